@@ -1,0 +1,32 @@
+# The commands a newcomer types: make run, make test, make bench.
+JOBS ?= $(shell nproc)
+RUN_ARGS ?= --seconds 60
+DATA_DIR ?= build/run-data
+
+.PHONY: bootstrap build run test bench format clean
+
+bootstrap:
+	@scripts/bootstrap
+
+build: bootstrap
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+run: build
+	build/dev/app/tokis --data-dir $(DATA_DIR) $(RUN_ARGS)
+
+test: bootstrap
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS)
+	ctest --preset test -j $(JOBS)
+
+bench: bootstrap
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

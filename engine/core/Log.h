@@ -1,0 +1,118 @@
+#pragma once
+// The one log facade. Five kinds of line; texts use "{0}" placeholders formatted by fmt.
+// Any thread may log. Stream subscribers always run on the main thread: lines logged
+// elsewhere wait for the frame's main-thread work step (DeliverPending).
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine
+{
+
+enum class LogKind
+{
+    Info,
+    Warning,
+    Error,
+    Assertion,
+    Exception
+};
+
+const char* ToString(LogKind kind);
+
+struct LogLine
+{
+    LogKind kind = LogKind::Info;
+    std::string text;
+};
+
+class Log
+{
+public:
+    using Subscriber = std::function<void(const LogLine&)>;
+
+    template <class... Args> static void Info(std::string_view format, Args&&... args)
+    {
+        Write(LogKind::Info, Format(format, std::forward<Args>(args)...));
+    }
+    template <class... Args> static void Warning(std::string_view format, Args&&... args)
+    {
+        Write(LogKind::Warning, Format(format, std::forward<Args>(args)...));
+    }
+    template <class... Args> static void Error(std::string_view format, Args&&... args)
+    {
+        Write(LogKind::Error, Format(format, std::forward<Args>(args)...));
+    }
+    template <class... Args> static void Assertion(std::string_view format, Args&&... args)
+    {
+        Write(LogKind::Assertion, Format(format, std::forward<Args>(args)...));
+    }
+    // The exception's type and message, then the stack text of the logging site.
+    static void Exception(const std::exception& e, std::string_view context = {});
+    static void Exception(std::exception_ptr e, std::string_view context = {});
+
+    static void Write(LogKind kind, std::string text);
+
+    // Formats like the log calls do; a bad format string yields the raw text and a note, never a throw.
+    template <class... Args> static std::string Format(std::string_view format, Args&&... args)
+    {
+        if constexpr (sizeof...(Args) == 0)
+            return std::string(format);
+        else
+        {
+            try
+            {
+                return fmt::vformat(format, fmt::make_format_args(args...));
+            }
+            catch (const fmt::format_error& e)
+            {
+                return std::string(format) + " [format error: " + e.what() + "]";
+            }
+        }
+    }
+
+    // The calling thread becomes the main thread for stream delivery.
+    static void SetMainThread();
+    static bool OnMainThread();
+
+    static std::uint64_t Subscribe(Subscriber subscriber);
+    static void Unsubscribe(std::uint64_t token);
+    // Delivers lines logged off the main thread to the stream subscribers.
+    static void DeliverPending();
+
+    // Console output on or off (captures and subscribers still see every line).
+    static void SetConsole(bool on);
+};
+
+// Records every line written while it lives, from any thread; for tests.
+class LogCapture
+{
+public:
+    explicit LogCapture(bool quiet = true);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> Lines() const;
+    std::vector<std::string> Texts(LogKind kind) const;
+    int Count(LogKind kind) const;
+    bool Contains(LogKind kind, std::string_view fragment) const;
+    void Clear();
+
+    void Record(const LogLine& line);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LogLine> lines_;
+    bool quiet_;
+    bool wasConsole_;
+};
+
+} // namespace Engine
