@@ -1,0 +1,38 @@
+#include "engine/core/Clock.h"
+
+#include "engine/core/Log.h"
+
+#include <cmath>
+
+namespace Engine
+{
+
+void Clock::BeginFrame(double unscaledDelta)
+{
+    if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta))
+        unscaledDelta = 0;
+    frameTimeScale_ = pendingTimeScale_;
+    unscaledDeltaTime_ = unscaledDelta;
+    deltaTime_ = unscaledDelta * frameTimeScale_;
+    unscaledTime_ += unscaledDeltaTime_;
+    time_ += deltaTime_;
+    ++frameCount_;
+}
+
+void Clock::SetTimeScale(float scale)
+{
+    if (!(scale >= 0) || !std::isfinite(scale))
+    {
+        Log::Error("Time scale must be a finite value >= 0, got {0}; keeping {1}", scale, pendingTimeScale_);
+        return;
+    }
+    pendingTimeScale_ = scale;
+}
+
+std::chrono::system_clock::time_point Clock::UtcNow() const
+{
+    auto millis = epochMillis_ + static_cast<std::int64_t>(std::llround(unscaledTime_ * 1000.0));
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(millis));
+}
+
+} // namespace Engine

@@ -1,0 +1,95 @@
+#pragma once
+// Weak, generation-checked references to engine objects and components.
+//
+// A handle that was set answers the presence test (operator bool) even after its target died;
+// Alive() is the liveness test, and Get() of a dead target is null. A target dies the moment it
+// is destroy-marked, although its memory lives until the end of the frame.
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Engine
+{
+
+struct HandleId
+{
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    std::uint32_t index = kNone;
+    std::uint32_t generation = 0;
+
+    bool IsSet() const { return index != kNone; }
+    friend bool operator==(const HandleId&, const HandleId&) = default;
+};
+
+class HandleTarget;
+
+// One table for the process; engine objects live on the main thread only.
+class HandleTable
+{
+public:
+    static HandleId Allocate(HandleTarget* target);
+    static void Kill(HandleId id); // the target is dead from now on; its slot stays reserved
+    static void Release(HandleId id); // the memory is gone; the slot may be reused
+    static HandleTarget* Resolve(HandleId id);
+    static std::size_t LiveCount();
+};
+
+class HandleTarget
+{
+public:
+    HandleTarget() : id_(HandleTable::Allocate(this)) {}
+    HandleTarget(const HandleTarget&) = delete;
+    HandleTarget& operator=(const HandleTarget&) = delete;
+    virtual ~HandleTarget();
+
+    HandleId handleId() const { return id_; }
+    bool IsDead() const { return dead_; }
+
+protected:
+    void MarkDead();
+
+private:
+    HandleId id_;
+    bool dead_ = false;
+};
+
+template <class T> class Handle
+{
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* target)
+    {
+        if (target)
+            id_ = static_cast<const HandleTarget*>(target)->handleId();
+    }
+    template <class U>
+        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+    Handle(const Handle<U>& other) : id_(other.id())
+    {
+    }
+
+    // Presence: the handle was set, whatever became of its target.
+    explicit operator bool() const { return id_.IsSet(); }
+    bool Alive() const { return HandleTable::Resolve(id_) != nullptr; }
+    T* Get() const
+    {
+        HandleTarget* target = HandleTable::Resolve(id_);
+        if (!target)
+            return nullptr;
+        if constexpr (std::is_base_of_v<HandleTarget, T>)
+            return static_cast<T*>(target);
+        else
+            return dynamic_cast<T*>(target);
+    }
+    T* operator->() const { return Get(); }
+    void Reset() { id_ = {}; }
+    HandleId id() const { return id_; }
+
+    friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
+
+private:
+    HandleId id_;
+};
+
+} // namespace Engine

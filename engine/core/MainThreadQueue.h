@@ -1,0 +1,53 @@
+#pragma once
+// Work for the main thread, run in the frame's main-thread work step. Any thread may post.
+// Work posted while the step runs waits for the next frame's step. Timers (by unscaled time)
+// that are due are queued at the start of the step. Scripted off-thread callbacks run on a worker
+// thread at the step of the first frame at or after their time, the main thread waiting for them.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace Engine
+{
+
+class MainThreadQueue
+{
+public:
+    using Work = std::function<void()>;
+
+    MainThreadQueue();
+    ~MainThreadQueue();
+
+    void Post(Work work);
+    // Runs `work` in the step of the first frame whose unscaled time is >= `unscaledTime`.
+    void PostAt(double unscaledTime, Work work);
+    // Runs `work` off the main thread in the step of the first frame at or after `unscaledTime`.
+    void ScheduleOffThread(double unscaledTime, Work work);
+
+    // The frame's main-thread work step.
+    void RunPending(double unscaledNow);
+    bool HasPending() const;
+
+    // The queue of the running frame loop, for code with no other way to it (tasks, delays).
+    static MainThreadQueue* Current();
+    static void SetCurrent(MainThreadQueue* queue);
+
+private:
+    struct Timed
+    {
+        double time;
+        std::uint64_t seq;
+        Work work;
+        bool offThread;
+    };
+
+    mutable std::mutex mutex_;
+    std::vector<Work> posted_;
+    std::vector<Work> running_;
+    std::vector<Timed> timers_; // main thread only
+    std::uint64_t nextSeq_ = 0;
+};
+
+} // namespace Engine
