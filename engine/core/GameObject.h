@@ -1,0 +1,124 @@
+#pragma once
+// A scene object: a name, an active flag, a parent and children, and the components it owns.
+
+#include "engine/core/Handle.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+
+class Component;
+class Scene;
+class World;
+
+struct ObjectFlags
+{
+    bool persistent = false; // kept across scene loads
+    bool hidden = false;     // created hidden and unsaved (library services)
+};
+
+class GameObject : public HandleTarget
+{
+public:
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    World& world() const { return *world_; }
+    Scene* scene() const { return scene_; }
+    bool hidden() const { return flags_.hidden; }
+    bool persistent() const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Activation runs inside the call: the wakes of the whole subtree (parents first), then its enables.
+    void SetActive(bool active);
+    // Destroy-marked: dead for every lookup, callback and handle from the mark on.
+    bool IsDestroyMarked() const { return IsDead(); }
+
+    GameObject* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    GameObject* child(std::size_t i) const { return children_[i].get(); }
+    GameObject* FindChild(std::string_view name) const;
+    // Moves this object under `newParent` (null: a root of its scene), keeping its place last.
+    void SetParent(GameObject* newParent);
+
+    // Added to an active object, the component wakes and enables inside the call.
+    template <class T, class... Args> T* AddComponent(Args&&... args);
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    std::size_t componentCount() const { return components_.size(); }
+    Component* component(std::size_t i) const { return components_[i].get(); }
+
+    // For the engine and the injection container: with `runLifecycle` false the caller injects the
+    // component and then calls World::ActivateAttached.
+    Component* AttachComponent(std::unique_ptr<Component> component, const struct ComponentTypeInfo& type,
+                               bool runLifecycle = true);
+
+private:
+    friend class World;
+    friend class Scene;
+    GameObject(World& world, std::string name);
+
+    World* world_;
+    Scene* scene_ = nullptr;
+    GameObject* parent_ = nullptr;
+    std::string name_;
+    ObjectFlags flags_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyQueued_ = false;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace Engine
+
+#include "engine/core/Component.h"
+
+namespace Engine
+{
+
+template <class T, class... Args> T* GameObject::AddComponent(Args&&... args)
+{
+    static_assert(std::is_base_of_v<Component, T>);
+    return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...), TypeInfoOf<T>()));
+}
+
+template <class T> T* GameObject::GetComponent() const
+{
+    for (const auto& c : components_)
+        if (!c->IsDead())
+            if (T* t = dynamic_cast<T*>(c.get()))
+                return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> GameObject::GetComponents() const
+{
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (!c->IsDead())
+            if (T* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
+    return out;
+}
+
+template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const
+{
+    if (!includeInactive && !activeInHierarchy_)
+        return nullptr;
+    if (T* t = GetComponent<T>())
+        return t;
+    for (const auto& child : children_)
+        if (!child->IsDead())
+            if (T* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
+    return nullptr;
+}
+
+} // namespace Engine

@@ -1,0 +1,641 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace Engine
+{
+namespace
+{
+
+void CollectActive(GameObject* object, std::vector<GameObject*>& out)
+{
+    out.push_back(object);
+    for (std::size_t i = 0; i < object->childCount(); ++i)
+    {
+        GameObject* child = object->child(i);
+        if (child->activeSelf() && !child->IsDestroyMarked())
+            CollectActive(child, out);
+    }
+}
+
+bool StartsBefore(const Component* a, const Component* b)
+{
+    if (a->typeInfo().order != b->typeInfo().order)
+        return a->typeInfo().order < b->typeInfo().order;
+    return false;
+}
+
+} // namespace
+
+World::World() : routines_(clock_)
+{
+    Log::SetMainThread();
+    MainThreadQueue::SetCurrent(&mainThread_);
+    NewScene("DontDestroyOnLoad", true);
+    activeScene_ = &NewScene("", false);
+}
+
+World::~World()
+{
+    routines_.Clear();
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it)
+        TearDownScene(**it);
+    scenes_.clear();
+    if (MainThreadQueue::Current() == &mainThread_)
+        MainThreadQueue::SetCurrent(nullptr);
+}
+
+Scene& World::NewScene(std::string name, bool persistent)
+{
+    scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, std::move(name), persistent)));
+    return *scenes_.back();
+}
+
+void World::AddSystem(FrameSystem* system)
+{
+    systems_.push_back(system);
+}
+
+void World::RemoveSystem(FrameSystem* system)
+{
+    std::erase(systems_, system);
+}
+
+void World::OnActiveSceneChanged(std::function<void(const std::string&, Scene&)> listener)
+{
+    sceneChanged_.push_back(std::move(listener));
+}
+
+// ---- objects -------------------------------------------------------------------------------
+
+GameObject* World::CreateObject(std::string name, GameObject* parent, ObjectFlags flags)
+{
+    if (quitting_)
+    {
+        Log::Error("CreateObject '{0}' refused: the application is quitting", name);
+        return nullptr;
+    }
+    if (parent && parent->IsDestroyMarked())
+    {
+        Log::Error("CreateObject '{0}' refused: its parent '{1}' is destroyed", name, parent->name());
+        return nullptr;
+    }
+    auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* o = object.get();
+    o->flags_ = flags;
+    if (parent)
+    {
+        o->parent_ = parent;
+        o->scene_ = parent->scene_;
+        o->activeInHierarchy_ = !building_ && parent->activeInHierarchy_;
+        parent->children_.push_back(std::move(object));
+    }
+    else
+    {
+        Scene* scene = flags.persistent ? &persistentScene() : activeScene_;
+        o->scene_ = scene;
+        o->activeInHierarchy_ = !building_;
+        scene->roots_.push_back(std::move(object));
+    }
+    return o;
+}
+
+void World::MarkPersistent(GameObject* object)
+{
+    if (!object || object->IsDestroyMarked())
+        return;
+    while (object->parent_)
+        object = object->parent_; // the whole tree moves, as its root does
+    if (object->persistent())
+        return;
+    auto& roots = object->scene_->roots_;
+    auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& p) { return p.get() == object; });
+    std::unique_ptr<GameObject> moved = std::move(*it);
+    roots.erase(it);
+    Scene& target = persistentScene();
+    target.roots_.push_back(std::move(moved));
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty())
+    {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = &target;
+        for (auto& c : o->children_)
+            stack.push_back(c.get());
+    }
+}
+
+void World::OnComponentCreated(Component* c)
+{
+    c->sceneOrder_ = nextSceneOrder_++;
+}
+
+// ---- activation ----------------------------------------------------------------------------
+
+void World::QueueStart(Component* c)
+{
+    if (c->started_ || c->startQueued_)
+        return;
+    c->startQueued_ = true;
+    pendingStarts_.push_back(c);
+}
+
+void World::EnableComponent(Component* c)
+{
+    if (!c->IsActiveAndEnabled())
+        return;
+    if (!c->awoken_)
+    {
+        c->awoken_ = true;
+        Guard("Awake", c, [c] { c->Awake(); });
+        if (!c->IsActiveAndEnabled())
+            return;
+    }
+    if (c->enableDelivered_)
+        return;
+    c->enableDelivered_ = true;
+    Guard("OnEnable", c, [c] { c->OnEnable(); });
+    if (c->IsActiveAndEnabled())
+        QueueStart(c);
+}
+
+void World::DisableComponent(Component* c)
+{
+    routines_.StopAll(c);
+    if (!c->enableDelivered_)
+        return;
+    c->enableDelivered_ = false;
+    Guard("OnDisable", c, [c] { c->OnDisable(); });
+}
+
+void World::ActivateAttached(Component* c)
+{
+    if (building_ || !c->gameObject_->activeInHierarchy_ || c->IsDead())
+        return;
+    if (!c->awoken_)
+    {
+        c->awoken_ = true;
+        Guard("Awake", c, [c] { c->Awake(); });
+    }
+    EnableComponent(c);
+}
+
+void World::RunActivation(GameObject* root)
+{
+    RunActivationBatch({root});
+}
+
+void World::RunActivationBatch(const std::vector<GameObject*>& roots)
+{
+    std::vector<GameObject*> objects;
+    for (GameObject* root : roots)
+        if (!root->IsDestroyMarked() && root->activeSelf())
+            CollectActive(root, objects);
+    for (GameObject* o : objects)
+        o->activeInHierarchy_ = true;
+
+    // Every wake of the batch before its enables, parents first; each callback re-checks its
+    // object, which an earlier callback may have deactivated or destroyed.
+    for (GameObject* o : objects)
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+        {
+            if (!o->activeInHierarchy_ || o->IsDestroyMarked())
+                break;
+            Component* c = o->components_[i].get();
+            if (c->awoken_ || c->IsDead())
+                continue;
+            c->awoken_ = true;
+            Guard("Awake", c, [c] { c->Awake(); });
+        }
+    for (GameObject* o : objects)
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+        {
+            if (!o->activeInHierarchy_ || o->IsDestroyMarked())
+                break;
+            Component* c = o->components_[i].get();
+            if (c->awoken_ && c->enabled_ && !c->enableDelivered_ && !c->IsDead())
+                EnableComponent(c);
+        }
+}
+
+void World::RunDeactivation(GameObject* root)
+{
+    std::vector<GameObject*> objects;
+    CollectActive(root, objects);
+    for (GameObject* o : objects)
+        o->activeInHierarchy_ = false;
+    for (GameObject* o : objects)
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+        {
+            if (o->activeInHierarchy_)
+                break; // an earlier callback brought it back
+            DisableComponent(o->components_[i].get());
+        }
+}
+
+void World::RecomputeActive(GameObject* object, bool parentActive)
+{
+    object->activeInHierarchy_ = parentActive && object->activeSelf_ && !object->IsDestroyMarked();
+    for (auto& c : object->children_)
+        RecomputeActive(c.get(), object->activeInHierarchy_);
+}
+
+// ---- destroy -------------------------------------------------------------------------------
+
+void World::Destroy(GameObject* object, double delay)
+{
+    if (!object || object->IsDestroyMarked())
+        return;
+    if (delay > 0)
+    {
+        timedDestroys_.push_back({Handle<HandleTarget>(object), true, clock_.time() + delay});
+        return;
+    }
+    MarkObject(object);
+}
+
+void World::Destroy(Component* component, double delay)
+{
+    if (!component || component->IsDead())
+        return;
+    if (delay > 0)
+    {
+        timedDestroys_.push_back({Handle<HandleTarget>(component), false, clock_.time() + delay});
+        return;
+    }
+    MarkComponent(component);
+}
+
+void World::MarkComponent(Component* c)
+{
+    if (c->IsDead())
+        return;
+    routines_.StopAll(c);
+    c->MarkDead();
+    markedComponents_.push_back(c);
+}
+
+void World::MarkObject(GameObject* object)
+{
+    if (object->IsDestroyMarked())
+        return;
+    object->MarkDead();
+    markedObjects_.push_back(object);
+    for (auto& c : object->components_)
+        if (!c->IsDead())
+        {
+            routines_.StopAll(c.get());
+            c->MarkDead();
+        }
+    for (auto& child : object->children_)
+        MarkObject(child.get());
+}
+
+void World::RunDestroys()
+{
+    for (std::size_t i = 0; i < timedDestroys_.size();)
+    {
+        TimedDestroy& t = timedDestroys_[i];
+        if (clock_.time() < t.due)
+        {
+            ++i;
+            continue;
+        }
+        if (HandleTarget* target = t.target.Get())
+        {
+            if (t.isObject)
+                MarkObject(static_cast<GameObject*>(target));
+            else
+                MarkComponent(static_cast<Component*>(target));
+        }
+        timedDestroys_.erase(timedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    FlushDestroys();
+}
+
+void World::FlushDestroys()
+{
+    // Rounds: callbacks of a round may destroy more, which form the next round.
+    while (!markedObjects_.empty() || !markedComponents_.empty())
+    {
+        std::vector<GameObject*> objects;
+        std::vector<Component*> components;
+        objects.swap(markedObjects_);
+        for (GameObject* o : objects)
+            for (auto& c : o->components_)
+                components.push_back(c.get());
+        for (Component* c : markedComponents_)
+            if (!c->gameObject_->IsDestroyMarked() ||
+                std::find(objects.begin(), objects.end(), c->gameObject_) == objects.end())
+                components.push_back(c);
+        markedComponents_.clear();
+
+        for (Component* c : components)
+            if (c->enableDelivered_)
+            {
+                c->enableDelivered_ = false;
+                Guard("OnDisable", c, [c] { c->OnDisable(); });
+            }
+        for (Component* c : components)
+            if (c->awoken_ && !c->destroyCallbacksDone_)
+            {
+                c->destroyCallbacksDone_ = true;
+                Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+            }
+
+        // Freed only after every destroy callback of the round.
+        for (Component* c : components)
+            c->destroyQueued_ = true;
+        auto gone = [](Component* c) { return c->destroyQueued_; };
+        std::erase_if(pendingStarts_, gone);
+        std::erase_if(updates_, gone);
+        std::erase_if(lateUpdates_, gone);
+        for (GameObject* o : objects)
+            o->destroyQueued_ = true;
+        for (Component* c : components)
+        {
+            GameObject* owner = c->gameObject_;
+            if (!owner->destroyQueued_)
+                std::erase_if(owner->components_, [](const auto& p) { return p->destroyQueued_; });
+        }
+        for (GameObject* o : objects)
+        {
+            if (o->parent_ && o->parent_->destroyQueued_)
+                continue; // goes with its parent
+            auto& siblings = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
+            std::erase_if(siblings, [](const auto& p) { return p->destroyQueued_; });
+        }
+    }
+}
+
+void World::TearDownScene(Scene& scene)
+{
+    for (auto& root : scene.roots_)
+        MarkObject(root.get());
+    FlushDestroys();
+}
+
+// ---- frame ---------------------------------------------------------------------------------
+
+void World::RunPendingStarts()
+{
+    if (pendingStarts_.empty())
+        return;
+    startBatch_.swap(pendingStarts_);
+    std::stable_sort(startBatch_.begin(), startBatch_.end(), [](const Component* a, const Component* b) {
+        if (a->typeInfo().order != b->typeInfo().order)
+            return a->typeInfo().order < b->typeInfo().order;
+        return a->sceneOrder_ < b->sceneOrder_;
+    });
+    std::size_t updatesBefore = updates_.size();
+    std::size_t lateBefore = lateUpdates_.size();
+    for (Component* c : startBatch_)
+    {
+        c->startQueued_ = false;
+        if (c->started_ || !c->IsActiveAndEnabled())
+            continue; // queued again when next enabled
+        c->started_ = true;
+        c->startSeq_ = nextStartSeq_++;
+        if (c->typeInfo().hasUpdate)
+            updates_.push_back(c);
+        if (c->typeInfo().hasLateUpdate)
+            lateUpdates_.push_back(c);
+        Guard("Start", c, [c] { c->Start(); });
+    }
+    startBatch_.clear();
+    // Newly started go after those of their order value that started before them.
+    auto merge = [](std::vector<Component*>& list, std::size_t before) {
+        if (before == list.size())
+            return;
+        auto mid = list.begin() + static_cast<std::ptrdiff_t>(before);
+        std::stable_sort(mid, list.end(), StartsBefore);
+        std::inplace_merge(list.begin(), mid, list.end(), StartsBefore);
+    };
+    merge(updates_, updatesBefore);
+    merge(lateUpdates_, lateBefore);
+
+    for (auto& done : awaitingStart_)
+        mainThread_.Post([done = std::move(done)] { done(true); });
+    awaitingStart_.clear();
+}
+
+void World::RunUpdates(bool late)
+{
+    std::vector<Component*>& list = late ? lateUpdates_ : updates_;
+    std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        Component* c = list[i];
+        if (!c->IsActiveAndEnabled())
+            continue;
+        try
+        {
+            late ? c->LateUpdate() : c->Update();
+        }
+        catch (...)
+        {
+            Log::Exception(std::current_exception(),
+                           std::string(late ? "LateUpdate" : "Update") + " of " + c->typeInfo().name + " on '" +
+                               c->gameObject().name() + "'");
+        }
+    }
+}
+
+void World::Notify(const std::function<void(Component*)>& f)
+{
+    std::vector<Component*> targets;
+    for (const auto& s : scenes_)
+        s->ForEachObject([&](GameObject* o) {
+            if (o->activeInHierarchy_ && !o->IsDestroyMarked())
+                for (auto& c : o->components_)
+                    if (!c->IsDead() && c->awoken_)
+                        targets.push_back(c.get());
+        });
+    for (Component* c : targets)
+        if (!c->IsDead())
+            Guard("notification", c, [&] { f(c); });
+}
+
+void World::Frame(double unscaledDelta)
+{
+    if (quitting_)
+        return;
+    inFrame_ = true;
+    clock_.BeginFrame(unscaledDelta);
+    routines_.SetPhase(RoutineScheduler::Phase::BeforeEndOfFrame);
+
+    if (!appNotifications_.empty())
+    {
+        auto notes = std::move(appNotifications_);
+        appNotifications_.clear();
+        for (auto [isFocus, value] : notes)
+            Notify([isFocus, value](Component* c) {
+                isFocus ? c->OnApplicationFocus(value) : c->OnApplicationPause(value);
+            });
+    }
+
+    RunPendingStarts();
+
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnInput();
+
+    double fixedDelta = clock_.fixedDeltaTime();
+    int steps = 0;
+    while (fixedDelta > 0 && fixedTime_ + fixedDelta <= clock_.time() + 1e-9)
+    {
+        fixedTime_ += fixedDelta;
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->OnFixedStep(fixedDelta);
+        if (++steps == 8)
+        {
+            fixedTime_ = clock_.time(); // too far behind: drop what is owed rather than spiral
+            break;
+        }
+    }
+
+    RunUpdates(false);
+    mainThread_.RunPending(clock_.unscaledTime());
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnTimelines();
+    routines_.RunRoutineStep();
+    RunUpdates(true);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnLayout();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnRender();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnGui();
+    routines_.RunEndOfFrameStep();
+    RunDestroys();
+    RunSceneLoads();
+    inFrame_ = false;
+    if (quitRequested_)
+        Quit();
+}
+
+// ---- scenes --------------------------------------------------------------------------------
+
+void World::LoadScene(std::unique_ptr<SceneSource> source, std::function<void(bool)> done)
+{
+    if (quitting_)
+    {
+        Log::Error("Scene load of '{0}' refused: the application is quitting", source->Name());
+        return;
+    }
+    loads_.push_back({std::move(source), std::move(done)});
+}
+
+void World::RunSceneLoads()
+{
+    if (loads_.empty())
+        return;
+    std::vector<PendingLoad> loads;
+    loads.swap(loads_); // loads asked for from here on wait for the next frame
+    auto fail = [this](std::function<void(bool)>& done) {
+        if (done)
+            mainThread_.Post([done = std::move(done)] { done(false); });
+    };
+    for (std::size_t i = 0; i + 1 < loads.size(); ++i)
+    {
+        Log::Info("Scene load of '{0}' dropped: '{1}' was asked for later in the same frame", loads[i].source->Name(),
+                  loads.back().source->Name());
+        fail(loads[i].done);
+    }
+    PendingLoad& load = loads.back();
+    std::string name = load.source->Name();
+    std::string error;
+    bool valid = false;
+    try
+    {
+        valid = load.source->Validate(error);
+    }
+    catch (const std::exception& e)
+    {
+        error = e.what();
+    }
+    if (!valid)
+    {
+        Log::Error("Scene '{0}' not loaded: {1}", name, error);
+        fail(load.done);
+        return;
+    }
+
+    std::string previous = activeScene_ ? activeScene_->name() : std::string();
+    for (std::size_t i = scenes_.size(); i-- > 1;)
+    {
+        TearDownScene(*scenes_[i]);
+        scenes_.erase(scenes_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    Scene& scene = NewScene(name, false);
+    activeScene_ = &scene;
+
+    bool bound = false;
+    building_ = true;
+    try
+    {
+        load.source->Build(*this, scene);
+        building_ = false;
+        for (auto& root : scene.roots_)
+            RecomputeActive(root.get(), true);
+        bound = load.source->Bind(*this, scene, error);
+    }
+    catch (const std::exception& e)
+    {
+        error = e.what();
+    }
+    building_ = false;
+    if (!bound)
+    {
+        Log::Error("Scene '{0}' discarded before it woke: {1}", name, error);
+        TearDownScene(scene); // nothing woke, so no callback runs
+        scenes_.pop_back();
+        activeScene_ = &NewScene("", false);
+        fail(load.done);
+        return;
+    }
+
+    std::vector<GameObject*> roots;
+    for (auto& root : scene.roots_)
+        roots.push_back(root.get());
+    RunActivationBatch(roots);
+    for (auto& listener : sceneChanged_)
+        try
+        {
+            listener(previous, scene);
+        }
+        catch (...)
+        {
+            Log::Exception(std::current_exception(), "active-scene-changed listener");
+        }
+    if (load.done)
+        awaitingStart_.push_back(std::move(load.done));
+}
+
+void World::Quit()
+{
+    if (quitting_)
+        return;
+    if (inFrame_)
+    {
+        quitRequested_ = true;
+        return;
+    }
+    Notify([](Component* c) { c->OnApplicationQuit(); });
+    quitting_ = true;
+    routines_.Clear();
+    for (std::size_t i = scenes_.size(); i-- > 0;)
+        TearDownScene(*scenes_[i]);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        try
+        {
+            systems_[i]->OnQuit();
+        }
+        catch (...)
+        {
+            Log::Exception(std::current_exception(), "quit notification");
+        }
+}
+
+} // namespace Engine

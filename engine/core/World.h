@@ -1,0 +1,247 @@
+#pragma once
+// The engine runtime: scenes, the frame loop, the clock, routines, deferred destroys and scene
+// loads. One per application; its services (clock, main-thread queue, scheduler) live as long as it.
+//
+// Frame order (Frame()):
+//   1 begin: the clock fixes this frame's deltas and times; focus and pause notifications
+//   2 pending starts            3 input and UI events (systems)   4 fixed physics steps (systems)
+//   5 updates                   6 main-thread work                7 timelines (systems)
+//   8 routines                  9 late updates                   10 layout, render, GUI (systems)
+//  11 end-of-frame waits       12 deferred and due timed destroys 13 queued scene loads
+//
+// Start order: the type's order value, then scene order. Update order: the order value, then the
+// order in which components started. Persistent objects live in a scene of their own, listed first.
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+
+// Engine services that take part in the frame's fixed steps.
+class FrameSystem
+{
+public:
+    virtual ~FrameSystem() = default;
+    virtual void OnInput() {}
+    virtual void OnFixedStep(double /*fixedDelta*/) {}
+    virtual void OnTimelines() {}
+    virtual void OnLayout() {}
+    virtual void OnRender() {}
+    virtual void OnGui() {}
+    virtual void OnQuit() {}
+};
+
+// Builds a scene's objects. Validation runs before the old scene is torn down; Bind (context build
+// and injection) after the new scene became active and before any wake.
+class SceneSource
+{
+public:
+    virtual ~SceneSource() = default;
+    virtual std::string Name() const = 0;
+    virtual bool Validate(std::string& /*error*/) { return true; }
+    virtual void Build(World& world, Scene& scene) = 0;
+    virtual bool Bind(World& /*world*/, Scene& /*scene*/, std::string& /*error*/) { return true; }
+};
+
+// A scene source made of a function; for scenes built from code.
+class CodeSceneSource : public SceneSource
+{
+public:
+    CodeSceneSource(std::string name, std::function<void(World&, Scene&)> build)
+        : name_(std::move(name)), build_(std::move(build))
+    {
+    }
+    std::string Name() const override { return name_; }
+    void Build(World& world, Scene& scene) override { build_(world, scene); }
+
+private:
+    std::string name_;
+    std::function<void(World&, Scene&)> build_;
+};
+
+class World
+{
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    RoutineScheduler& routines() { return routines_; }
+    // Platform focus and pause changes, delivered to every live component at the next frame's begin.
+    void QueueFocus(bool focused) { appNotifications_.push_back({true, focused}); }
+    void QueuePause(bool paused) { appNotifications_.push_back({false, paused}); }
+
+    // Runs one frame of `unscaledDelta` seconds.
+    void Frame(double unscaledDelta);
+    std::int64_t frameCount() const { return clock_.frameCount(); }
+
+    // Objects made at run time go to the active scene unless marked persistent. Under an active
+    // parent the object wakes and enables when its components are added.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr, ObjectFlags flags = {});
+    // Destroy-marks now (or after `delay` scaled seconds); callbacks and freeing at the frame's end.
+    void Destroy(GameObject* object, double delay = 0);
+    void Destroy(Component* component, double delay = 0);
+    void MarkPersistent(GameObject* root);
+
+    Scene* activeScene() const { return activeScene_; }
+    Scene& persistentScene() { return *scenes_.front(); }
+    std::size_t sceneCount() const { return scenes_.size(); }
+    Scene& scene(std::size_t i) const { return *scenes_[i]; }
+
+    // Queued to the frame's last step; of the loads requested in one frame only the last is
+    // carried out. `done` reports success after the new scene has started (in the main-thread
+    // work step), or failure.
+    void LoadScene(std::unique_ptr<SceneSource> source, std::function<void(bool)> done = {});
+    void OnActiveSceneChanged(std::function<void(const std::string& previous, Scene& next)> listener);
+
+    template <class T> T* FindFirstActive() const;
+    template <class T> std::vector<T*> FindAllActive() const;
+
+    void AddSystem(FrameSystem* system);
+    void RemoveSystem(FrameSystem* system);
+
+    // The quit notification to every live component, teardown of every scene, then the systems'
+    // quit. Nothing is created afterwards. Asked for during a frame, it happens at that frame's end.
+    void Quit();
+    bool quitting() const { return quitting_; }
+
+    // Engine internals used by objects, components and the injection container.
+    // Wakes and enables a component just attached to an active object (after its injection).
+    void ActivateAttached(Component* c);
+    void OnComponentCreated(Component* c);
+    void RunActivation(GameObject* root);
+    void RunActivationBatch(const std::vector<GameObject*>& roots);
+    void RunDeactivation(GameObject* root);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    bool building() const { return building_; }
+
+    // Runs an engine callback; an escaping exception is logged and the frame goes on.
+    template <class F> void Guard(const char* what, Component* c, F&& f);
+
+private:
+    struct PendingLoad
+    {
+        std::unique_ptr<SceneSource> source;
+        std::function<void(bool)> done;
+    };
+    struct TimedDestroy
+    {
+        Handle<HandleTarget> target;
+        bool isObject;
+        double due;
+    };
+
+    Scene& NewScene(std::string name, bool persistent);
+    void RunPendingStarts();
+    void RunUpdates(bool late);
+    void RunDestroys();
+    void RunSceneLoads();
+    void MarkObject(GameObject* object);
+    void MarkComponent(Component* c);
+    void TearDownScene(Scene& scene);
+    void FlushDestroys();
+    void QueueStart(Component* c);
+    void RecomputeActive(GameObject* object, bool parentActive);
+    void Notify(const std::function<void(Component*)>& f);
+
+    Clock clock_;
+    MainThreadQueue mainThread_;
+    RoutineScheduler routines_;
+    std::vector<std::pair<bool, bool>> appNotifications_; // (is focus, value)
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    std::vector<FrameSystem*> systems_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> startBatch_;
+    std::vector<Component*> updates_;
+    std::vector<Component*> lateUpdates_;
+    std::vector<GameObject*> markedObjects_;
+    std::vector<Component*> markedComponents_;
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<PendingLoad> loads_;
+    std::vector<std::function<void(bool)>> awaitingStart_;
+    std::vector<std::function<void(const std::string&, Scene&)>> sceneChanged_;
+    std::uint64_t nextSceneOrder_ = 0;
+    std::uint64_t nextStartSeq_ = 0;
+    double fixedTime_ = 0;
+    bool building_ = false;
+    bool quitting_ = false;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+};
+
+template <class F> void World::Guard(const char* what, Component* c, F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (...)
+    {
+        std::string context = std::string(what);
+        if (c)
+            context += " of " + c->typeInfo().name + " on '" + c->gameObject().name() + "'";
+        Log::Exception(std::current_exception(), context);
+    }
+}
+
+namespace detail
+{
+template <class T, class F> bool ForEachActive(GameObject* o, F& f)
+{
+    if (o->IsDestroyMarked() || !o->activeInHierarchy())
+        return true;
+    for (std::size_t i = 0; i < o->componentCount(); ++i)
+        if (Component* c = o->component(i); !c->IsDead())
+            if (T* t = dynamic_cast<T*>(c))
+                if (!f(t))
+                    return false;
+    for (std::size_t i = 0; i < o->childCount(); ++i)
+        if (!ForEachActive<T>(o->child(i), f))
+            return false;
+    return true;
+}
+} // namespace detail
+
+template <class T> T* World::FindFirstActive() const
+{
+    T* found = nullptr;
+    auto f = [&](T* t) {
+        found = t;
+        return false;
+    };
+    for (const auto& s : scenes_)
+        for (std::size_t i = 0; i < s->rootCount(); ++i)
+            if (!detail::ForEachActive<T>(s->root(i), f))
+                return found;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> World::FindAllActive() const
+{
+    std::vector<T*> out;
+    auto f = [&](T* t) {
+        out.push_back(t);
+        return true;
+    };
+    for (const auto& s : scenes_)
+        for (std::size_t i = 0; i < s->rootCount(); ++i)
+            detail::ForEachActive<T>(s->root(i), f);
+    return out;
+}
+
+} // namespace Engine
