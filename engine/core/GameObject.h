@@ -2,6 +2,7 @@
 // A scene object: a name, an active flag, a parent and children, and the components it owns.
 
 #include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
 
 #include <memory>
 #include <string>
@@ -39,6 +40,12 @@ public:
     // Destroy-marked: dead for every lookup, callback and handle from the mark on.
     bool IsDestroyMarked() const { return IsDead(); }
 
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    // Objects on layers; the pointer raycast and cameras filter by it.
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
     GameObject* parent() const { return parent_; }
     std::size_t childCount() const { return children_.size(); }
     GameObject* child(std::size_t i) const { return children_[i].get(); }
@@ -69,6 +76,8 @@ private:
     GameObject* parent_ = nullptr;
     std::string name_;
     ObjectFlags flags_;
+    Transform transform_{*this};
+    int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
