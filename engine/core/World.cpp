@@ -43,6 +43,10 @@ World::~World()
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it)
         TearDownScene(**it);
     scenes_.clear();
+    systems_.clear();
+    // Services go last, newest first, so one may use an older one while it shuts down.
+    while (!services_.empty())
+        services_.pop_back();
     if (MainThreadQueue::Current() == &mainThread_)
         MainThreadQueue::SetCurrent(nullptr);
 }

@@ -19,6 +19,7 @@
 #include "engine/core/Scene.h"
 
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,10 @@ public:
     template <class T> T* FindFirstActive() const;
     template <class T> std::vector<T*> FindAllActive() const;
 
+    // One instance of T per world, made on first use (T(World&) or T()); destroyed after the
+    // scenes when the world goes. For engine services such as the timeline or audio systems.
+    template <class T> T& Service();
+
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
 
@@ -165,6 +170,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     std::vector<FrameSystem*> systems_;
+    std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> services_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> startBatch_;
     std::vector<Component*> updates_;
@@ -183,6 +189,20 @@ private:
     bool inFrame_ = false;
     bool quitRequested_ = false;
 };
+
+template <class T> T& World::Service()
+{
+    for (auto& [type, ptr] : services_)
+        if (*type == typeid(T))
+            return *static_cast<T*>(ptr.get());
+    std::shared_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, World&>)
+        made = std::make_shared<T>(*this);
+    else
+        made = std::make_shared<T>();
+    services_.emplace_back(&typeid(T), made);
+    return *made;
+}
 
 template <class F> void World::Guard(const char* what, Component* c, F&& f)
 {

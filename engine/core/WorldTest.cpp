@@ -50,3 +50,26 @@ TEST(WorldSmoke, AddComponentWakesAndStartsNextFrame)
 }
 
 } // namespace
+
+namespace
+{
+struct CountingService
+{
+    explicit CountingService(Engine::World& w) : world(&w) { ++made; }
+    Engine::World* world;
+    static inline int made = 0;
+};
+
+TEST(WorldSmoke, ServiceIsMadeOncePerWorld)
+{
+    CountingService::made = 0;
+    {
+        Engine::World a;
+        EXPECT_EQ(&a.Service<CountingService>(), &a.Service<CountingService>());
+        EXPECT_EQ(a.Service<CountingService>().world, &a);
+        Engine::World b;
+        b.Service<CountingService>();
+    }
+    EXPECT_EQ(CountingService::made, 2);
+}
+} // namespace
