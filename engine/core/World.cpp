@@ -29,6 +29,14 @@ bool StartsBefore(const Component* a, const Component* b)
 
 } // namespace
 
+const char* ToString(FrameStep step)
+{
+    static const char* names[] = {"idle",   "begin",     "starts",      "input",      "physics",
+                                  "update", "work",      "timelines",   "routines",   "late",
+                                  "render", "endOfFrame", "destroys",   "sceneLoads"};
+    return names[static_cast<int>(step)];
+}
+
 World::World() : routines_(clock_)
 {
     Log::SetMainThread();
@@ -364,13 +372,18 @@ void World::FlushDestroys()
             if (!owner->destroyQueued_)
                 std::erase_if(owner->components_, [](const auto& p) { return p->destroyQueued_; });
         }
+        // Only the tops of the marked trees are taken out, each container once; the rest go with them.
+        std::vector<std::vector<std::unique_ptr<GameObject>>*> containers;
         for (GameObject* o : objects)
         {
             if (o->parent_ && o->parent_->destroyQueued_)
-                continue; // goes with its parent
-            auto& siblings = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
-            std::erase_if(siblings, [](const auto& p) { return p->destroyQueued_; });
+                continue;
+            auto* siblings = o->parent_ ? &o->parent_->children_ : &o->scene_->roots_;
+            if (std::find(containers.begin(), containers.end(), siblings) == containers.end())
+                containers.push_back(siblings);
         }
+        for (auto* siblings : containers)
+            std::erase_if(*siblings, [](const auto& p) { return p->destroyQueued_; });
     }
 }
 
@@ -467,9 +480,9 @@ void World::Frame(double unscaledDelta)
     if (quitting_)
         return;
     inFrame_ = true;
+    step_ = FrameStep::Begin;
     clock_.BeginFrame(unscaledDelta);
     routines_.SetPhase(RoutineScheduler::Phase::BeforeEndOfFrame);
-
     if (!appNotifications_.empty())
     {
         auto notes = std::move(appNotifications_);
@@ -480,11 +493,14 @@ void World::Frame(double unscaledDelta)
             });
     }
 
+    step_ = FrameStep::Starts;
     RunPendingStarts();
 
+    step_ = FrameStep::Input;
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnInput();
 
+    step_ = FrameStep::Physics;
     double fixedDelta = clock_.fixedDeltaTime();
     int steps = 0;
     while (fixedDelta > 0 && fixedTime_ + fixedDelta <= clock_.time() + 1e-9)
@@ -499,21 +515,31 @@ void World::Frame(double unscaledDelta)
         }
     }
 
+    step_ = FrameStep::Update;
     RunUpdates(false);
+    step_ = FrameStep::MainThread;
     mainThread_.RunPending(clock_.unscaledTime());
+    step_ = FrameStep::Timelines;
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnTimelines();
+    step_ = FrameStep::Routines;
     routines_.RunRoutineStep();
+    step_ = FrameStep::LateUpdate;
     RunUpdates(true);
+    step_ = FrameStep::Render;
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnLayout();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnRender();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnGui();
+    step_ = FrameStep::EndOfFrame;
     routines_.RunEndOfFrameStep();
+    step_ = FrameStep::Destroys;
     RunDestroys();
+    step_ = FrameStep::SceneLoads;
     RunSceneLoads();
+    step_ = FrameStep::Idle;
     inFrame_ = false;
     if (quitRequested_)
         Quit();

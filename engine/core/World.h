@@ -27,6 +27,25 @@
 namespace Engine
 {
 
+enum class FrameStep
+{
+    Idle,
+    Begin,
+    Starts,
+    Input,
+    Physics,
+    Update,
+    MainThread,
+    Timelines,
+    Routines,
+    LateUpdate,
+    Render,
+    EndOfFrame,
+    Destroys,
+    SceneLoads
+};
+const char* ToString(FrameStep step);
+
 // Engine services that take part in the frame's fixed steps.
 class FrameSystem
 {
@@ -88,6 +107,7 @@ public:
     // Runs one frame of `unscaledDelta` seconds.
     void Frame(double unscaledDelta);
     std::int64_t frameCount() const { return clock_.frameCount(); }
+    FrameStep step() const { return step_; }
 
     // Objects made at run time go to the active scene unless marked persistent. Under an active
     // parent the object wakes and enables when its components are added.
@@ -184,6 +204,7 @@ private:
     std::uint64_t nextSceneOrder_ = 0;
     std::uint64_t nextStartSeq_ = 0;
     double fixedTime_ = 0;
+    FrameStep step_ = FrameStep::Idle;
     bool building_ = false;
     bool quitting_ = false;
     bool inFrame_ = false;

@@ -1,75 +1,313 @@
 #include "engine/core/World.h"
 
+#include "engine/core/Log.h"
+#include "engine/testing/FrameTrace.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 using namespace Engine;
+using namespace Engine::Testing;
+using Rows = std::vector<std::string>;
 
 namespace
 {
 
-// Every callback appends "frame step name" rows, so expected orders can be read off by hand.
-struct Trace
+template <int Order> class Ordered : public TraceProbe
 {
-    std::vector<std::string> rows;
-    World* world = nullptr;
-    void Add(const std::string& who, const std::string& what)
+public:
+    using TraceProbe::TraceProbe;
+};
+
+class LifecycleTest : public ::testing::Test
+{
+protected:
+    ~LifecycleTest() override { world.Quit(); } // tear down while the trace still lives
+
+    World world;
+    FrameTrace trace{world};
+    LogCapture log;
+};
+
+TEST_F(LifecycleTest, AddComponentWakesAndEnablesInsideTheCallStartsNextFrame)
+{
+    GameObject* o = world.CreateObject("a");
+    o->AddComponent<TraceProbe>(trace, "a");
+    trace.Frames(2);
+    world.Destroy(o);
+    trace.Frames(1);
+    EXPECT_EQ(trace.rows, (Rows{"0 idle Awake a", "0 idle OnEnable a", "1 starts Start a", "1 update Update a",
+                                "2 update Update a", "3 destroys OnDisable a", "3 destroys OnDestroy a"}));
+}
+
+TEST_F(LifecycleTest, SceneLoadWakesAllThenEnablesAllThenNotifiesThenStartsNextFrame)
+{
+    world.OnActiveSceneChanged([&](const std::string&, Scene& s) { trace.Add("sceneChanged " + s.name()); });
+    world.LoadScene(std::make_unique<CodeSceneSource>("Level", [&](World& w, Scene&) {
+        GameObject* a = w.CreateObject("a");
+        a->AddComponent<TraceProbe>(trace, "a")->traceUpdates = false;
+        GameObject* b = w.CreateObject("b", a);
+        b->AddComponent<TraceProbe>(trace, "b")->traceUpdates = false;
+        GameObject* hidden = w.CreateObject("hidden", a);
+        hidden->AddComponent<TraceProbe>(trace, "hidden");
+        hidden->SetActive(false);
+        trace.Add("built");
+    }));
+    trace.Frames(2);
+    EXPECT_EQ(trace.rows, (Rows{"1 sceneLoads built", "1 sceneLoads Awake a", "1 sceneLoads Awake b",
+                                "1 sceneLoads OnEnable a", "1 sceneLoads OnEnable b", "1 sceneLoads sceneChanged Level",
+                                "2 starts Start a", "2 starts Start b"}));
+    EXPECT_EQ(world.activeScene()->name(), "Level");
+}
+
+TEST_F(LifecycleTest, ActivatingASubtreeWakesEveryObjectBeforeAnyEnableParentsFirst)
+{
+    GameObject* root = world.CreateObject("root");
+    root->SetActive(false);
+    root->AddComponent<TraceProbe>(trace, "root");
+    GameObject* child = world.CreateObject("child", root);
+    child->AddComponent<TraceProbe>(trace, "child");
+    trace.Add("activate");
+    root->SetActive(true);
+    EXPECT_EQ(trace.rows,
+              (Rows{"0 idle activate", "0 idle Awake root", "0 idle Awake child", "0 idle OnEnable root",
+                    "0 idle OnEnable child"}));
+}
+
+// A component whose wake deactivates its sibling object: the sibling gets no callback of the batch.
+class Deactivator : public TraceProbe
+{
+public:
+    Deactivator(FrameTrace& t, GameObject* target) : TraceProbe(t, "deactivator"), target(target) {}
+    void Awake() override
     {
-        rows.push_back(std::to_string(world->frameCount()) + " " + what + " " + who);
+        TraceProbe::Awake();
+        target->SetActive(false);
+    }
+    GameObject* target;
+};
+
+TEST_F(LifecycleTest, ObjectDeactivatedByAnEarlierCallbackGetsNoMoreCallbacksOfTheBatch)
+{
+    GameObject* root = world.CreateObject("root");
+    root->SetActive(false);
+    GameObject* first = world.CreateObject("first", root);
+    GameObject* second = world.CreateObject("second", root);
+    second->AddComponent<TraceProbe>(trace, "second");
+    first->AddComponent<Deactivator>(trace, second);
+    root->SetActive(true);
+    trace.Frames(1);
+    EXPECT_EQ(trace.rows, (Rows{"0 idle Awake deactivator", "0 idle OnEnable deactivator", "1 starts Start deactivator",
+                                "1 update Update deactivator"}));
+}
+
+TEST_F(LifecycleTest, StartOrderFollowsTheTypeOrderValueThenSceneOrder)
+{
+    SetTypeOrder<Ordered<1>>(-10);
+    SetTypeOrder<Ordered<2>>(5);
+    GameObject* o = world.CreateObject("o");
+    o->AddComponent<Ordered<2>>(trace, "late")->traceUpdates = false;
+    o->AddComponent<TraceProbe>(trace, "plain1")->traceUpdates = false;
+    o->AddComponent<Ordered<1>>(trace, "early")->traceUpdates = false;
+    o->AddComponent<TraceProbe>(trace, "plain2")->traceUpdates = false;
+    trace.rows.clear();
+    trace.Frames(1);
+    EXPECT_EQ(trace.rows, (Rows{"1 starts Start early", "1 starts Start plain1", "1 starts Start plain2",
+                                "1 starts Start late"}));
+}
+
+TEST_F(LifecycleTest, UpdateOrderIsOrderValueThenStartOrder)
+{
+    SetTypeOrder<Ordered<3>>(-1);
+    GameObject* o = world.CreateObject("o");
+    o->AddComponent<TraceProbe>(trace, "first");
+    trace.Frames(1);
+    o->AddComponent<Ordered<3>>(trace, "ordered");
+    o->AddComponent<TraceProbe>(trace, "second");
+    trace.rows.clear();
+    trace.Frames(2);
+    EXPECT_EQ(trace.rows, (Rows{"2 starts Start ordered", "2 starts Start second", "2 update Update ordered",
+                                "2 update Update first", "2 update Update second", "3 update Update ordered",
+                                "3 update Update first", "3 update Update second"}));
+}
+
+// Destroys the other probe from its update: the other is dead at once and gets no update that frame.
+class Killer : public Component
+{
+public:
+    GameObject* victim = nullptr;
+    Handle<GameObject> observed;
+    bool aliveAfterMark = true;
+    void Update() override
+    {
+        if (!victim)
+            return;
+        observed = victim;
+        world().Destroy(victim);
+        aliveAfterMark = observed.Alive();
+        victim = nullptr;
     }
 };
 
-class Probe : public Component
+TEST_F(LifecycleTest, DestroyMarksAtOnceCallbacksAndFreeingAtTheEndOfTheFrame)
 {
-public:
-    Probe(Trace& t, std::string name) : trace(&t), id(std::move(name)) {}
-    Trace* trace;
-    std::string id;
-    void Awake() override { trace->Add(id, "Awake"); }
-    void OnEnable() override { trace->Add(id, "OnEnable"); }
-    void Start() override { trace->Add(id, "Start"); }
-    void Update() override { trace->Add(id, "Update"); }
-    void OnDisable() override { trace->Add(id, "OnDisable"); }
-    void OnDestroy() override { trace->Add(id, "OnDestroy"); }
-};
-
-constexpr double kStep = 1.0 / 64;
-
-TEST(WorldSmoke, AddComponentWakesAndStartsNextFrame)
-{
-    World world;
-    Trace trace{{}, &world};
-    GameObject* o = world.CreateObject("a");
-    o->AddComponent<Probe>(trace, "a");
-    world.Frame(kStep);
-    world.Destroy(o);
-    world.Frame(kStep);
-    EXPECT_EQ(trace.rows, (std::vector<std::string>{"0 Awake a", "0 OnEnable a", "1 Start a", "1 Update a", "2 OnDisable a", "2 OnDestroy a"}));
+    GameObject* k = world.CreateObject("killer");
+    auto* killer = k->AddComponent<Killer>();
+    GameObject* v = world.CreateObject("victim");
+    v->AddComponent<TraceProbe>(trace, "victim");
+    trace.Frames(1);
+    killer->victim = v;
+    trace.Frames(1);
+    EXPECT_FALSE(killer->aliveAfterMark);
+    EXPECT_TRUE(static_cast<bool>(killer->observed)); // presence survives death
+    EXPECT_EQ(killer->observed.Get(), nullptr);
+    EXPECT_EQ(world.FindFirstActive<TraceProbe>(), nullptr);
+    EXPECT_EQ(trace.rows, (Rows{"0 idle Awake victim", "0 idle OnEnable victim", "1 starts Start victim",
+                                "1 update Update victim", "2 destroys OnDisable victim", "2 destroys OnDestroy victim"}));
 }
 
-} // namespace
-
-namespace
+TEST_F(LifecycleTest, TimedDestroyCountsScaledSeconds)
 {
+    GameObject* o = world.CreateObject("o");
+    o->AddComponent<TraceProbe>(trace, "o")->traceUpdates = false;
+    world.clock().SetTimeScale(2);
+    trace.Frames(1); // time 2/64
+    world.Destroy(o, 6.0 / 64);
+    trace.Frames(4); // times 4/64, 6/64, 8/64 (due), 10/64
+    EXPECT_EQ(trace.rows.back(), "4 destroys OnDestroy o");
+}
+
+TEST_F(LifecycleTest, LookupsSeeActiveNotYetWokenAndSkipInactiveAndDestroyed)
+{
+    GameObject* a = world.CreateObject("a");
+    a->SetActive(false);
+    a->AddComponent<TraceProbe>(trace, "inactive");
+    GameObject* b = world.CreateObject("b");
+    auto* awake = b->AddComponent<TraceProbe>(trace, "b");
+    GameObject* p = world.CreateObject("p", nullptr, {.persistent = true});
+    auto* persistent = p->AddComponent<TraceProbe>(trace, "p");
+    EXPECT_EQ(world.FindAllActive<TraceProbe>(), (std::vector<TraceProbe*>{persistent, awake}));
+    world.Destroy(p);
+    EXPECT_EQ(world.FindFirstActive<TraceProbe>(), awake);
+}
+
+TEST_F(LifecycleTest, DeactivationStopsRoutinesAndDisablesSilentlyForChildren)
+{
+    GameObject* root = world.CreateObject("root");
+    GameObject* child = world.CreateObject("child", root);
+    child->AddComponent<TraceProbe>(trace, "child")->traceUpdates = false;
+    trace.rows.clear();
+    root->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    root->SetActive(true);
+    EXPECT_EQ(trace.rows, (Rows{"0 idle OnDisable child", "0 idle OnEnable child"}));
+}
+
+TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedAndTheFrameGoesOn)
+{
+    struct Thrower : Component
+    {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    world.CreateObject("t")->AddComponent<Thrower>();
+    world.CreateObject("p")->AddComponent<TraceProbe>(trace, "p");
+    trace.rows.clear();
+    trace.Frames(1);
+    EXPECT_EQ(log.Count(LogKind::Exception), 1);
+    EXPECT_TRUE(log.Contains(LogKind::Exception, "boom"));
+    EXPECT_EQ(trace.rows, (Rows{"1 starts Start p", "1 update Update p"}));
+}
+
+TEST_F(LifecycleTest, QuitNotifiesThenTearsDownEverySceneAndRefusesCreation)
+{
+    world.CreateObject("a")->AddComponent<TraceProbe>(trace, "a");
+    world.CreateObject("p", nullptr, {.persistent = true})->AddComponent<TraceProbe>(trace, "p");
+    trace.rows.clear();
+    world.Quit();
+    EXPECT_EQ(trace.rows, (Rows{"0 idle OnApplicationQuit p", "0 idle OnApplicationQuit a", "0 idle OnDisable a",
+                                "0 idle OnDestroy a", "0 idle OnDisable p", "0 idle OnDestroy p"}));
+    EXPECT_EQ(world.CreateObject("late"), nullptr);
+    EXPECT_TRUE(log.Contains(LogKind::Error, "quitting"));
+}
+
+TEST_F(LifecycleTest, QuitAskedForDuringAFrameHappensAtItsEnd)
+{
+    struct Quitter : Component
+    {
+        void Update() override { world().Quit(); }
+    };
+    world.CreateObject("q")->AddComponent<Quitter>();
+    world.CreateObject("p")->AddComponent<TraceProbe>(trace, "p")->traceUpdates = false;
+    trace.rows.clear();
+    trace.Frames(2);
+    EXPECT_EQ(trace.rows, (Rows{"1 starts Start p", "1 idle OnApplicationQuit p", "1 idle OnDisable p",
+                                "1 idle OnDestroy p"}));
+}
+
+TEST_F(LifecycleTest, OnlyTheLastLoadOfAFrameIsCarriedOut)
+{
+    bool firstDone = true;
+    bool secondDone = false;
+    auto scene = [&](std::string name) {
+        return std::make_unique<CodeSceneSource>(name, [&, name](World& w, Scene&) {
+            w.CreateObject(name)->AddComponent<TraceProbe>(trace, name)->traceUpdates = false;
+        });
+    };
+    world.LoadScene(scene("one"), [&](bool ok) { firstDone = ok; });
+    world.LoadScene(scene("two"), [&](bool ok) {
+        secondDone = ok;
+        trace.Add("loaded two");
+    });
+    trace.Frames(2);
+    EXPECT_FALSE(firstDone);
+    EXPECT_TRUE(secondDone);
+    EXPECT_TRUE(log.Contains(LogKind::Info, "dropped"));
+    EXPECT_EQ(trace.rows, (Rows{"1 sceneLoads Awake two", "1 sceneLoads OnEnable two", "2 starts Start two",
+                                "2 work loaded two"}));
+}
+
+TEST_F(LifecycleTest, AFailedValidationKeepsTheOldScene)
+{
+    struct Bad : CodeSceneSource
+    {
+        using CodeSceneSource::CodeSceneSource;
+        bool Validate(std::string& error) override
+        {
+            error = "broken file";
+            return false;
+        }
+    };
+    world.CreateObject("old")->AddComponent<TraceProbe>(trace, "old")->traceUpdates = false;
+    trace.rows.clear();
+    bool result = true;
+    world.LoadScene(std::make_unique<Bad>("bad", [](World&, Scene&) {}), [&](bool ok) { result = ok; });
+    trace.Frames(2);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(trace.rows == (Rows{"1 starts Start old"}));
+    EXPECT_TRUE(log.Contains(LogKind::Error, "broken file"));
+}
+
 struct CountingService
 {
-    explicit CountingService(Engine::World& w) : world(&w) { ++made; }
-    Engine::World* world;
+    explicit CountingService(World& w) : world(&w) { ++made; }
+    World* world;
     static inline int made = 0;
 };
 
-TEST(WorldSmoke, ServiceIsMadeOncePerWorld)
+TEST(WorldServices, ServiceIsMadeOncePerWorld)
 {
     CountingService::made = 0;
     {
-        Engine::World a;
+        World a;
         EXPECT_EQ(&a.Service<CountingService>(), &a.Service<CountingService>());
         EXPECT_EQ(a.Service<CountingService>().world, &a);
-        Engine::World b;
+        World b;
         b.Service<CountingService>();
     }
     EXPECT_EQ(CountingService::made, 2);
 }
+
 } // namespace
