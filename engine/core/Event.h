@@ -6,9 +6,10 @@
 //   listeners (AddAuthored, from scene files) run before run-time ones whatever the order of adding.
 // - The handler list is copied at raise, so handlers may add or remove themselves or others: a
 //   handler added during a raise is not called in it; one removed during a raise is still called
-//   in it. The exception is a handler bound to an owner: its owner's liveness is checked right
-//   before its call, and a dead owner's handler is skipped, also when an earlier handler of the
-//   same raise killed it.
+//   in it, unless its owner is dead (next rule).
+// - A handler bound to an owner (a member function, or a function added with an owner) is skipped
+//   once the owner is dead. Liveness is checked right before each call, so this holds also when
+//   an earlier handler of the same raise killed the owner.
 // - A handler is identified by (owner, member function), or by the token returned when a
 //   function is added. Adding one twice runs it twice; Remove takes out the most recently added
 //   equal occurrence, one only; removing something not present does nothing.
