@@ -1,0 +1,79 @@
+// Raising an event with a few member handlers: the per-frame path. It must not allocate, so
+// this program counts heap allocations and fails a benchmark whose raises make any.
+
+#include "engine/core/Event.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+std::size_t allocations = 0;
+}
+
+// The replacements pair malloc with free by design; GCC's check cannot see that across them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace
+{
+
+class Listener : public Engine::HandleTarget
+{
+public:
+    void OnValue(int value) { benchmark::DoNotOptimize(sum += value); }
+    long sum = 0;
+};
+
+void RaiseMemberHandlers(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<Listener>> listeners;
+    Engine::Event<int> event;
+    for (int i = 0; i < state.range(0); ++i)
+    {
+        listeners.push_back(std::make_unique<Listener>());
+        event.Add(listeners.back().get(), &Listener::OnValue);
+    }
+
+    const std::size_t before = allocations;
+    for (auto _ : state)
+        event.Raise(1);
+    const std::size_t made = allocations - before;
+
+    state.counters["allocs"] = static_cast<double>(made);
+    if (made != 0) state.SkipWithError("a steady-state raise allocated");
+}
+
+BENCHMARK(RaiseMemberHandlers)->Arg(4)->Arg(static_cast<int>(Engine::Event<int>::kInlineHandlers));
+
+} // namespace
