@@ -5,7 +5,6 @@
 #include "engine/core/TestFrames.h"
 
 #include <atomic>
-#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
