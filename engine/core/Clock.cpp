@@ -6,6 +6,26 @@
 
 namespace Engine
 {
+namespace
+{
+Clock* gCurrent = nullptr;
+}
+
+Clock::~Clock()
+{
+    if (gCurrent == this)
+        gCurrent = nullptr;
+}
+
+Clock* Clock::Current()
+{
+    return gCurrent;
+}
+
+void Clock::SetCurrent(Clock* clock)
+{
+    gCurrent = clock;
+}
 
 void Clock::BeginFrame(double unscaledDelta)
 {

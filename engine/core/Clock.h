@@ -11,6 +11,15 @@ namespace Engine
 class Clock
 {
 public:
+    Clock() = default;
+    ~Clock();
+    Clock(const Clock&) = default;
+    Clock& operator=(const Clock&) = default;
+
+    // The clock of the running frame loop, for code with no other way to it (delays).
+    static Clock* Current();
+    static void SetCurrent(Clock* clock);
+
     // Fixes this frame's values; a time-scale change made during the previous frame applies now.
     void BeginFrame(double unscaledDelta);
 
