@@ -1,0 +1,113 @@
+#include "engine/platform/Application.h"
+
+#include "engine/core/Log.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace Engine
+{
+namespace
+{
+
+std::filesystem::path HomeFromPasswd()
+{
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+} // namespace
+
+Application::Application() : systemLanguage_(SystemLanguageFromEnvironment()) {}
+
+const std::filesystem::path& Application::PersistentDataPath()
+{
+    if (dataPath_.empty()) dataPath_ = DefaultPersistentDataPath();
+    if (!dataPathCreated_)
+    {
+        try
+        {
+            std::filesystem::create_directories(dataPath_);
+        }
+        catch (const std::filesystem::filesystem_error& e)
+        {
+            Log::Error("Could not create the persistent data folder {0}: {1}", dataPath_.string(), e.what());
+            throw;
+        }
+        dataPathCreated_ = true;
+    }
+    return dataPath_;
+}
+
+void Application::SetPersistentDataPath(std::filesystem::path folder)
+{
+    dataPath_ = std::move(folder);
+    dataPathCreated_ = false;
+}
+
+std::filesystem::path Application::DefaultPersistentDataPath()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "tokis";
+    const char* home = std::getenv("HOME");
+    std::filesystem::path homePath = home && *home ? std::filesystem::path(home) : HomeFromPasswd();
+    if (homePath.empty())
+        throw std::runtime_error(
+            "No persistent data folder: neither XDG_DATA_HOME nor HOME is set and the user "
+            "has no home folder; pass --data-dir");
+    return homePath / ".local" / "share" / "tokis";
+}
+
+bool Application::IsMobilePlatform() const
+{
+    return Platform() == RuntimePlatform::Android || Platform() == RuntimePlatform::IPhonePlayer;
+}
+
+bool Application::IsDebugBuild() const
+{
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+void Application::NotifyFocus(bool hasFocus)
+{
+    Queue({AppNotification::Focus, hasFocus});
+}
+
+void Application::NotifyPause(bool paused)
+{
+    Queue({AppNotification::Pause, paused});
+}
+
+std::vector<AppNotification> Application::TakePending()
+{
+    std::lock_guard lock(pendingMutex_);
+    std::vector<AppNotification> out;
+    out.swap(pending_);
+    return out;
+}
+
+void Application::Queue(AppNotification notification)
+{
+    std::lock_guard lock(pendingMutex_);
+    pending_.push_back(notification);
+}
+
+void Application::OpenUrl(std::string url)
+{
+    // Only recorded: the text comes from content and must never reach a shell or a launcher.
+    Log::Info("OpenURL: {0}", url);
+    openedUrls_.push_back(std::move(url));
+}
+
+} // namespace Engine

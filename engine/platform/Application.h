@@ -1,0 +1,106 @@
+#pragma once
+// What the running application knows about itself and its device: where it keeps its data, the
+// platform and build, the device language and network reachability, the focus, pause and quit
+// notifications the frame loop picks up, and opening web addresses.
+//
+// One instance for the run, made by the runner (tests make their own). Main thread only, except
+// where a method says otherwise.
+
+#include "engine/platform/SystemLanguage.h"
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+
+enum class RuntimePlatform
+{
+    LinuxPlayer,
+    Android,
+    IPhonePlayer
+};
+
+enum class NetworkReachability
+{
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
+
+struct AppNotification
+{
+    enum Kind
+    {
+        Focus,
+        Pause
+    };
+    Kind kind;
+    bool value;
+
+    bool operator==(const AppNotification&) const = default;
+};
+
+class Application
+{
+public:
+    static constexpr const char* defaultVersion = "0.1.0";
+
+    // Takes the system language from the locale environment.
+    Application();
+
+    // The folder for data kept across runs: the one set here (the runner's --data-dir), else
+    // $XDG_DATA_HOME/tokis, else $HOME/.local/share/tokis. Created, with its parents, on first use;
+    // a folder that cannot be created is logged and throws std::filesystem::filesystem_error.
+    const std::filesystem::path& PersistentDataPath();
+    void SetPersistentDataPath(std::filesystem::path folder);
+    // The folder from the environment alone (an empty or relative XDG_DATA_HOME is ignored, as the XDG
+    // rules say). Throws std::runtime_error when neither variable nor the user's passwd entry gives one.
+    static std::filesystem::path DefaultPersistentDataPath();
+
+    RuntimePlatform Platform() const { return RuntimePlatform::LinuxPlayer; }
+    bool IsMobilePlatform() const;
+    bool IsDebugBuild() const;
+    const std::string& Version() const { return version_; }
+    void SetVersion(std::string version) { version_ = std::move(version); }
+
+    SystemLanguage GetSystemLanguage() const { return systemLanguage_; }
+    void SetSystemLanguage(SystemLanguage language) { systemLanguage_ = language; }
+
+    // Any thread.
+    NetworkReachability InternetReachability() const { return reachability_.load(std::memory_order_relaxed); }
+    void SetReachability(NetworkReachability reachability)
+    {
+        reachability_.store(reachability, std::memory_order_relaxed);
+    }
+
+    // Any thread: queued until the frame loop takes them at the start of its next frame, in order.
+    void NotifyFocus(bool hasFocus);
+    void NotifyPause(bool paused);
+    void RequestQuit() { quitRequested_.store(true); }
+    bool QuitRequested() const { return quitRequested_.load(); }
+    // Hands over and forgets the queued notifications, oldest first.
+    std::vector<AppNotification> TakePending();
+
+    // Opens a web address; here it is recorded and logged ("OpenURL: <url>").
+    void OpenUrl(std::string url);
+    const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
+
+private:
+    void Queue(AppNotification notification);
+
+    std::filesystem::path dataPath_;
+    bool dataPathCreated_ = false;
+    std::string version_ = defaultVersion;
+    SystemLanguage systemLanguage_;
+    std::atomic<NetworkReachability> reachability_{NetworkReachability::ReachableViaLocalAreaNetwork};
+    std::atomic<bool> quitRequested_{false};
+    std::mutex pendingMutex_;
+    std::vector<AppNotification> pending_;
+    std::vector<std::string> openedUrls_;
+};
+
+} // namespace Engine
