@@ -396,3 +396,30 @@ TEST(OffThread, ScriptedCallbackRunsOffTheMainThreadInItsFrameAndPostsForTheNext
 }
 
 } // namespace
+
+#include "engine/core/Delay.h"
+#include "engine/core/Task.h"
+
+namespace
+{
+
+Task<int> DelayedValue(FrameTrace& t)
+{
+    co_await Delay(2.0 / 64);
+    t.Add("task resumed");
+    co_return 7;
+}
+
+TEST_F(RoutineStopTest, ARoutineWaitsOnATaskAndReadsItsResult)
+{
+    launcher->StartRoutine([](FrameTrace& t) -> Routine {
+        Task<int> task = DelayedValue(t);
+        int value = co_await task;
+        t.Add("routine got " + std::to_string(value));
+    }(trace));
+    trace.Frames(4);
+    // Delay from frame 0 (time 0) is due at 2/64: frame 2's work step; the routine polls in the routine step.
+    EXPECT_EQ(trace.rows, (Rows{"2 work task resumed", "2 routines routine got 7"}));
+}
+
+} // namespace

@@ -41,6 +41,7 @@ World::World() : routines_(clock_)
 {
     Log::SetMainThread();
     MainThreadQueue::SetCurrent(&mainThread_);
+    Clock::SetCurrent(&clock_);
     NewScene("DontDestroyOnLoad", true);
     activeScene_ = &NewScene("", false);
 }
@@ -57,6 +58,8 @@ World::~World()
         services_.pop_back();
     if (MainThreadQueue::Current() == &mainThread_)
         MainThreadQueue::SetCurrent(nullptr);
+    if (Clock::Current() == &clock_)
+        Clock::SetCurrent(nullptr);
 }
 
 Scene& World::NewScene(std::string name, bool persistent)
