@@ -5,7 +5,6 @@
 #include "engine/core/World.h"
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <vector>
 

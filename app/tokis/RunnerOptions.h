@@ -8,9 +8,9 @@
 
 struct RunnerOptions
 {
-    std::string dataDir;        // empty: the platform's persistent data folder
-    double seconds = 60;        // simulated time to run
-    double step = 1.0 / 60;     // fixed frame delta
+    std::string dataDir;    // empty: the platform's persistent data folder
+    double seconds = 60;    // simulated time to run
+    double step = 1.0 / 60; // fixed frame delta
     std::uint64_t seed = 1;
     bool offline = false;
     std::optional<std::int64_t> startUtcMillis; // simulated time 0 in UTC

@@ -32,26 +32,24 @@ int main(int argc, char** argv)
     try
     {
         Engine::Application app;
-        if (!options.dataDir.empty())
-            app.SetPersistentDataPath(options.dataDir);
-        if (options.offline)
-            app.SetReachability(Engine::NetworkReachability::NotReachable);
+        if (!options.dataDir.empty()) app.SetPersistentDataPath(options.dataDir);
+        if (options.offline) app.SetReachability(Engine::NetworkReachability::NotReachable);
         Engine::Random::SeedShared(options.seed);
 
         Engine::World world;
-        if (options.startUtcMillis)
-            world.clock().SetUtcEpochMillis(*options.startUtcMillis);
+        if (options.startUtcMillis) world.clock().SetUtcEpochMillis(*options.startUtcMillis);
         Engine::SqliteLocalStore store(app.PersistentDataPath() / "prefs.db");
 
-        Engine::Log::Info("tokis: data in {0}, {1} s at {2} s a frame, seed {3}{4}", app.PersistentDataPath().string(),
-                          options.seconds, options.step, options.seed, options.offline ? ", offline" : "");
+        Engine::Log::Info("tokis: data in {0}, {1} s at {2} s a frame, seed {3}{4}",
+                          app.PersistentDataPath().string(), options.seconds, options.step, options.seed,
+                          options.offline ? ", offline" : "");
         auto frames = static_cast<std::int64_t>(std::ceil(options.seconds / options.step - 1e-9));
         for (std::int64_t i = 0; i < frames && !world.quitting(); ++i)
         {
             for (const auto& n : app.TakePending())
-                n.kind == Engine::AppNotification::Kind::Focus ? world.QueueFocus(n.value) : world.QueuePause(n.value);
-            if (app.QuitRequested())
-                break;
+                n.kind == Engine::AppNotification::Kind::Focus ? world.QueueFocus(n.value)
+                                                               : world.QueuePause(n.value);
+            if (app.QuitRequested()) break;
             world.Frame(options.step);
         }
         world.Quit();
