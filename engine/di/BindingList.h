@@ -41,6 +41,11 @@ struct BindingList
         Add(typeid(T), std::move(id),
             std::is_base_of_v<Engine::Component, T> ? BindingKind::Component : BindingKind::Instance);
     }
+    // An authored component reference: an unset or dead one is reported to the fields it serves.
+    template <class T> void Instance(const Engine::Handle<T>& reference, std::string id = {})
+    {
+        Add(typeid(T), std::move(id), BindingKind::Component, !reference.Alive());
+    }
     template <class T> void Single(std::string id = {})
     {
         Add(typeid(T), std::move(id), BindingKind::Single);
