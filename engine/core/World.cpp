@@ -421,7 +421,8 @@ void World::TearDownScene(Scene& scene)
 
 void World::RunPendingStarts()
 {
-    if (pendingStarts_.empty()) return;
+    if (pendingStarts_.empty() && awaitingStart_.empty())
+        return; // a load with nothing to start still reports
     startBatch_.swap(pendingStarts_);
     std::stable_sort(startBatch_.begin(), startBatch_.end(),
                      [](const Component* a, const Component* b)

@@ -4,6 +4,7 @@
 #include "engine/testing/FrameTrace.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -341,6 +342,15 @@ TEST_F(LifecycleTest, AFailedValidationKeepsTheOldScene)
     EXPECT_FALSE(result);
     EXPECT_TRUE(trace.rows == (Rows{"1 starts Start old"}));
     EXPECT_TRUE(log.Contains(LogKind::Error, "broken file"));
+}
+
+TEST_F(LifecycleTest, ASceneWithNothingToStartStillReportsItsLoad)
+{
+    std::optional<bool> result;
+    world.LoadScene(std::make_unique<CodeSceneSource>("empty", [](World&, Scene&) {}),
+                    [&](bool ok) { result = ok; });
+    trace.Frames(2);
+    EXPECT_EQ(result, true);
 }
 
 struct CountingService

@@ -1,7 +1,5 @@
 #include "engine/di/DiContainer.h"
 
-#include "engine/core/Log.h"
-
 namespace Engine::DI
 {
 namespace

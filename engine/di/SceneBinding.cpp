@@ -1,5 +1,6 @@
 #include "engine/di/SceneBinding.h"
 
+#include "engine/core/Log.h"
 #include "engine/di/BindingText.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneContext.h"
@@ -17,6 +18,7 @@ struct ContextState
     DiContainer root;
     DiContainer* project = nullptr;
     bool attempted = false;
+    bool lateContextReported = false;
     std::string error;
 };
 
@@ -75,6 +77,16 @@ bool BuildProjectContext(World& world, std::string& error)
     ContextState& state = world.Service<ContextState>();
     if (state.attempted)
     {
+        // A project context made after the first build would otherwise be ignored without a word.
+        if (state.project == &state.root && !state.lateContextReported)
+            for (ProjectContext* late : ComponentsIn<ProjectContext>(world.persistentScene()))
+                if (!late->container())
+                {
+                    state.lateContextReported = true;
+                    Log::Error("The project context on '{0}' came after the project context was built, "
+                               "without it; it is not used",
+                               ObjectPath(late->gameObject()));
+                }
         error = state.error;
         return state.project != nullptr;
     }

@@ -447,3 +447,18 @@ TEST_F(SceneBindingTest, AFailedProjectContextRefusesEveryScene)
 }
 
 } // namespace BindTest
+
+namespace BindTest
+{
+TEST_F(SceneBindingTest, AProjectContextMadeAfterTheFirstSceneIsReportedNotUsedSilently)
+{
+    Load("First", [](World&, Scene&) {});
+    world.CreateObject("Late", nullptr, {.persistent = true})->AddComponent<ProjectContext>();
+    Load("Second", [](World&, Scene&) {});
+    EXPECT_EQ(loaded, true);
+    EXPECT_EQ(&ProjectContainer(world), &RootContainer(world));
+    EXPECT_EQ(log.Count(LogKind::Error), 1);
+    EXPECT_TRUE(log.Contains(LogKind::Error,
+                             "The project context on 'Late' came after the project context was built"));
+}
+} // namespace BindTest
