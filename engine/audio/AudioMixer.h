@@ -13,7 +13,8 @@
 // interpolated linearly in dB from the values at the call (so a fade from 0 to -80 dB loses
 // loudness slowly at first and quickly at the end). A transition started in frame N is advanced
 // from frame N+1 on, by each frame's scaled delta, in the audio step of the world the mixer is
-// attached to (AudioSystem::Attach; sources attach the mixer of their output group when played).
+// attached to (AudioSystem::Attach; a source attaches the mixer of its output group when it is
+// enabled or plays).
 // At a time scale of 0 a transition holds. A duration <= 0 applies the snapshot at once. A new
 // transition replaces the running one and starts from the current values.
 

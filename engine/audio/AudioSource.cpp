@@ -40,7 +40,7 @@ bool AudioSource::CanPlay(const char* what, const AudioClip* clip) const
     return true;
 }
 
-void AudioSource::Start(const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot)
+void AudioSource::StartVoice(const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot)
 {
     AudioSystem& audio = AudioSystem::For(world());
     if (outputAudioMixerGroup) audio.Attach(outputAudioMixerGroup->audioMixer().shared_from_this());
@@ -57,12 +57,12 @@ void AudioSource::Start(const std::shared_ptr<AudioClip>& clip, float volumeScal
 
 void AudioSource::Play()
 {
-    if (CanPlay("Play", clip_.get())) Start(clip_, 1, false);
+    if (CanPlay("Play", clip_.get())) StartVoice(clip_, 1, false);
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale)
 {
-    if (CanPlay("PlayOneShot", clip.get())) Start(clip, volumeScale, true);
+    if (CanPlay("PlayOneShot", clip.get())) StartVoice(clip, volumeScale, true);
 }
 
 void AudioSource::Stop()

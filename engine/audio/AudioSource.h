@@ -67,7 +67,7 @@ private:
         std::int64_t startFrame = 0;
     };
     bool CanPlay(const char* what, const AudioClip* clip) const;
-    void Start(const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot);
+    void StartVoice(const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot);
     // The audio step: advances every voice by `seconds` of playback; voices started in `frame` wait.
     void Advance(std::int64_t frame, double seconds);
     bool HasVoices() const { return main_.has_value() || !oneShots_.empty(); }
