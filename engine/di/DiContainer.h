@@ -17,6 +17,9 @@
 //
 // Stored install actions (InstallAction) are plain values: whoever keeps one runs it later against
 // the container it is meant for.
+//
+// Instancing a subtree built elsewhere (a template): World::BuildDetached, then InjectGameObject,
+// then World::ActivateBuilt; Instantiate does the three. Main thread only, like the objects.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
