@@ -1,7 +1,65 @@
-#include "engine/core/Log.h"
+// The game runner: steps the frame loop headless with a fixed delta.
 
-int main()
+#include "app/tokis/RunnerOptions.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/SqliteLocalStore.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
 {
-    Engine::Log::Info("tokis");
+    RunnerOptions options;
+    try
+    {
+        options = ParseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "tokis: %s\n%s", e.what(), RunnerUsage());
+        return 2;
+    }
+    if (options.help)
+    {
+        std::fputs(RunnerUsage(), stdout);
+        return 0;
+    }
+
+    try
+    {
+        Engine::Application app;
+        if (!options.dataDir.empty()) app.SetPersistentDataPath(options.dataDir);
+        if (options.offline) app.SetReachability(Engine::NetworkReachability::NotReachable);
+        Engine::Random::SeedShared(options.seed);
+
+        Engine::World world;
+        if (options.startUtcMillis) world.clock().SetUtcEpochMillis(*options.startUtcMillis);
+        Engine::SqliteLocalStore store(app.PersistentDataPath() / "prefs.db");
+
+        Engine::Log::Info("tokis: data in {0}, {1} s at {2} s a frame, seed {3}{4}",
+                          app.PersistentDataPath().string(), options.seconds, options.step, options.seed,
+                          options.offline ? ", offline" : "");
+        auto frames = static_cast<std::int64_t>(std::ceil(options.seconds / options.step - 1e-9));
+        for (std::int64_t i = 0; i < frames && !world.quitting(); ++i)
+        {
+            for (const auto& n : app.TakePending())
+                n.kind == Engine::AppNotification::Kind::Focus ? world.QueueFocus(n.value)
+                                                               : world.QueuePause(n.value);
+            if (app.QuitRequested()) break;
+            world.Frame(options.step);
+        }
+        world.Quit();
+        Engine::Log::Info("tokis: stopped after {0} frames, {1:.3f} s simulated", world.frameCount(),
+                          world.clock().unscaledTime());
+    }
+    catch (const std::exception& e)
+    {
+        Engine::Log::Exception(e, "tokis");
+        return 1;
+    }
     return 0;
 }

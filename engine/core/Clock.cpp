@@ -13,8 +13,7 @@ Clock* gCurrent = nullptr;
 
 Clock::~Clock()
 {
-    if (gCurrent == this)
-        gCurrent = nullptr;
+    if (gCurrent == this) gCurrent = nullptr;
 }
 
 Clock* Clock::Current()
@@ -29,8 +28,7 @@ void Clock::SetCurrent(Clock* clock)
 
 void Clock::BeginFrame(double unscaledDelta)
 {
-    if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta))
-        unscaledDelta = 0;
+    if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta)) unscaledDelta = 0;
     frameTimeScale_ = pendingTimeScale_;
     unscaledDeltaTime_ = unscaledDelta;
     deltaTime_ = unscaledDelta * frameTimeScale_;

@@ -17,15 +17,12 @@ bool Component::IsActiveAndEnabled() const
 
 void Component::SetEnabled(bool value)
 {
-    if (enabled_ == value)
-        return;
+    if (enabled_ == value) return;
     enabled_ = value;
-    if (IsDead())
-        return;
+    if (IsDead()) return;
     if (value)
     {
-        if (gameObject_->activeInHierarchy() && !world().building())
-            world().EnableComponent(this);
+        if (gameObject_->activeInHierarchy() && !world().building()) world().EnableComponent(this);
     }
     else
         world().DisableComponent(this);

@@ -13,9 +13,19 @@ std::string DemangledName(const std::type_info& type)
     std::string name = status == 0 && out ? out : type.name();
     std::free(out);
     // "Gameplay::ChoicePuzzle" reads "Gameplay.ChoicePuzzle", as in authored data.
-    for (std::size_t p = name.find("::"); p != std::string::npos; p = name.find("::", p))
-        name.replace(p, 2, ".");
-    return name;
+    std::string dotted;
+    dotted.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i)
+    {
+        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':')
+        {
+            dotted += '.';
+            ++i;
+        }
+        else
+            dotted += name[i];
+    }
+    return dotted;
 }
 
 } // namespace Engine

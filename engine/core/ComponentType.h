@@ -22,7 +22,8 @@ std::string DemangledName(const std::type_info& type);
 
 template <class T> ComponentTypeInfo& TypeInfoOf()
 {
-    static ComponentTypeInfo info = [] {
+    static ComponentTypeInfo info = []
+    {
         ComponentTypeInfo i;
         i.name = DemangledName(typeid(T));
         i.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;

@@ -23,8 +23,7 @@ bool GameObject::persistent() const
 
 void GameObject::SetActive(bool active)
 {
-    if (IsDead() || activeSelf_ == active)
-        return;
+    if (IsDead() || activeSelf_ == active) return;
     activeSelf_ = active;
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr;
     if (world_->building())
@@ -41,18 +40,15 @@ void GameObject::SetActive(bool active)
 GameObject* GameObject::FindChild(std::string_view name) const
 {
     for (const auto& c : children_)
-        if (!c->IsDead() && c->name_ == name)
-            return c.get();
+        if (!c->IsDead() && c->name_ == name) return c.get();
     return nullptr;
 }
 
 void GameObject::SetParent(GameObject* newParent)
 {
-    if (newParent == parent_ || IsDead())
-        return;
+    if (newParent == parent_ || IsDead()) return;
     for (GameObject* p = newParent; p; p = p->parent_)
-        if (p == this)
-            return; // would make a cycle
+        if (p == this) return; // would make a cycle
     auto& from = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == this; });
     std::unique_ptr<GameObject> self = std::move(*it);
@@ -97,8 +93,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, con
     c->type_ = &type;
     components_.push_back(std::move(component));
     world_->OnComponentCreated(c);
-    if (runLifecycle)
-        world_->ActivateAttached(c);
+    if (runLifecycle) world_->ActivateAttached(c);
     return c;
 }
 

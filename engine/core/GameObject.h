@@ -95,15 +95,15 @@ namespace Engine
 template <class T, class... Args> T* GameObject::AddComponent(Args&&... args)
 {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...), TypeInfoOf<T>()));
+    return static_cast<T*>(
+        AttachComponent(std::make_unique<T>(std::forward<Args>(args)...), TypeInfoOf<T>()));
 }
 
 template <class T> T* GameObject::GetComponent() const
 {
     for (const auto& c : components_)
         if (!c->IsDead())
-            if (T* t = dynamic_cast<T*>(c.get()))
-                return t;
+            if (T* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
 
@@ -112,21 +112,17 @@ template <class T> std::vector<T*> GameObject::GetComponents() const
     std::vector<T*> out;
     for (const auto& c : components_)
         if (!c->IsDead())
-            if (T* t = dynamic_cast<T*>(c.get()))
-                out.push_back(t);
+            if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
 }
 
 template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const
 {
-    if (!includeInactive && !activeInHierarchy_)
-        return nullptr;
-    if (T* t = GetComponent<T>())
-        return t;
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
     for (const auto& child : children_)
         if (!child->IsDead())
-            if (T* t = child->GetComponentInChildren<T>(includeInactive))
-                return t;
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
 

@@ -53,11 +53,9 @@ HandleId HandleTable::Allocate(HandleTarget* target)
 void HandleTable::Kill(HandleId id)
 {
     Table& t = TheTable();
-    if (id.index >= t.slots.size())
-        return;
+    if (id.index >= t.slots.size()) return;
     Slot& slot = t.slots[id.index];
-    if (slot.generation != id.generation || !slot.alive)
-        return;
+    if (slot.generation != id.generation || !slot.alive) return;
     slot.alive = false;
     ++slot.generation; // every handle to it is dead from here
     --t.live;
@@ -66,8 +64,7 @@ void HandleTable::Kill(HandleId id)
 void HandleTable::Release(HandleId id)
 {
     Table& t = TheTable();
-    if (id.index >= t.slots.size())
-        return;
+    if (id.index >= t.slots.size()) return;
     Slot& slot = t.slots[id.index];
     if (slot.alive && slot.generation == id.generation)
     {
@@ -82,8 +79,7 @@ void HandleTable::Release(HandleId id)
 HandleTarget* HandleTable::Resolve(HandleId id)
 {
     Table& t = TheTable();
-    if (id.index >= t.slots.size())
-        return nullptr;
+    if (id.index >= t.slots.size()) return nullptr;
     const Slot& slot = t.slots[id.index];
     return slot.alive && slot.generation == id.generation ? slot.target : nullptr;
 }
@@ -100,8 +96,7 @@ HandleTarget::~HandleTarget()
 
 void HandleTarget::MarkDead()
 {
-    if (dead_)
-        return;
+    if (dead_) return;
     dead_ = true;
     HandleTable::Kill(id_);
 }

@@ -28,7 +28,7 @@ class HandleTable
 {
 public:
     static HandleId Allocate(HandleTarget* target);
-    static void Kill(HandleId id); // the target is dead from now on; its slot stays reserved
+    static void Kill(HandleId id);    // the target is dead from now on; its slot stays reserved
     static void Release(HandleId id); // the memory is gone; the slot may be reused
     static HandleTarget* Resolve(HandleId id);
     static std::size_t LiveCount();
@@ -60,12 +60,11 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* target)
     {
-        if (target)
-            id_ = static_cast<const HandleTarget*>(target)->handleId();
+        if (target) id_ = static_cast<const HandleTarget*>(target)->handleId();
     }
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Handle(const Handle<U>& other) : id_(other.id())
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Handle(const Handle<U>& other)
+        : id_(other.id())
     {
     }
 
@@ -75,8 +74,7 @@ public:
     T* Get() const
     {
         HandleTarget* target = HandleTable::Resolve(id_);
-        if (!target)
-            return nullptr;
+        if (!target) return nullptr;
         if constexpr (std::is_base_of_v<HandleTarget, T>)
             return static_cast<T*>(target);
         else

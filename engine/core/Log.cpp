@@ -1,12 +1,11 @@
 #include "engine/core/Log.h"
 
-#include <spdlog/sinks/stdout_color_sinks.h>
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
 #include <thread>
 #include <typeinfo>
 
@@ -28,7 +27,8 @@ struct LogState
 
     LogState()
     {
-        logger = std::make_shared<spdlog::logger>("tokis", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        logger = std::make_shared<spdlog::logger>("tokis",
+                                                  std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         logger->set_pattern("%^%l%$ %v");
         logger->set_level(spdlog::level::trace);
     }
@@ -44,11 +44,15 @@ spdlog::level::level_enum LevelOf(LogKind kind)
 {
     switch (kind)
     {
-    case LogKind::Info: return spdlog::level::info;
-    case LogKind::Warning: return spdlog::level::warn;
-    case LogKind::Error: return spdlog::level::err;
+    case LogKind::Info:
+        return spdlog::level::info;
+    case LogKind::Warning:
+        return spdlog::level::warn;
+    case LogKind::Error:
+        return spdlog::level::err;
     case LogKind::Assertion:
-    case LogKind::Exception: return spdlog::level::critical;
+    case LogKind::Exception:
+        return spdlog::level::critical;
     }
     return spdlog::level::info;
 }
@@ -101,11 +105,16 @@ const char* ToString(LogKind kind)
 {
     switch (kind)
     {
-    case LogKind::Info: return "Info";
-    case LogKind::Warning: return "Warning";
-    case LogKind::Error: return "Error";
-    case LogKind::Assertion: return "Assertion";
-    case LogKind::Exception: return "Exception";
+    case LogKind::Info:
+        return "Info";
+    case LogKind::Warning:
+        return "Warning";
+    case LogKind::Error:
+        return "Error";
+    case LogKind::Assertion:
+        return "Assertion";
+    case LogKind::Exception:
+        return "Exception";
     }
     return "?";
 }
@@ -113,8 +122,7 @@ const char* ToString(LogKind kind)
 void Log::Write(LogKind kind, std::string text)
 {
     LogState& s = State();
-    if (s.console.load(std::memory_order_relaxed))
-        s.logger->log(LevelOf(kind), text);
+    if (s.console.load(std::memory_order_relaxed)) s.logger->log(LevelOf(kind), text);
 
     LogLine line{kind, std::move(text)};
     std::vector<std::pair<std::uint64_t, Subscriber>> subscribers;
@@ -122,8 +130,7 @@ void Log::Write(LogKind kind, std::string text)
         std::lock_guard lock(s.mutex);
         for (LogCapture* capture : s.captures)
             capture->Record(line);
-        if (s.subscribers.empty())
-            return;
+        if (s.subscribers.empty()) return;
         if (std::this_thread::get_id() != s.mainThread)
         {
             s.pending.push_back(std::move(line));
@@ -145,8 +152,7 @@ void Log::Exception(std::exception_ptr e, std::string_view context)
 {
     try
     {
-        if (e)
-            std::rethrow_exception(e);
+        if (e) std::rethrow_exception(e);
     }
     catch (const std::exception& ex)
     {
@@ -194,8 +200,7 @@ void Log::DeliverPending()
     std::vector<std::pair<std::uint64_t, Subscriber>> subscribers;
     {
         std::lock_guard lock(State().mutex);
-        if (State().pending.empty())
-            return;
+        if (State().pending.empty()) return;
         lines.swap(State().pending);
         subscribers = State().subscribers;
     }
@@ -210,8 +215,7 @@ void Log::SetConsole(bool on)
 
 LogCapture::LogCapture(bool quiet) : quiet_(quiet), wasConsole_(State().console.load())
 {
-    if (quiet_)
-        Log::SetConsole(false);
+    if (quiet_) Log::SetConsole(false);
     std::lock_guard lock(State().mutex);
     State().captures.push_back(this);
 }
@@ -223,8 +227,7 @@ LogCapture::~LogCapture()
         auto& caps = State().captures;
         caps.erase(std::remove(caps.begin(), caps.end(), this), caps.end());
     }
-    if (quiet_)
-        Log::SetConsole(wasConsole_);
+    if (quiet_) Log::SetConsole(wasConsole_);
 }
 
 void LogCapture::Record(const LogLine& line)
@@ -244,23 +247,23 @@ std::vector<std::string> LogCapture::Texts(LogKind kind) const
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
     for (const auto& l : lines_)
-        if (l.kind == kind)
-            out.push_back(l.text);
+        if (l.kind == kind) out.push_back(l.text);
     return out;
 }
 
 int LogCapture::Count(LogKind kind) const
 {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const auto& l) { return l.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const auto& l) { return l.kind == kind; }));
 }
 
 bool LogCapture::Contains(LogKind kind, std::string_view fragment) const
 {
     std::lock_guard lock(mutex_);
-    return std::any_of(lines_.begin(), lines_.end(), [&](const auto& l) {
-        return l.kind == kind && l.text.find(fragment) != std::string::npos;
-    });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const auto& l)
+                       { return l.kind == kind && l.text.find(fragment) != std::string::npos; });
 }
 
 void LogCapture::Clear()

@@ -3,10 +3,9 @@
 // Any thread may log. Stream subscribers always run on the main thread: lines logged
 // elsewhere wait for the frame's main-thread work step (DeliverPending).
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <exception>
+#include <fmt/format.h>
 #include <functional>
 #include <mutex>
 #include <string>

@@ -16,8 +16,7 @@ MainThreadQueue::MainThreadQueue() = default;
 
 MainThreadQueue::~MainThreadQueue()
 {
-    if (gCurrent == this)
-        gCurrent = nullptr;
+    if (gCurrent == this) gCurrent = nullptr;
 }
 
 MainThreadQueue* MainThreadQueue::Current()
@@ -59,38 +58,42 @@ void MainThreadQueue::RunPending(double unscaledNow)
     std::vector<Timed> due;
     {
         std::lock_guard lock(mutex_);
-        auto split = std::stable_partition(timers_.begin(), timers_.end(),
-                                           [&](const Timed& t) { return !(t.time <= unscaledNow); });
+        bool anyDue = std::any_of(timers_.begin(), timers_.end(),
+                                  [&](const Timed& t) { return t.time <= unscaledNow; });
+        auto split = !anyDue
+                         ? timers_.end()
+                         : std::stable_partition(timers_.begin(), timers_.end(),
+                                                 [&](const Timed& t) { return !(t.time <= unscaledNow); });
         std::move(split, timers_.end(), std::back_inserter(due));
         timers_.erase(split, timers_.end());
     }
-    std::sort(due.begin(), due.end(), [](const Timed& a, const Timed& b) {
-        return a.time != b.time ? a.time < b.time : a.seq < b.seq;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Timed& a, const Timed& b)
+              { return a.time != b.time ? a.time < b.time : a.seq < b.seq; });
     // Work posted before the step began runs now, due timers first; what anything posts from
     // here on, off-thread callbacks included, waits for the next frame's step.
     {
         std::lock_guard lock(mutex_);
         for (Timed& t : due)
-            if (!t.offThread)
-                running_.push_back(std::move(t.work));
+            if (!t.offThread) running_.push_back(std::move(t.work));
         std::move(posted_.begin(), posted_.end(), std::back_inserter(running_));
         posted_.clear();
     }
     for (Timed& t : due)
     {
-        if (!t.offThread)
-            continue;
-        std::thread worker([&t] {
-            try
+        if (!t.offThread) continue;
+        std::thread worker(
+            [&t]
             {
-                t.work();
-            }
-            catch (...)
-            {
-                Log::Exception(std::current_exception(), "off-thread callback");
-            }
-        });
+                try
+                {
+                    t.work();
+                }
+                catch (...)
+                {
+                    Log::Exception(std::current_exception(), "off-thread callback");
+                }
+            });
         worker.join();
     }
     for (Work& work : running_)

@@ -56,8 +56,14 @@ struct Rect
     friend bool operator==(Rect, Rect) = default;
 };
 
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline float Clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
+inline float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+inline float Clamp01(float t)
+{
+    return t < 0 ? 0 : (t > 1 ? 1 : t);
+}
 
 // Anything whose colour alpha an animation track can drive (images, sprites, labels).
 class IAlphaTarget

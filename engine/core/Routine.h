@@ -103,11 +103,26 @@ struct PredicateWait
     std::function<bool()> until;
 };
 
-inline FrameWait WaitFrame() { return {}; }
-inline SecondsWait WaitSeconds(double s) { return {s}; }
-inline RealSecondsWait WaitRealSeconds(double s) { return {s}; }
-inline EndOfFrameWait WaitEndOfFrame() { return {}; }
-inline PredicateWait WaitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
+inline FrameWait WaitFrame()
+{
+    return {};
+}
+inline SecondsWait WaitSeconds(double s)
+{
+    return {s};
+}
+inline RealSecondsWait WaitRealSeconds(double s)
+{
+    return {s};
+}
+inline EndOfFrameWait WaitEndOfFrame()
+{
+    return {};
+}
+inline PredicateWait WaitUntil(std::function<bool()> condition)
+{
+    return {std::move(condition)};
+}
 inline PredicateWait WaitWhile(std::function<bool()> condition)
 {
     return {[c = std::move(condition)] { return !c(); }};
@@ -126,8 +141,7 @@ public:
         void await_suspend(std::coroutine_handle<>) const noexcept {}
         void await_resume() const
         {
-            if (promise->childError)
-                std::rethrow_exception(std::exchange(promise->childError, nullptr));
+            if (promise->childError) std::rethrow_exception(std::exchange(promise->childError, nullptr));
         }
     };
 
@@ -179,9 +193,12 @@ public:
         }
         // Anything that can say whether it has finished (tasks, async results) is waited on by polling.
         template <class T>
-            requires requires(T& t) {
-                { t.IsCompleted() } -> std::convertible_to<bool>;
-            }
+        requires requires(T& t)
+        {
+            {
+                t.IsCompleted()
+                } -> std::convertible_to<bool>;
+        }
         auto await_transform(T& awaited)
         {
             WaitStep s{WaitStep::Kind::Predicate};
@@ -193,20 +210,19 @@ public:
                 decltype(auto) await_resume() const
                 {
                     Awaiter::await_resume();
-                    if constexpr (requires { awaited->Result(); })
-                        return awaited->Result();
+                    if constexpr (requires { awaited->Result(); }) return awaited->Result();
                 }
             };
             return PollAwaiter{{this}, &awaited};
         }
         template <class T>
-            requires requires(T& t) {
-                { t.IsCompleted() } -> std::convertible_to<bool>;
-            }
-        auto await_transform(T&& awaited)
+        requires requires(T& t)
         {
-            return await_transform(static_cast<T&>(awaited));
+            {
+                t.IsCompleted()
+                } -> std::convertible_to<bool>;
         }
+        auto await_transform(T&& awaited) { return await_transform(static_cast<T&>(awaited)); }
     };
 
     Routine() = default;
@@ -228,13 +244,11 @@ public:
     // escaped the body is rethrown here.
     bool Step()
     {
-        if (Done())
-            return false;
+        if (Done()) return false;
         coro_.resume();
         if (coro_.done())
         {
-            if (auto e = std::exchange(coro_.promise().error, nullptr))
-                std::rethrow_exception(e);
+            if (auto e = std::exchange(coro_.promise().error, nullptr)) std::rethrow_exception(e);
             return false;
         }
         return true;
@@ -247,8 +261,7 @@ private:
     explicit Routine(Coro coro) : coro_(coro) {}
     void Destroy()
     {
-        if (coro_)
-            coro_.destroy();
+        if (coro_) coro_.destroy();
         coro_ = {};
     }
     Coro coro_;

@@ -25,8 +25,7 @@ RoutineScheduler::~RoutineScheduler()
 
 RoutineScheduler::Entry* RoutineScheduler::Resolve(const RoutineHandle& handle) const
 {
-    if (handle.scheduler_ != this || handle.index_ >= entries_.size())
-        return nullptr;
+    if (handle.scheduler_ != this || handle.index_ >= entries_.size()) return nullptr;
     Entry* e = entries_[handle.index_].get();
     return e->used && e->generation == handle.generation_ ? e : nullptr;
 }
@@ -75,8 +74,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine)
     ++running_;
     RoutineHandle handle = HandleOf(index);
     order_.push_back(handle);
-    if (owner)
-        owner->routines_.push_back(handle);
+    if (owner) owner->routines_.push_back(handle);
     Advance(index);
     return handle;
 }
@@ -84,8 +82,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine)
 void RoutineScheduler::Stop(const RoutineHandle& handle)
 {
     Entry* e = Resolve(handle);
-    if (!e)
-        return;
+    if (!e) return;
     if (e->stepping)
     {
         e->stopRequested = true; // takes effect when it suspends
@@ -96,8 +93,7 @@ void RoutineScheduler::Stop(const RoutineHandle& handle)
 
 void RoutineScheduler::StopAll(Component* owner)
 {
-    if (owner->routines_.empty())
-        return;
+    if (owner->routines_.empty()) return;
     std::vector<RoutineHandle> handles = owner->routines_;
     for (const RoutineHandle& h : handles)
         Stop(h);
@@ -106,8 +102,7 @@ void RoutineScheduler::StopAll(Component* owner)
 void RoutineScheduler::Clear()
 {
     for (std::uint32_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i]->used && !entries_[i]->stepping)
-            Finish(i, true);
+        if (entries_[i]->used && !entries_[i]->stepping) Finish(i, true);
     Compact();
 }
 
@@ -122,11 +117,11 @@ bool RoutineScheduler::BeginWait(std::uint32_t index)
     level.childDone = false;
     switch (w.kind)
     {
-    case WaitStep::Kind::Frame: return false;
+    case WaitStep::Kind::Frame:
+        return false;
     case WaitStep::Kind::Seconds:
     case WaitStep::Kind::RealSeconds:
-        if (std::isnan(w.seconds))
-            Log::Warning("A routine waits for NaN seconds: it will never resume");
+        if (std::isnan(w.seconds)) Log::Warning("A routine waits for NaN seconds: it will never resume");
         return false;
     case WaitStep::Kind::EndOfFrame:
         level.endOfFrameFrame = phase_ == Phase::EndOfFrame || phase_ == Phase::AfterEndOfFrame
@@ -134,7 +129,8 @@ bool RoutineScheduler::BeginWait(std::uint32_t index)
                                     : clock_.frameCount();
         return false;
     case WaitStep::Kind::Predicate:
-    case WaitStep::Kind::Custom: return Ready(level, true);
+    case WaitStep::Kind::Custom:
+        return Ready(level, true);
     case WaitStep::Kind::Nested:
         if (!w.nested || w.nested->Done())
         {
@@ -156,22 +152,22 @@ bool RoutineScheduler::BeginWait(std::uint32_t index)
 
 bool RoutineScheduler::Ready(Level& level, bool atReach)
 {
-    if (!atReach && level.waitFrame >= clock_.frameCount())
-        return false;
-    if (level.childDone)
-        return true;
+    if (!atReach && level.waitFrame >= clock_.frameCount()) return false;
+    if (level.childDone) return true;
     const WaitStep& w = level.routine->Current();
     switch (w.kind)
     {
-    case WaitStep::Kind::Frame: return true;
-    case WaitStep::Kind::Seconds: return clock_.time() - level.waitTime >= w.seconds;
-    case WaitStep::Kind::RealSeconds: return clock_.unscaledTime() - level.waitRealTime >= w.seconds;
+    case WaitStep::Kind::Frame:
+        return true;
+    case WaitStep::Kind::Seconds:
+        return clock_.time() - level.waitTime >= w.seconds;
+    case WaitStep::Kind::RealSeconds:
+        return clock_.unscaledTime() - level.waitRealTime >= w.seconds;
     case WaitStep::Kind::Predicate:
     case WaitStep::Kind::Custom:
         try
         {
-            if (w.kind == WaitStep::Kind::Predicate)
-                return !w.predicate || w.predicate();
+            if (w.kind == WaitStep::Kind::Predicate) return !w.predicate || w.predicate();
             return !w.custom || !w.custom->KeepWaiting();
         }
         catch (...)
@@ -181,7 +177,8 @@ bool RoutineScheduler::Ready(Level& level, bool atReach)
         }
     case WaitStep::Kind::EndOfFrame:
     case WaitStep::Kind::Nested:
-    case WaitStep::Kind::Handle: return false;
+    case WaitStep::Kind::Handle:
+        return false;
     }
     return false;
 }
@@ -189,8 +186,7 @@ bool RoutineScheduler::Ready(Level& level, bool atReach)
 void RoutineScheduler::Advance(std::uint32_t index)
 {
     Entry& e = *entries_[index];
-    if (e.stepping)
-        return;
+    if (e.stepping) return;
     e.stepping = true;
     while (true)
     {
@@ -205,22 +201,19 @@ void RoutineScheduler::Advance(std::uint32_t index)
         {
             error = std::current_exception();
         }
-        if (e.stopRequested)
-            break;
+        if (e.stopRequested) break;
         if (error || !more)
         {
             if (e.stack.size() == 1)
             {
-                if (error)
-                    Log::Exception(error, "Routine ended by an uncaught exception");
+                if (error) Log::Exception(error, "Routine ended by an uncaught exception");
                 e.stepping = false;
                 Finish(index, false);
                 return;
             }
             e.stack.pop_back();
             Level& parent = e.stack.back();
-            if (error)
-                parent.routine->ThrowIntoAwait(error);
+            if (error) parent.routine->ThrowIntoAwait(error);
             if (parent.waitFrame == clock_.frameCount())
             {
                 parent.childDone = true; // never resumed in the frame it began waiting
@@ -229,19 +222,16 @@ void RoutineScheduler::Advance(std::uint32_t index)
             continue;
         }
         bool again = BeginWait(index);
-        if (e.stopRequested || !again)
-            break;
+        if (e.stopRequested || !again) break;
     }
     e.stepping = false;
-    if (e.stopRequested)
-        Finish(index, true);
+    if (e.stopRequested) Finish(index, true);
 }
 
 void RoutineScheduler::Finish(std::uint32_t index, bool stopped)
 {
     Entry& e = *entries_[index];
-    if (!e.used)
-        return;
+    if (!e.used) return;
     RoutineHandle self = HandleOf(index);
     if (e.owner)
     {
@@ -265,8 +255,7 @@ void RoutineScheduler::Finish(std::uint32_t index, bool stopped)
     for (const RoutineHandle& w : waiters)
     {
         Entry* waiter = Resolve(w);
-        if (!waiter)
-            continue;
+        if (!waiter) continue;
         if (stopped)
         {
             Stop(w); // a routine stopped from outside ends the one waiting on it
@@ -274,35 +263,31 @@ void RoutineScheduler::Finish(std::uint32_t index, bool stopped)
         }
         Level& level = waiter->stack.back();
         level.childDone = true;
-        if (!waiter->stepping && level.waitFrame < clock_.frameCount())
-            Advance(w.index_);
+        if (!waiter->stepping && level.waitFrame < clock_.frameCount()) Advance(w.index_);
     }
 }
 
 void RoutineScheduler::Examine(RoutineHandle handle, bool endOfFrame)
 {
     Entry* e = Resolve(handle);
-    if (!e || e->stepping || e->stopRequested)
-        return;
+    if (!e || e->stepping || e->stopRequested) return;
     Level& top = e->stack.back();
     bool isEndOfFrame = !top.childDone && top.routine->Current().kind == WaitStep::Kind::EndOfFrame;
     if (endOfFrame)
     {
-        if (isEndOfFrame && top.endOfFrameFrame <= clock_.frameCount())
-            Advance(handle.index_);
+        if (isEndOfFrame && top.endOfFrameFrame <= clock_.frameCount()) Advance(handle.index_);
         return;
     }
-    if (!isEndOfFrame && Ready(top, false))
-        Advance(handle.index_);
+    if (!isEndOfFrame && Ready(top, false)) Advance(handle.index_);
 }
 
 void RoutineScheduler::Compact()
 {
-    if (!orderDirty_)
-        return;
+    if (!orderDirty_) return;
     orderDirty_ = false;
-    order_.erase(std::remove_if(order_.begin(), order_.end(), [&](const RoutineHandle& h) { return !Resolve(h); }),
-                 order_.end());
+    order_.erase(
+        std::remove_if(order_.begin(), order_.end(), [&](const RoutineHandle& h) { return !Resolve(h); }),
+        order_.end());
 }
 
 void RoutineScheduler::RunRoutineStep()

@@ -3,10 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/testing/FrameTrace.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace Engine;
@@ -29,21 +28,20 @@ using RoutineFactory = std::function<Routine(FrameTrace&, World&)>;
 class Launcher : public Component
 {
 public:
-    Launcher(StartIn where, RoutineFactory f, FrameTrace& t) : where(where), factory(std::move(f)), trace(&t) {}
+    Launcher(StartIn where, RoutineFactory f, FrameTrace& t) : where(where), factory(std::move(f)), trace(&t)
+    {
+    }
     void Start() override
     {
-        if (where == StartIn::Start)
-            Launch();
+        if (where == StartIn::Start) Launch();
     }
     void Update() override
     {
-        if (where == StartIn::Update && world().frameCount() == 1)
-            Launch();
+        if (where == StartIn::Update && world().frameCount() == 1) Launch();
     }
     void Launch()
     {
-        if (factory)
-            handle = StartRoutine(factory(*trace, world()));
+        if (factory) handle = StartRoutine(factory(*trace, world()));
     }
 
     StartIn where;
@@ -58,8 +56,7 @@ public:
     explicit TimelineStepLauncher(Launcher* l) : launcher(l) {}
     void OnTimelines() override
     {
-        if (launcher->where == StartIn::Timeline && launcher->world().frameCount() == 1)
-            launcher->Launch();
+        if (launcher->where == StartIn::Timeline && launcher->world().frameCount() == 1) launcher->Launch();
     }
     Launcher* launcher;
 };
@@ -84,79 +81,108 @@ public:
 Routine Child(FrameTrace& t, bool waits)
 {
     t.Add("child1");
-    if (waits)
-        co_await WaitFrame();
+    if (waits) co_await WaitFrame();
     t.Add("child2");
 }
 
 std::vector<WaitCase> WaitCases()
 {
     return {
-        {"FrameFromUpdate", StartIn::Update, 1,
-         [](FrameTrace& t, World&) -> Routine {
+        {"FrameFromUpdate",
+         StartIn::Update,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitFrame();
              t.Add("b");
          },
          {"1 update a", "2 routines b"}},
-        {"FrameFromTimelineHandler", StartIn::Timeline, 1,
-         [](FrameTrace& t, World&) -> Routine {
+        {"FrameFromTimelineHandler",
+         StartIn::Timeline,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitFrame();
              t.Add("b");
          },
          {"1 timelines a", "2 routines b"}},
-        {"FrameFromFirstStepInStart", StartIn::Start, 1,
-         [](FrameTrace& t, World&) -> Routine {
+        {"FrameFromFirstStepInStart",
+         StartIn::Start,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitFrame();
              t.Add("b");
          },
          {"1 starts a", "2 routines b"}},
-        {"SecondsFromUpdate", StartIn::Update, 1,
-         [](FrameTrace& t, World&) -> Routine {
+        {"SecondsFromUpdate",
+         StartIn::Update,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitSeconds(3.0 / 64);
              t.Add("b");
          },
          {"1 update a", "4 routines b"}},
-        {"SecondsFromTimelineHandler", StartIn::Timeline, 1,
-         [](FrameTrace& t, World&) -> Routine {
+        {"SecondsFromTimelineHandler",
+         StartIn::Timeline,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitSeconds(2.0 / 64);
              t.Add("b");
          },
          {"1 timelines a", "3 routines b"}},
-        {"ZeroSecondsIsNextFrame", StartIn::Update, 1,
-         [](FrameTrace& t, World&) -> Routine {
+        {"ZeroSecondsIsNextFrame",
+         StartIn::Update,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitSeconds(0);
              t.Add("b");
          },
          {"1 update a", "2 routines b"}},
-        {"SecondsAtTimeScale2", StartIn::Update, 2, // time(1) = 2/64; 5/64 reached at frame 3
-         [](FrameTrace& t, World&) -> Routine {
+        {"SecondsAtTimeScale2",
+         StartIn::Update,
+         2, // time(1) = 2/64; 5/64 reached at frame 3
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitSeconds(3.0 / 64);
              t.Add("b");
          },
          {"1 update a", "3 routines b"}},
-        {"SecondsAtTimeScale0NeverResume", StartIn::Update, 0,
-         [](FrameTrace& t, World&) -> Routine {
+        {"SecondsAtTimeScale0NeverResume",
+         StartIn::Update,
+         0,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitSeconds(1.0 / 64);
              t.Add("b");
          },
          {"1 update a"}},
-        {"RealSecondsAtTimeScale0", StartIn::Update, 0,
-         [](FrameTrace& t, World&) -> Routine {
+        {"RealSecondsAtTimeScale0",
+         StartIn::Update,
+         0,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitRealSeconds(3.0 / 64);
              t.Add("b");
          },
          {"1 update a", "4 routines b"}},
-        {"EndOfFrameBegunInUpdateIsThisFrame", StartIn::Update, 1,
-         [](FrameTrace& t, World&) -> Routine {
+        {"EndOfFrameBegunInUpdateIsThisFrame",
+         StartIn::Update,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitEndOfFrame();
              t.Add("b");
@@ -164,44 +190,62 @@ std::vector<WaitCase> WaitCases()
              t.Add("c");
          },
          {"1 update a", "1 endOfFrame b", "2 endOfFrame c"}},
-        {"PredicateAlreadyTrueGoesOnInTheSameStep", StartIn::Update, 1,
-         [](FrameTrace& t, World&) -> Routine {
+        {"PredicateAlreadyTrueGoesOnInTheSameStep",
+         StartIn::Update,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitUntil([] { return true; });
              t.Add("b");
          },
          {"1 update a", "1 update b"}},
-        {"PredicateTestedEachRoutineStep", StartIn::Update, 1,
-         [](FrameTrace& t, World& w) -> Routine {
+        {"PredicateTestedEachRoutineStep",
+         StartIn::Update,
+         1,
+         [](FrameTrace& t, World& w) -> Routine
+         {
              t.Add("a");
              co_await WaitUntil([&w] { return w.frameCount() >= 3; });
              t.Add("b");
          },
          {"1 update a", "3 routines b"}},
-        {"CustomWait", StartIn::Update, 1,
-         [](FrameTrace& t, World& w) -> Routine {
+        {"CustomWait",
+         StartIn::Update,
+         1,
+         [](FrameTrace& t, World& w) -> Routine
+         {
              FlagWait wait(w);
              t.Add("a");
              co_await wait;
              t.Add("b");
          },
          {"1 update a", "3 routines b"}},
-        {"NestedChildEndingAtOnceResumesParentNextFrame", StartIn::Update, 1,
-         [](FrameTrace& t, World&) -> Routine {
+        {"NestedChildEndingAtOnceResumesParentNextFrame",
+         StartIn::Update,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await Child(t, false);
              t.Add("b");
          },
          {"1 update a", "1 update child1", "1 update child2", "2 routines b"}},
-        {"NestedChildEndingAFrameLaterResumesParentRightAfter", StartIn::Update, 1,
-         [](FrameTrace& t, World&) -> Routine {
+        {"NestedChildEndingAFrameLaterResumesParentRightAfter",
+         StartIn::Update,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await Child(t, true);
              t.Add("b");
          },
          {"1 update a", "1 update child1", "2 routines child2", "2 routines b"}},
-        {"NaNSecondsNeverResume", StartIn::Update, 1,
-         [](FrameTrace& t, World&) -> Routine {
+        {"NaNSecondsNeverResume",
+         StartIn::Update,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
              t.Add("a");
              co_await WaitSeconds(std::nan(""));
              t.Add("b");
@@ -246,14 +290,16 @@ protected:
 
 TEST_F(RoutineStopTest, StopFromInsideByHandleRunsNothingAfterTheAwait)
 {
-    launcher->handle = launcher->StartRoutine([](Launcher* l) -> Routine {
-        l->trace->Add("a");
-        co_await WaitFrame();
-        l->StopRoutine(l->handle);
-        l->trace->Add("stopping");
-        co_await WaitFrame();
-        l->trace->Add("after");
-    }(launcher));
+    launcher->handle = launcher->StartRoutine(
+        [](Launcher* l) -> Routine
+        {
+            l->trace->Add("a");
+            co_await WaitFrame();
+            l->StopRoutine(l->handle);
+            l->trace->Add("stopping");
+            co_await WaitFrame();
+            l->trace->Add("after");
+        }(launcher));
     trace.Frames(3);
     EXPECT_EQ(trace.rows, (Rows{"0 idle a", "1 routines stopping"}));
     EXPECT_FALSE(launcher->handle.IsRunning());
@@ -262,13 +308,15 @@ TEST_F(RoutineStopTest, StopFromInsideByHandleRunsNothingAfterTheAwait)
 
 TEST_F(RoutineStopTest, DeactivatingTheOwnerFromInsideStopsAtTheSuspension)
 {
-    launcher->StartRoutine([](Launcher* l) -> Routine {
-        co_await WaitFrame();
-        l->gameObject().SetActive(false);
-        l->trace->Add("deactivated");
-        co_await WaitFrame();
-        l->trace->Add("after");
-    }(launcher));
+    launcher->StartRoutine(
+        [](Launcher* l) -> Routine
+        {
+            co_await WaitFrame();
+            l->gameObject().SetActive(false);
+            l->trace->Add("deactivated");
+            co_await WaitFrame();
+            l->trace->Add("after");
+        }(launcher));
     trace.Frames(2);
     owner->SetActive(true);
     trace.Frames(2);
@@ -277,7 +325,8 @@ TEST_F(RoutineStopTest, DeactivatingTheOwnerFromInsideStopsAtTheSuspension)
 
 TEST_F(RoutineStopTest, DisablingOrDestroyingTheOwnerStopsItsRoutines)
 {
-    auto forever = [](FrameTrace& t) -> Routine {
+    auto forever = [](FrameTrace& t) -> Routine
+    {
         while (true)
         {
             t.Add("tick");
@@ -298,10 +347,12 @@ TEST_F(RoutineStopTest, DisablingOrDestroyingTheOwnerStopsItsRoutines)
 TEST_F(RoutineStopTest, StartOnAnInactiveOwnerIsRefusedWithAnError)
 {
     owner->SetActive(false);
-    RoutineHandle h = launcher->StartRoutine([](FrameTrace& t) -> Routine {
-        t.Add("ran");
-        co_return;
-    }(trace));
+    RoutineHandle h = launcher->StartRoutine(
+        [](FrameTrace& t) -> Routine
+        {
+            t.Add("ran");
+            co_return;
+        }(trace));
     EXPECT_FALSE(h);
     EXPECT_TRUE(trace.rows.empty());
     EXPECT_TRUE(log.Contains(LogKind::Error, "not active and enabled"));
@@ -319,19 +370,22 @@ TEST_F(RoutineStopTest, StoppingEmptyOrFinishedHandlesDoesNothing)
 
 TEST_F(RoutineStopTest, ChildExceptionIsRethrownIntoTheParentAtItsAwait)
 {
-    launcher->StartRoutine([](FrameTrace& t) -> Routine {
-        try
+    launcher->StartRoutine(
+        [](FrameTrace& t) -> Routine
         {
-            co_await [](void) -> Routine {
-                co_await WaitFrame();
-                throw std::runtime_error("child failed");
-            }();
-        }
-        catch (const std::runtime_error& e)
-        {
-            t.Add(std::string("caught ") + e.what());
-        }
-    }(trace));
+            try
+            {
+                co_await [](void) -> Routine
+                {
+                    co_await WaitFrame();
+                    throw std::runtime_error("child failed");
+                }();
+            }
+            catch (const std::runtime_error& e)
+            {
+                t.Add(std::string("caught ") + e.what());
+            }
+        }(trace));
     trace.Frames(2);
     EXPECT_EQ(trace.rows, (Rows{"1 routines caught child failed"}));
     EXPECT_EQ(log.Count(LogKind::Exception), 0);
@@ -339,10 +393,12 @@ TEST_F(RoutineStopTest, ChildExceptionIsRethrownIntoTheParentAtItsAwait)
 
 TEST_F(RoutineStopTest, UncaughtExceptionEndsTheRoutineAndIsLoggedOnce)
 {
-    launcher->StartRoutine([]() -> Routine {
-        co_await WaitFrame();
-        throw std::runtime_error("nobody catches");
-    }());
+    launcher->StartRoutine(
+        []() -> Routine
+        {
+            co_await WaitFrame();
+            throw std::runtime_error("nobody catches");
+        }());
     trace.Frames(3);
     EXPECT_EQ(log.Count(LogKind::Exception), 1);
     EXPECT_EQ(world.routines().RunningCount(), 0u);
@@ -350,14 +406,18 @@ TEST_F(RoutineStopTest, UncaughtExceptionEndsTheRoutineAndIsLoggedOnce)
 
 TEST_F(RoutineStopTest, ARoutineWaitedOnByHandleEndsItsWaiterWhenStoppedFromOutside)
 {
-    RoutineHandle target = launcher->StartRoutine([]() -> Routine {
-        while (true)
-            co_await WaitFrame();
-    }());
-    launcher->StartRoutine([](FrameTrace& t, RoutineHandle h) -> Routine {
-        co_await h;
-        t.Add("waiter resumed");
-    }(trace, target));
+    RoutineHandle target = launcher->StartRoutine(
+        []() -> Routine
+        {
+            while (true)
+                co_await WaitFrame();
+        }());
+    launcher->StartRoutine(
+        [](FrameTrace& t, RoutineHandle h) -> Routine
+        {
+            co_await h;
+            t.Add("waiter resumed");
+        }(trace, target));
     trace.Frames(1);
     launcher->StopRoutine(target);
     trace.Frames(2);
@@ -367,14 +427,18 @@ TEST_F(RoutineStopTest, ARoutineWaitedOnByHandleEndsItsWaiterWhenStoppedFromOuts
 
 TEST_F(RoutineStopTest, AWaiterOnAHandleResumesRightAfterItFinishes)
 {
-    RoutineHandle target = launcher->StartRoutine([](FrameTrace& t) -> Routine {
-        co_await WaitSeconds(2.0 / 64);
-        t.Add("target done");
-    }(trace));
-    launcher->StartRoutine([](FrameTrace& t, RoutineHandle h) -> Routine {
-        co_await h;
-        t.Add("waiter resumed");
-    }(trace, target));
+    RoutineHandle target = launcher->StartRoutine(
+        [](FrameTrace& t) -> Routine
+        {
+            co_await WaitSeconds(2.0 / 64);
+            t.Add("target done");
+        }(trace));
+    launcher->StartRoutine(
+        [](FrameTrace& t, RoutineHandle h) -> Routine
+        {
+            co_await h;
+            t.Add("waiter resumed");
+        }(trace, target));
     trace.Frames(3);
     EXPECT_EQ(trace.rows, (Rows{"2 routines target done", "2 routines waiter resumed"}));
 }
@@ -385,14 +449,45 @@ TEST(OffThread, ScriptedCallbackRunsOffTheMainThreadInItsFrameAndPostsForTheNext
     FrameTrace trace(world);
     std::thread::id main = std::this_thread::get_id();
     bool offMain = false;
-    world.mainThread().ScheduleOffThread(3.0 / 64, [&] {
-        offMain = std::this_thread::get_id() != main;
-        trace.Add("callback");
-        world.mainThread().Post([&] { trace.Add("posted"); });
-    });
+    world.mainThread().ScheduleOffThread(3.0 / 64,
+                                         [&]
+                                         {
+                                             offMain = std::this_thread::get_id() != main;
+                                             trace.Add("callback");
+                                             world.mainThread().Post([&] { trace.Add("posted"); });
+                                         });
     trace.Frames(5);
     EXPECT_TRUE(offMain);
     EXPECT_EQ(trace.rows, (Rows{"3 work callback", "4 work posted"}));
+}
+
+} // namespace
+
+#include "engine/core/Delay.h"
+#include "engine/core/Task.h"
+
+namespace
+{
+
+Task<int> DelayedValue(FrameTrace& t)
+{
+    co_await Delay(2.0 / 64);
+    t.Add("task resumed");
+    co_return 7;
+}
+
+TEST_F(RoutineStopTest, ARoutineWaitsOnATaskAndReadsItsResult)
+{
+    launcher->StartRoutine(
+        [](FrameTrace& t) -> Routine
+        {
+            Task<int> task = DelayedValue(t);
+            int value = co_await task;
+            t.Add("routine got " + std::to_string(value));
+        }(trace));
+    trace.Frames(4);
+    // Delay from frame 0 (time 0) is due at 2/64: frame 2's work step; the routine polls in the routine step.
+    EXPECT_EQ(trace.rows, (Rows{"2 work task resumed", "2 routines routine got 7"}));
 }
 
 } // namespace

@@ -6,8 +6,7 @@ namespace Engine
 GameObject* Scene::FindRoot(std::string_view name) const
 {
     for (const auto& r : roots_)
-        if (!r->IsDestroyMarked() && r->name() == name)
-            return r.get();
+        if (!r->IsDestroyMarked() && r->name() == name) return r.get();
     return nullptr;
 }
 

@@ -25,7 +25,10 @@ public:
 private:
     friend class World;
     friend class GameObject;
-    Scene(World& world, std::string name, bool persistent) : world_(&world), name_(std::move(name)), persistent_(persistent) {}
+    Scene(World& world, std::string name, bool persistent)
+        : world_(&world), name_(std::move(name)), persistent_(persistent)
+    {
+    }
 
     World* world_;
     std::string name_;

@@ -28,8 +28,7 @@ float WorldRotation(const GameObject* o)
 Vec3 Transform::position() const
 {
     GameObject* parent = owner_->parent();
-    if (!parent)
-        return localPosition;
+    if (!parent) return localPosition;
     const Transform& p = parent->transform();
     Vec3 s = p.lossyScale();
     Vec3 scaled{localPosition.x * s.x, localPosition.y * s.y, localPosition.z * s.z};
@@ -47,7 +46,8 @@ void Transform::SetPosition(Vec3 world)
     const Transform& p = parent->transform();
     Vec3 local = Rotate(world - p.position(), -WorldRotation(parent));
     Vec3 s = p.lossyScale();
-    localPosition = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+    localPosition = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
+                     s.z != 0 ? local.z / s.z : 0};
 }
 
 Vec3 Transform::lossyScale() const

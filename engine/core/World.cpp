@@ -15,15 +15,13 @@ void CollectActive(GameObject* object, std::vector<GameObject*>& out)
     for (std::size_t i = 0; i < object->childCount(); ++i)
     {
         GameObject* child = object->child(i);
-        if (child->activeSelf() && !child->IsDestroyMarked())
-            CollectActive(child, out);
+        if (child->activeSelf() && !child->IsDestroyMarked()) CollectActive(child, out);
     }
 }
 
 bool StartsBefore(const Component* a, const Component* b)
 {
-    if (a->typeInfo().order != b->typeInfo().order)
-        return a->typeInfo().order < b->typeInfo().order;
+    if (a->typeInfo().order != b->typeInfo().order) return a->typeInfo().order < b->typeInfo().order;
     return false;
 }
 
@@ -31,9 +29,9 @@ bool StartsBefore(const Component* a, const Component* b)
 
 const char* ToString(FrameStep step)
 {
-    static const char* names[] = {"idle",   "begin",     "starts",      "input",      "physics",
-                                  "update", "work",      "timelines",   "routines",   "late",
-                                  "render", "endOfFrame", "destroys",   "sceneLoads"};
+    static const char* names[] = {"idle",   "begin",      "starts",    "input",     "physics",
+                                  "update", "work",       "timelines", "routines",  "late",
+                                  "render", "endOfFrame", "destroys",  "sceneLoads"};
     return names[static_cast<int>(step)];
 }
 
@@ -41,6 +39,7 @@ World::World() : routines_(clock_)
 {
     Log::SetMainThread();
     MainThreadQueue::SetCurrent(&mainThread_);
+    Clock::SetCurrent(&clock_);
     NewScene("DontDestroyOnLoad", true);
     activeScene_ = &NewScene("", false);
 }
@@ -55,8 +54,8 @@ World::~World()
     // Services go last, newest first, so one may use an older one while it shuts down.
     while (!services_.empty())
         services_.pop_back();
-    if (MainThreadQueue::Current() == &mainThread_)
-        MainThreadQueue::SetCurrent(nullptr);
+    if (MainThreadQueue::Current() == &mainThread_) MainThreadQueue::SetCurrent(nullptr);
+    if (Clock::Current() == &clock_) Clock::SetCurrent(nullptr);
 }
 
 Scene& World::NewScene(std::string name, bool persistent)
@@ -116,12 +115,10 @@ GameObject* World::CreateObject(std::string name, GameObject* parent, ObjectFlag
 
 void World::MarkPersistent(GameObject* object)
 {
-    if (!object || object->IsDestroyMarked())
-        return;
+    if (!object || object->IsDestroyMarked()) return;
     while (object->parent_)
         object = object->parent_; // the whole tree moves, as its root does
-    if (object->persistent())
-        return;
+    if (object->persistent()) return;
     auto& roots = object->scene_->roots_;
     auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& p) { return p.get() == object; });
     std::unique_ptr<GameObject> moved = std::move(*it);
@@ -148,44 +145,37 @@ void World::OnComponentCreated(Component* c)
 
 void World::QueueStart(Component* c)
 {
-    if (c->started_ || c->startQueued_)
-        return;
+    if (c->started_ || c->startQueued_) return;
     c->startQueued_ = true;
     pendingStarts_.push_back(c);
 }
 
 void World::EnableComponent(Component* c)
 {
-    if (!c->IsActiveAndEnabled())
-        return;
+    if (!c->IsActiveAndEnabled()) return;
     if (!c->awoken_)
     {
         c->awoken_ = true;
         Guard("Awake", c, [c] { c->Awake(); });
-        if (!c->IsActiveAndEnabled())
-            return;
+        if (!c->IsActiveAndEnabled()) return;
     }
-    if (c->enableDelivered_)
-        return;
+    if (c->enableDelivered_) return;
     c->enableDelivered_ = true;
     Guard("OnEnable", c, [c] { c->OnEnable(); });
-    if (c->IsActiveAndEnabled())
-        QueueStart(c);
+    if (c->IsActiveAndEnabled()) QueueStart(c);
 }
 
 void World::DisableComponent(Component* c)
 {
     routines_.StopAll(c);
-    if (!c->enableDelivered_)
-        return;
+    if (!c->enableDelivered_) return;
     c->enableDelivered_ = false;
     Guard("OnDisable", c, [c] { c->OnDisable(); });
 }
 
 void World::ActivateAttached(Component* c)
 {
-    if (building_ || !c->gameObject_->activeInHierarchy_ || c->IsDead())
-        return;
+    if (building_ || !c->gameObject_->activeInHierarchy_ || c->IsDead()) return;
     if (!c->awoken_)
     {
         c->awoken_ = true;
@@ -203,8 +193,7 @@ void World::RunActivationBatch(const std::vector<GameObject*>& roots)
 {
     std::vector<GameObject*> objects;
     for (GameObject* root : roots)
-        if (!root->IsDestroyMarked() && root->activeSelf())
-            CollectActive(root, objects);
+        if (!root->IsDestroyMarked() && root->activeSelf()) CollectActive(root, objects);
     for (GameObject* o : objects)
         o->activeInHierarchy_ = true;
 
@@ -213,22 +202,18 @@ void World::RunActivationBatch(const std::vector<GameObject*>& roots)
     for (GameObject* o : objects)
         for (std::size_t i = 0; i < o->components_.size(); ++i)
         {
-            if (!o->activeInHierarchy_ || o->IsDestroyMarked())
-                break;
+            if (!o->activeInHierarchy_ || o->IsDestroyMarked()) break;
             Component* c = o->components_[i].get();
-            if (c->awoken_ || c->IsDead())
-                continue;
+            if (c->awoken_ || c->IsDead()) continue;
             c->awoken_ = true;
             Guard("Awake", c, [c] { c->Awake(); });
         }
     for (GameObject* o : objects)
         for (std::size_t i = 0; i < o->components_.size(); ++i)
         {
-            if (!o->activeInHierarchy_ || o->IsDestroyMarked())
-                break;
+            if (!o->activeInHierarchy_ || o->IsDestroyMarked()) break;
             Component* c = o->components_[i].get();
-            if (c->awoken_ && c->enabled_ && !c->enableDelivered_ && !c->IsDead())
-                EnableComponent(c);
+            if (c->awoken_ && c->enabled_ && !c->enableDelivered_ && !c->IsDead()) EnableComponent(c);
         }
 }
 
@@ -241,8 +226,7 @@ void World::RunDeactivation(GameObject* root)
     for (GameObject* o : objects)
         for (std::size_t i = 0; i < o->components_.size(); ++i)
         {
-            if (o->activeInHierarchy_)
-                break; // an earlier callback brought it back
+            if (o->activeInHierarchy_) break; // an earlier callback brought it back
             DisableComponent(o->components_[i].get());
         }
 }
@@ -258,8 +242,7 @@ void World::RecomputeActive(GameObject* object, bool parentActive)
 
 void World::Destroy(GameObject* object, double delay)
 {
-    if (!object || object->IsDestroyMarked())
-        return;
+    if (!object || object->IsDestroyMarked()) return;
     if (delay > 0)
     {
         timedDestroys_.push_back({Handle<HandleTarget>(object), true, clock_.time() + delay});
@@ -270,8 +253,7 @@ void World::Destroy(GameObject* object, double delay)
 
 void World::Destroy(Component* component, double delay)
 {
-    if (!component || component->IsDead())
-        return;
+    if (!component || component->IsDead()) return;
     if (delay > 0)
     {
         timedDestroys_.push_back({Handle<HandleTarget>(component), false, clock_.time() + delay});
@@ -282,8 +264,7 @@ void World::Destroy(Component* component, double delay)
 
 void World::MarkComponent(Component* c)
 {
-    if (c->IsDead())
-        return;
+    if (c->IsDead()) return;
     routines_.StopAll(c);
     c->MarkDead();
     markedComponents_.push_back(c);
@@ -291,8 +272,7 @@ void World::MarkComponent(Component* c)
 
 void World::MarkObject(GameObject* object)
 {
-    if (object->IsDestroyMarked())
-        return;
+    if (object->IsDestroyMarked()) return;
     object->MarkDead();
     markedObjects_.push_back(object);
     for (auto& c : object->components_)
@@ -376,8 +356,7 @@ void World::FlushDestroys()
         std::vector<std::vector<std::unique_ptr<GameObject>>*> containers;
         for (GameObject* o : objects)
         {
-            if (o->parent_ && o->parent_->destroyQueued_)
-                continue;
+            if (o->parent_ && o->parent_->destroyQueued_) continue;
             auto* siblings = o->parent_ ? &o->parent_->children_ : &o->scene_->roots_;
             if (std::find(containers.begin(), containers.end(), siblings) == containers.end())
                 containers.push_back(siblings);
@@ -398,34 +377,32 @@ void World::TearDownScene(Scene& scene)
 
 void World::RunPendingStarts()
 {
-    if (pendingStarts_.empty())
-        return;
+    if (pendingStarts_.empty()) return;
     startBatch_.swap(pendingStarts_);
-    std::stable_sort(startBatch_.begin(), startBatch_.end(), [](const Component* a, const Component* b) {
-        if (a->typeInfo().order != b->typeInfo().order)
-            return a->typeInfo().order < b->typeInfo().order;
-        return a->sceneOrder_ < b->sceneOrder_;
-    });
+    std::stable_sort(startBatch_.begin(), startBatch_.end(),
+                     [](const Component* a, const Component* b)
+                     {
+                         if (a->typeInfo().order != b->typeInfo().order)
+                             return a->typeInfo().order < b->typeInfo().order;
+                         return a->sceneOrder_ < b->sceneOrder_;
+                     });
     std::size_t updatesBefore = updates_.size();
     std::size_t lateBefore = lateUpdates_.size();
     for (Component* c : startBatch_)
     {
         c->startQueued_ = false;
-        if (c->started_ || !c->IsActiveAndEnabled())
-            continue; // queued again when next enabled
+        if (c->started_ || !c->IsActiveAndEnabled()) continue; // queued again when next enabled
         c->started_ = true;
         c->startSeq_ = nextStartSeq_++;
-        if (c->typeInfo().hasUpdate)
-            updates_.push_back(c);
-        if (c->typeInfo().hasLateUpdate)
-            lateUpdates_.push_back(c);
+        if (c->typeInfo().hasUpdate) updates_.push_back(c);
+        if (c->typeInfo().hasLateUpdate) lateUpdates_.push_back(c);
         Guard("Start", c, [c] { c->Start(); });
     }
     startBatch_.clear();
     // Newly started go after those of their order value that started before them.
-    auto merge = [](std::vector<Component*>& list, std::size_t before) {
-        if (before == list.size())
-            return;
+    auto merge = [](std::vector<Component*>& list, std::size_t before)
+    {
+        if (before == list.size()) return;
         auto mid = list.begin() + static_cast<std::ptrdiff_t>(before);
         std::stable_sort(mid, list.end(), StartsBefore);
         std::inplace_merge(list.begin(), mid, list.end(), StartsBefore);
@@ -445,17 +422,16 @@ void World::RunUpdates(bool late)
     for (std::size_t i = 0; i < count; ++i)
     {
         Component* c = list[i];
-        if (!c->IsActiveAndEnabled())
-            continue;
+        if (!c->IsActiveAndEnabled()) continue;
         try
         {
             late ? c->LateUpdate() : c->Update();
         }
         catch (...)
         {
-            Log::Exception(std::current_exception(),
-                           std::string(late ? "LateUpdate" : "Update") + " of " + c->typeInfo().name + " on '" +
-                               c->gameObject().name() + "'");
+            Log::Exception(std::current_exception(), std::string(late ? "LateUpdate" : "Update") + " of " +
+                                                         c->typeInfo().name + " on '" +
+                                                         c->gameObject().name() + "'");
         }
     }
 }
@@ -464,21 +440,20 @@ void World::Notify(const std::function<void(Component*)>& f)
 {
     std::vector<Component*> targets;
     for (const auto& s : scenes_)
-        s->ForEachObject([&](GameObject* o) {
-            if (o->activeInHierarchy_ && !o->IsDestroyMarked())
-                for (auto& c : o->components_)
-                    if (!c->IsDead() && c->awoken_)
-                        targets.push_back(c.get());
-        });
+        s->ForEachObject(
+            [&](GameObject* o)
+            {
+                if (o->activeInHierarchy_ && !o->IsDestroyMarked())
+                    for (auto& c : o->components_)
+                        if (!c->IsDead() && c->awoken_) targets.push_back(c.get());
+            });
     for (Component* c : targets)
-        if (!c->IsDead())
-            Guard("notification", c, [&] { f(c); });
+        if (!c->IsDead()) Guard("notification", c, [&] { f(c); });
 }
 
 void World::Frame(double unscaledDelta)
 {
-    if (quitting_)
-        return;
+    if (quitting_) return;
     inFrame_ = true;
     step_ = FrameStep::Begin;
     clock_.BeginFrame(unscaledDelta);
@@ -488,9 +463,8 @@ void World::Frame(double unscaledDelta)
         auto notes = std::move(appNotifications_);
         appNotifications_.clear();
         for (auto [isFocus, value] : notes)
-            Notify([isFocus, value](Component* c) {
-                isFocus ? c->OnApplicationFocus(value) : c->OnApplicationPause(value);
-            });
+            Notify([isFocus, value](Component* c)
+                   { isFocus ? c->OnApplicationFocus(value) : c->OnApplicationPause(value); });
     }
 
     step_ = FrameStep::Starts;
@@ -541,8 +515,7 @@ void World::Frame(double unscaledDelta)
     RunSceneLoads();
     step_ = FrameStep::Idle;
     inFrame_ = false;
-    if (quitRequested_)
-        Quit();
+    if (quitRequested_) Quit();
 }
 
 // ---- scenes --------------------------------------------------------------------------------
@@ -559,18 +532,17 @@ void World::LoadScene(std::unique_ptr<SceneSource> source, std::function<void(bo
 
 void World::RunSceneLoads()
 {
-    if (loads_.empty())
-        return;
+    if (loads_.empty()) return;
     std::vector<PendingLoad> loads;
     loads.swap(loads_); // loads asked for from here on wait for the next frame
-    auto fail = [this](std::function<void(bool)>& done) {
-        if (done)
-            mainThread_.Post([done = std::move(done)] { done(false); });
+    auto fail = [this](std::function<void(bool)>& done)
+    {
+        if (done) mainThread_.Post([done = std::move(done)] { done(false); });
     };
     for (std::size_t i = 0; i + 1 < loads.size(); ++i)
     {
-        Log::Info("Scene load of '{0}' dropped: '{1}' was asked for later in the same frame", loads[i].source->Name(),
-                  loads.back().source->Name());
+        Log::Info("Scene load of '{0}' dropped: '{1}' was asked for later in the same frame",
+                  loads[i].source->Name(), loads.back().source->Name());
         fail(loads[i].done);
     }
     PendingLoad& load = loads.back();
@@ -639,14 +611,12 @@ void World::RunSceneLoads()
         {
             Log::Exception(std::current_exception(), "active-scene-changed listener");
         }
-    if (load.done)
-        awaitingStart_.push_back(std::move(load.done));
+    if (load.done) awaitingStart_.push_back(std::move(load.done));
 }
 
 void World::Quit()
 {
-    if (quitting_)
-        return;
+    if (quitting_) return;
     if (inFrame_)
     {
         quitRequested_ = true;

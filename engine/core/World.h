@@ -19,9 +19,9 @@
 #include "engine/core/Scene.h"
 
 #include <functional>
-#include <typeinfo>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace Engine
@@ -214,8 +214,7 @@ private:
 template <class T> T& World::Service()
 {
     for (auto& [type, ptr] : services_)
-        if (*type == typeid(T))
-            return *static_cast<T*>(ptr.get());
+        if (*type == typeid(T)) return *static_cast<T*>(ptr.get());
     std::shared_ptr<T> made;
     if constexpr (std::is_constructible_v<T, World&>)
         made = std::make_shared<T>(*this);
@@ -234,8 +233,7 @@ template <class F> void World::Guard(const char* what, Component* c, F&& f)
     catch (...)
     {
         std::string context = std::string(what);
-        if (c)
-            context += " of " + c->typeInfo().name + " on '" + c->gameObject().name() + "'";
+        if (c) context += " of " + c->typeInfo().name + " on '" + c->gameObject().name() + "'";
         Log::Exception(std::current_exception(), context);
     }
 }
@@ -244,16 +242,13 @@ namespace detail
 {
 template <class T, class F> bool ForEachActive(GameObject* o, F& f)
 {
-    if (o->IsDestroyMarked() || !o->activeInHierarchy())
-        return true;
+    if (o->IsDestroyMarked() || !o->activeInHierarchy()) return true;
     for (std::size_t i = 0; i < o->componentCount(); ++i)
         if (Component* c = o->component(i); !c->IsDead())
             if (T* t = dynamic_cast<T*>(c))
-                if (!f(t))
-                    return false;
+                if (!f(t)) return false;
     for (std::size_t i = 0; i < o->childCount(); ++i)
-        if (!ForEachActive<T>(o->child(i), f))
-            return false;
+        if (!ForEachActive<T>(o->child(i), f)) return false;
     return true;
 }
 } // namespace detail
@@ -261,21 +256,22 @@ template <class T, class F> bool ForEachActive(GameObject* o, F& f)
 template <class T> T* World::FindFirstActive() const
 {
     T* found = nullptr;
-    auto f = [&](T* t) {
+    auto f = [&](T* t)
+    {
         found = t;
         return false;
     };
     for (const auto& s : scenes_)
         for (std::size_t i = 0; i < s->rootCount(); ++i)
-            if (!detail::ForEachActive<T>(s->root(i), f))
-                return found;
+            if (!detail::ForEachActive<T>(s->root(i), f)) return found;
     return nullptr;
 }
 
 template <class T> std::vector<T*> World::FindAllActive() const
 {
     std::vector<T*> out;
-    auto f = [&](T* t) {
+    auto f = [&](T* t)
+    {
         out.push_back(t);
         return true;
     };

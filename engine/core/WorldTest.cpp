@@ -4,7 +4,6 @@
 #include "engine/testing/FrameTrace.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -38,27 +37,31 @@ TEST_F(LifecycleTest, AddComponentWakesAndEnablesInsideTheCallStartsNextFrame)
     trace.Frames(2);
     world.Destroy(o);
     trace.Frames(1);
-    EXPECT_EQ(trace.rows, (Rows{"0 idle Awake a", "0 idle OnEnable a", "1 starts Start a", "1 update Update a",
-                                "2 update Update a", "3 destroys OnDisable a", "3 destroys OnDestroy a"}));
+    EXPECT_EQ(trace.rows,
+              (Rows{"0 idle Awake a", "0 idle OnEnable a", "1 starts Start a", "1 update Update a",
+                    "2 update Update a", "3 destroys OnDisable a", "3 destroys OnDestroy a"}));
 }
 
 TEST_F(LifecycleTest, SceneLoadWakesAllThenEnablesAllThenNotifiesThenStartsNextFrame)
 {
     world.OnActiveSceneChanged([&](const std::string&, Scene& s) { trace.Add("sceneChanged " + s.name()); });
-    world.LoadScene(std::make_unique<CodeSceneSource>("Level", [&](World& w, Scene&) {
-        GameObject* a = w.CreateObject("a");
-        a->AddComponent<TraceProbe>(trace, "a")->traceUpdates = false;
-        GameObject* b = w.CreateObject("b", a);
-        b->AddComponent<TraceProbe>(trace, "b")->traceUpdates = false;
-        GameObject* hidden = w.CreateObject("hidden", a);
-        hidden->AddComponent<TraceProbe>(trace, "hidden");
-        hidden->SetActive(false);
-        trace.Add("built");
-    }));
+    world.LoadScene(
+        std::make_unique<CodeSceneSource>("Level",
+                                          [&](World& w, Scene&)
+                                          {
+                                              GameObject* a = w.CreateObject("a");
+                                              a->AddComponent<TraceProbe>(trace, "a")->traceUpdates = false;
+                                              GameObject* b = w.CreateObject("b", a);
+                                              b->AddComponent<TraceProbe>(trace, "b")->traceUpdates = false;
+                                              GameObject* hidden = w.CreateObject("hidden", a);
+                                              hidden->AddComponent<TraceProbe>(trace, "hidden");
+                                              hidden->SetActive(false);
+                                              trace.Add("built");
+                                          }));
     trace.Frames(2);
     EXPECT_EQ(trace.rows, (Rows{"1 sceneLoads built", "1 sceneLoads Awake a", "1 sceneLoads Awake b",
-                                "1 sceneLoads OnEnable a", "1 sceneLoads OnEnable b", "1 sceneLoads sceneChanged Level",
-                                "2 starts Start a", "2 starts Start b"}));
+                                "1 sceneLoads OnEnable a", "1 sceneLoads OnEnable b",
+                                "1 sceneLoads sceneChanged Level", "2 starts Start a", "2 starts Start b"}));
     EXPECT_EQ(world.activeScene()->name(), "Level");
 }
 
@@ -71,9 +74,8 @@ TEST_F(LifecycleTest, ActivatingASubtreeWakesEveryObjectBeforeAnyEnableParentsFi
     child->AddComponent<TraceProbe>(trace, "child");
     trace.Add("activate");
     root->SetActive(true);
-    EXPECT_EQ(trace.rows,
-              (Rows{"0 idle activate", "0 idle Awake root", "0 idle Awake child", "0 idle OnEnable root",
-                    "0 idle OnEnable child"}));
+    EXPECT_EQ(trace.rows, (Rows{"0 idle activate", "0 idle Awake root", "0 idle Awake child",
+                                "0 idle OnEnable root", "0 idle OnEnable child"}));
 }
 
 // A component whose wake deactivates its sibling object: the sibling gets no callback of the batch.
@@ -99,8 +101,8 @@ TEST_F(LifecycleTest, ObjectDeactivatedByAnEarlierCallbackGetsNoMoreCallbacksOfT
     first->AddComponent<Deactivator>(trace, second);
     root->SetActive(true);
     trace.Frames(1);
-    EXPECT_EQ(trace.rows, (Rows{"0 idle Awake deactivator", "0 idle OnEnable deactivator", "1 starts Start deactivator",
-                                "1 update Update deactivator"}));
+    EXPECT_EQ(trace.rows, (Rows{"0 idle Awake deactivator", "0 idle OnEnable deactivator",
+                                "1 starts Start deactivator", "1 update Update deactivator"}));
 }
 
 TEST_F(LifecycleTest, StartOrderFollowsTheTypeOrderValueThenSceneOrder)
@@ -142,8 +144,7 @@ public:
     bool aliveAfterMark = true;
     void Update() override
     {
-        if (!victim)
-            return;
+        if (!victim) return;
         observed = victim;
         world().Destroy(victim);
         aliveAfterMark = observed.Alive();
@@ -164,8 +165,9 @@ TEST_F(LifecycleTest, DestroyMarksAtOnceCallbacksAndFreeingAtTheEndOfTheFrame)
     EXPECT_TRUE(static_cast<bool>(killer->observed)); // presence survives death
     EXPECT_EQ(killer->observed.Get(), nullptr);
     EXPECT_EQ(world.FindFirstActive<TraceProbe>(), nullptr);
-    EXPECT_EQ(trace.rows, (Rows{"0 idle Awake victim", "0 idle OnEnable victim", "1 starts Start victim",
-                                "1 update Update victim", "2 destroys OnDisable victim", "2 destroys OnDestroy victim"}));
+    EXPECT_EQ(trace.rows,
+              (Rows{"0 idle Awake victim", "0 idle OnEnable victim", "1 starts Start victim",
+                    "1 update Update victim", "2 destroys OnDisable victim", "2 destroys OnDestroy victim"}));
 }
 
 TEST_F(LifecycleTest, TimedDestroyCountsScaledSeconds)
@@ -227,8 +229,9 @@ TEST_F(LifecycleTest, QuitNotifiesThenTearsDownEverySceneAndRefusesCreation)
     world.CreateObject("p", nullptr, {.persistent = true})->AddComponent<TraceProbe>(trace, "p");
     trace.rows.clear();
     world.Quit();
-    EXPECT_EQ(trace.rows, (Rows{"0 idle OnApplicationQuit p", "0 idle OnApplicationQuit a", "0 idle OnDisable a",
-                                "0 idle OnDestroy a", "0 idle OnDisable p", "0 idle OnDestroy p"}));
+    EXPECT_EQ(trace.rows,
+              (Rows{"0 idle OnApplicationQuit p", "0 idle OnApplicationQuit a", "0 idle OnDisable a",
+                    "0 idle OnDestroy a", "0 idle OnDisable p", "0 idle OnDestroy p"}));
     EXPECT_EQ(world.CreateObject("late"), nullptr);
     EXPECT_TRUE(log.Contains(LogKind::Error, "quitting"));
 }
@@ -251,16 +254,19 @@ TEST_F(LifecycleTest, OnlyTheLastLoadOfAFrameIsCarriedOut)
 {
     bool firstDone = true;
     bool secondDone = false;
-    auto scene = [&](std::string name) {
-        return std::make_unique<CodeSceneSource>(name, [&, name](World& w, Scene&) {
-            w.CreateObject(name)->AddComponent<TraceProbe>(trace, name)->traceUpdates = false;
-        });
+    auto scene = [&](std::string name)
+    {
+        return std::make_unique<CodeSceneSource>(
+            name, [&, name](World& w, Scene&)
+            { w.CreateObject(name)->AddComponent<TraceProbe>(trace, name)->traceUpdates = false; });
     };
     world.LoadScene(scene("one"), [&](bool ok) { firstDone = ok; });
-    world.LoadScene(scene("two"), [&](bool ok) {
-        secondDone = ok;
-        trace.Add("loaded two");
-    });
+    world.LoadScene(scene("two"),
+                    [&](bool ok)
+                    {
+                        secondDone = ok;
+                        trace.Add("loaded two");
+                    });
     trace.Frames(2);
     EXPECT_FALSE(firstDone);
     EXPECT_TRUE(secondDone);

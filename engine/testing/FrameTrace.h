@@ -41,8 +41,7 @@ public:
     void Start() override { trace->Add("Start " + id); }
     void Update() override
     {
-        if (traceUpdates)
-            trace->Add("Update " + id);
+        if (traceUpdates) trace->Add("Update " + id);
     }
     void OnDisable() override { trace->Add("OnDisable " + id); }
     void OnDestroy() override { trace->Add("OnDestroy " + id); }

@@ -1,0 +1,91 @@
+#include "app/tokis/RunnerOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <stdexcept>
+
+namespace
+{
+
+double ParseNumber(const std::string& option, const std::string& text)
+{
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        throw std::invalid_argument(option + ": '" + text + "' is not a number");
+    return value;
+}
+
+} // namespace
+
+std::int64_t ParseUtcMillis(const std::string& text)
+{
+    std::int64_t seconds = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec == std::errc() && end == text.data() + text.size()) return seconds * 1000;
+    std::tm tm{};
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                    &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &consumed) != 6 ||
+        consumed != static_cast<int>(text.size()))
+        throw std::invalid_argument("--start-utc: '" + text +
+                                    "' is neither YYYY-MM-DDTHH:MM:SSZ nor Unix seconds");
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    return static_cast<std::int64_t>(timegm(&tm)) * 1000;
+}
+
+RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
+{
+    RunnerOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string&
+        {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--data-dir")
+            o.dataDir = value();
+        else if (a == "--seconds")
+        {
+            o.seconds = ParseNumber(a, value());
+            if (o.seconds < 0) throw std::invalid_argument("--seconds must not be negative");
+        }
+        else if (a == "--step")
+        {
+            o.step = ParseNumber(a, value());
+            if (!(o.step > 0)) throw std::invalid_argument("--step must be positive");
+        }
+        else if (a == "--seed")
+        {
+            const std::string& v = value();
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+            if (ec != std::errc() || end != v.data() + v.size())
+                throw std::invalid_argument("--seed: '" + v + "' is not a whole number");
+        }
+        else if (a == "--offline")
+            o.offline = true;
+        else if (a == "--start-utc")
+            o.startUtcMillis = ParseUtcMillis(value());
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else
+            throw std::invalid_argument("unknown option '" + a + "'");
+    }
+    return o;
+}
+
+const char* RunnerUsage()
+{
+    return "usage: tokis [--data-dir DIR] [--seconds S] [--step DT] [--seed N] [--offline] [--start-utc "
+           "UTC]\n"
+           "  --data-dir DIR   where saves live (default: $XDG_DATA_HOME/tokis)\n"
+           "  --seconds S      simulated seconds to run (default 60)\n"
+           "  --step DT        fixed frame delta in seconds (default 1/60)\n"
+           "  --seed N         random seed (default 1)\n"
+           "  --offline        report no internet reachability\n"
+           "  --start-utc UTC  UTC time of simulated time 0: YYYY-MM-DDTHH:MM:SSZ or Unix seconds\n";
+}

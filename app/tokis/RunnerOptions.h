@@ -1,0 +1,24 @@
+#pragma once
+// Command-line options of the game runner.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunnerOptions
+{
+    std::string dataDir;    // empty: the platform's persistent data folder
+    double seconds = 60;    // simulated time to run
+    double step = 1.0 / 60; // fixed frame delta
+    std::uint64_t seed = 1;
+    bool offline = false;
+    std::optional<std::int64_t> startUtcMillis; // simulated time 0 in UTC
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a message naming the bad option.
+RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args);
+const char* RunnerUsage();
+// "2026-12-25T08:30:00Z" (UTC) or whole Unix seconds.
+std::int64_t ParseUtcMillis(const std::string& text);
