@@ -26,20 +26,24 @@ float Mix(float a, float b, float f)
     return Lerp(a, b, f);
 }
 
-template <class Key> auto Sample(const std::vector<Key>& keys, double t, std::size_t& cursor)
+template <class Key> auto Sample(const std::vector<Key>& keys, double t, detail::KeyCursor& cursor)
 {
     const std::size_t n = keys.size();
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     // From here keys[0].time < t < keys[n-1].time, so the walk stops before the last key.
-    std::size_t c = cursor < n - 1 ? cursor : 0;
+    std::size_t c = cursor.index < n - 1 ? cursor.index : 0;
     if (keys[c].time > t) c = 0;
     while (keys[c + 1].time <= t)
         ++c;
-    cursor = c;
+    if (c != cursor.index || cursor.inverseSpan == 0)
+    {
+        cursor.index = c;
+        cursor.inverseSpan = 1 / (keys[c + 1].time - keys[c].time);
+    }
     const Key& a = keys[c];
     const Key& b = keys[c + 1];
-    return Mix(a.value, b.value, static_cast<float>((t - a.time) / (b.time - a.time)));
+    return Mix(a.value, b.value, static_cast<float>((t - a.time) * cursor.inverseSpan));
 }
 
 bool Covers(const std::vector<TimeRange>& ranges, double t, double duration)
@@ -89,6 +93,7 @@ void PlayableDirector::SetAsset(std::shared_ptr<const TimelineAsset> asset)
             throw TimelineError("PlayableDirector on '" + gameObject().name() + "': " + error);
     StopSilently();
     asset_ = std::move(asset);
+    duration_ = asset_ ? asset_->duration : 0;
     markers_.clear();
     if (asset_)
     {
@@ -193,7 +198,8 @@ void PlayableDirector::Play()
         Log::Warning("PlayableDirector on '{0}': Play without a timeline ignored", gameObject().name());
         return;
     }
-    if (!IsActiveAndEnabled())
+    // Playing only between OnEnable and OnDisable, so the system need not look at the object.
+    if (!enableSeen_ || !IsActiveAndEnabled())
     {
         resumeOnEnable_ = true;
         return;
@@ -291,6 +297,7 @@ void PlayableDirector::Awake()
 
 void PlayableDirector::OnEnable()
 {
+    enableSeen_ = true;
     if (resumeOnEnable_)
     {
         resumeOnEnable_ = false;
@@ -300,12 +307,14 @@ void PlayableDirector::OnEnable()
 
 void PlayableDirector::OnDisable()
 {
+    enableSeen_ = false;
     if (!IsAlive())
         StopSilently();
     else if (state_ == PlayState::Playing)
     {
         state_ = PlayState::Paused;
         resumeOnEnable_ = true;
+        ++playhead_;
     }
 }
 
@@ -320,40 +329,48 @@ void PlayableDirector::OnDestroy()
 
 void PlayableDirector::Apply(double t)
 {
-    const double length = duration();
     const std::uint64_t playhead = playhead_;
     const std::uint64_t version = bindingsVersion_;
+    // Tracks of one target mostly follow each other: resolve its handle once for them.
+    HandleId lastId;
+    GameObject* last = nullptr;
     for (std::size_t i = 0; i < bindings_.size(); ++i)
     {
         TrackBinding& b = bindings_[i];
         const TimelineTrack& track = *b.track;
+        if (track.kind == TrackKind::Alpha)
+        {
+            if (b.alpha && !track.floatKeys.empty() && b.alphaOwner.Alive())
+                b.alpha->SetAlpha(Sample(track.floatKeys, t, b.cursor));
+            continue;
+        }
+        if (!(b.object.id() == lastId))
+        {
+            lastId = b.object.id();
+            last = b.object.Get();
+        }
+        GameObject* o = last;
+        if (!o) continue;
         switch (track.kind)
         {
         case TrackKind::Activation:
-            if (GameObject* o = b.object.Get())
+            if (const bool on = Covers(track.ranges, t, duration_); o->activeSelf() != on)
             {
-                const bool on = Covers(track.ranges, t, length);
-                if (o->activeSelf() != on)
-                {
-                    // Runs the lifecycle of the subtree, whose callbacks may change this director.
-                    o->SetActive(on);
-                    if (playhead_ != playhead || bindingsVersion_ != version) return;
-                }
+                // Runs the lifecycle of the subtree, whose callbacks may change this director or
+                // destroy the target.
+                o->SetActive(on);
+                if (playhead_ != playhead || bindingsVersion_ != version) return;
+                lastId = {};
             }
             break;
         case TrackKind::Position:
             if (!track.vectorKeys.empty())
-                if (GameObject* o = b.object.Get())
-                    o->transform().localPosition = Sample(track.vectorKeys, t, b.cursor);
+                o->transform().localPosition = Sample(track.vectorKeys, t, b.cursor);
             break;
         case TrackKind::Scale:
-            if (!track.vectorKeys.empty())
-                if (GameObject* o = b.object.Get())
-                    o->transform().localScale = Sample(track.vectorKeys, t, b.cursor);
+            if (!track.vectorKeys.empty()) o->transform().localScale = Sample(track.vectorKeys, t, b.cursor);
             break;
         case TrackKind::Alpha:
-            if (b.alpha && !track.floatKeys.empty() && b.alphaOwner.Alive())
-                b.alpha->SetAlpha(Sample(track.floatKeys, t, b.cursor));
             break;
         }
     }
@@ -361,7 +378,8 @@ void PlayableDirector::Apply(double t)
 
 bool PlayableDirector::Continues(std::uint64_t playhead) const
 {
-    return playhead_ == playhead && IsActiveAndEnabled();
+    // Deactivation bumps the playhead (OnDisable); a destroy mark does not, so it is tested too.
+    return playhead_ == playhead && IsAlive();
 }
 
 bool PlayableDirector::Raise(double from, double to, bool includeFrom, std::uint64_t playhead)
@@ -399,7 +417,7 @@ bool PlayableDirector::Raise(double from, double to, bool includeFrom, std::uint
 
 void PlayableDirector::Advance(double delta)
 {
-    const double length = duration();
+    const double length = duration_;
     const double previous = time_;
     const bool includeFrom = includeStart_;
     includeStart_ = false;
@@ -435,6 +453,13 @@ void PlayableDirector::Advance(double delta)
             return;
         }
         const double next = previous + delta;
+        if (next < length)
+        {
+            time_ = next;
+            Apply(next);
+            if (Continues(playhead)) Raise(previous, next, includeFrom, playhead);
+            return;
+        }
         double laps = std::floor(next / length);
         double wrapped = next - laps * length;
         if (wrapped >= length)
@@ -450,11 +475,6 @@ void PlayableDirector::Advance(double delta)
         time_ = wrapped;
         Apply(wrapped);
         if (!Continues(playhead)) return;
-        if (laps < 1)
-        {
-            Raise(previous, wrapped, includeFrom, playhead);
-            return;
-        }
         if (!Raise(previous, length, includeFrom, playhead)) return;
         double whole = laps - 1;
         if (whole > kMaxLapsRaised && !markers_.empty())

@@ -47,6 +47,17 @@ namespace Engine
 
 class TimelineSystem;
 
+namespace detail
+{
+// Where a track's last sample fell: frames mostly move forward within one pair of keys, so the
+// search starts there and the pair's inverse span is kept for the frames that follow.
+struct KeyCursor
+{
+    std::size_t index = 0;
+    double inverseSpan = 0; // 0: not worked out for `index` yet
+};
+} // namespace detail
+
 enum class PlayState : std::int32_t
 {
     Stopped = 0,
@@ -73,11 +84,7 @@ public:
     bool playOnAwake = false;
     // Read at each advance, so it may change while playing.
     WrapMode wrapMode = WrapMode::None;
-
-    Event<PlayableDirector*> OnStopped;
-    // When the playhead crosses a caption's start.
-    Event<const Caption&> OnCaption;
-    Event<const AudioCue&> OnAudioCue;
+    // The events (OnStopped, OnCaption, OnAudioCue) are declared last, after the per-frame state.
 
     // Stops silently, rewinds to 0 and binds the tracks anew from the name bindings. Null clears
     // it. Throws TimelineError when the asset does not validate (the director keeps its old one).
@@ -99,7 +106,7 @@ public:
     double time() const { return time_; }
     // Clamped to [0, duration]; a non-finite time is refused with an error line.
     void SetTime(double time);
-    double duration() const { return asset_ ? asset_->duration : 0; }
+    double duration() const { return duration_; }
     void Evaluate();
     // The caption whose range holds the playhead (the last authored one if several do); none when
     // stopped.
@@ -138,7 +145,7 @@ private:
         Handle<GameObject> object;
         Handle<Component> alphaOwner;
         IAlphaTarget* alpha = nullptr; // valid while alphaOwner is alive
-        std::size_t cursor = 0;        // key search starts here; frames mostly move forward
+        detail::KeyCursor cursor;
     };
     struct NamedTarget
     {
@@ -151,7 +158,7 @@ private:
         std::unique_ptr<Event<>> event;
     };
 
-    // By the timeline system only: playing, alive, active and enabled.
+    // By the timeline system only: playing and alive.
     void Advance(double delta);
     TimelineSystem& System();
     void Rebind();
@@ -163,22 +170,32 @@ private:
     void StopSilently();
     void Rewind();
 
-    std::shared_ptr<const TimelineAsset> asset_;
-    std::vector<Marker> markers_;
+    // Read at each advance: kept together, next to the base.
+    PlayState state_ = PlayState::Stopped;
+    bool includeStart_ = true;   // the next advance fires the markers at the current time too
+    bool rewindPending_ = false; // inside a stopped raise: time still reads the stop point
+    bool resumeOnEnable_ = false;
+    bool enableSeen_ = false; // OnEnable delivered and no OnDisable since
+    double time_ = 0;
+    double duration_ = 0;
+    // Bumped by whatever moves the playhead or changes the play state from outside an advance.
+    std::uint64_t playhead_ = 0;
+    std::uint64_t playStep_ = 0; // the timeline step it was played in (0: outside the step)
     std::vector<TrackBinding> bindings_;
+    std::vector<Marker> markers_;
+    std::uint64_t bindingsVersion_ = 0;
+
+    std::shared_ptr<const TimelineAsset> asset_;
     std::vector<NamedTarget> targets_;
     std::vector<NamedSignal> signals_;
     TimelineSystem* system_ = nullptr; // a world service: outlives every director
     std::size_t systemSlot_ = 0;
-    PlayState state_ = PlayState::Stopped;
-    double time_ = 0;
-    // Bumped by whatever moves the playhead or changes the play state from outside an advance.
-    std::uint64_t playhead_ = 0;
-    std::uint64_t bindingsVersion_ = 0;
-    std::uint64_t playStep_ = 0; // the timeline step it was played in (0: outside the step)
-    bool includeStart_ = true;   // the next advance fires the markers at the current time too
-    bool rewindPending_ = false; // inside a stopped raise: time still reads the stop point
-    bool resumeOnEnable_ = false;
+
+public:
+    Event<PlayableDirector*> OnStopped;
+    // When the playhead crosses a caption's start.
+    Event<const Caption&> OnCaption;
+    Event<const AudioCue&> OnAudioCue;
 };
 
 } // namespace Engine

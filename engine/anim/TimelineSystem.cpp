@@ -83,7 +83,9 @@ void TimelineSystem::OnTimelines()
     for (std::size_t i = 0; i < directorCount; ++i)
     {
         PlayableDirector* d = directors_[i];
-        if (d && d->state_ == PlayState::Playing && d->playStep_ != step_ && d->IsActiveAndEnabled())
+        // Playing implies active and enabled: a director plays only between its OnEnable and
+        // OnDisable. A destroy mark comes before the OnDisable, so it is tested.
+        if (d && d->state_ == PlayState::Playing && d->playStep_ != step_ && d->IsAlive())
             world_.Guard("timeline advance", d, [d, delta] { d->Advance(delta); });
     }
     const std::size_t animatorCount = animators_.size();
