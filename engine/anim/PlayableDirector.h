@@ -20,13 +20,14 @@
 // - The end, by wrap mode. None: the frame at the duration, the markers up to and including the
 //   duration, then the stop. Hold: the time clamps to exactly the duration and the director
 //   stays playing, raising nothing more. Loop: the time wraps; the markers of every lap crossed
-//   fire in order, each lap including its start.
+//   fire in order, each lap including its start (past 1000 laps in one advance, a warning and
+//   the markers of the first 1000 only).
 // - A handler that stops, moves, replays, deactivates or destroys the director ends that
 //   advance: the rest of its markers and its stopped event are dropped. One that pauses it lets
 //   the markers already crossed fire but drops the stop (the next advance after Play stops it).
 // - Deactivation (of its object, an ancestor, or its own enabled flag) pauses it silently;
 //   state() then reads Paused and it plays on when reactivated, unless Pause or Stop was called
-//   meanwhile. Play while inactive plays once it is active again.
+//   meanwhile. Play while inactive (or before its OnEnable) plays once it is enabled.
 // - Destroy-marked, it is stopped silently; no event is ever raised from a dead director.
 // - An exception escaping a handler raised by an advance is logged and the advance goes on; one
 //   escaping a handler of a direct Stop call reaches the caller (the rewind still happens).

@@ -284,6 +284,27 @@ TEST_F(TimelineTest, ALoopJumpRaisesTheMarkersOfEveryLap)
     EXPECT_NEAR(d->time(), 0.05, 1e-12);
 }
 
+TEST_F(TimelineTest, AStepOfThousandsOfLapsRaisesTheFirstThousandWithAWarning)
+{
+    LogCapture log;
+    auto* d = AddDirector("d", MakeAsset(kFrame, {{kFrame / 2, "s"}}), WrapMode::Loop);
+    int raised = 0;
+    d->BindSignal("s", [&] { ++raised; });
+    d->Play();
+    world.Frame(100);        // 6400 laps
+    EXPECT_EQ(raised, 1001); // the first lap and 1000 whole ones; the last ends at 0
+    EXPECT_EQ(log.Count(LogKind::Warning), 1);
+    EXPECT_EQ(d->time(), 0);
+}
+
+TEST_F(TimelineTest, AZeroLengthTimelineRaisesItsMarkersAndStopsAtItsFirstAdvance)
+{
+    auto* d = AddDirector("d", MakeAsset(0, {{0, "only"}}));
+    d->Play();
+    trace.Frames(2);
+    EXPECT_EQ(trace.rows, (Rows{"1 timelines d only", "1 timelines d stopped"}));
+}
+
 TEST_F(TimelineTest, AHandlerThatStopsOrDestroysTheDirectorEndsTheAdvance)
 {
     struct Case
