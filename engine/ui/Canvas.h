@@ -4,7 +4,8 @@
 // canvas, higher on top; within one order, later in the hierarchy is on top.
 //
 // A root canvas covers the screen: when it wakes it gets a RectTransform if it has none, anchored
-// to the screen's corners.
+// to the screen's corners. A canvas waking also brings up its world's EventSystem, so whatever
+// it shows takes the pointer.
 
 #include "engine/core/Component.h"
 

@@ -50,6 +50,11 @@ TEST_F(RectTransformTest, RootCanvasCoversTheScreen)
     auto* root = scene.canvasObject->GetComponent<RectTransform>();
     ExpectRect({0, 0, 1080, 1920}, root->worldRect(), "canvas");
     ExpectRect({340, 860, 400, 200}, parent->worldRect(), "parent");
+
+    GameObject* bare = scene.world.CreateObject("second canvas");
+    bare->AddComponent<Canvas>();
+    ASSERT_NE(bare->GetComponent<RectTransform>(), nullptr);
+    ExpectRect({0, 0, 1080, 1920}, bare->GetComponent<RectTransform>()->worldRect(), "canvas given a rect");
 }
 
 struct Geometry
