@@ -29,6 +29,22 @@ public:
     RectTransform* watched;
 };
 
+// Writes the same in the render step, which follows the layout step.
+class RenderProbe : public FrameSystem
+{
+public:
+    RenderProbe(World& world, Testing::FrameTrace& trace, RectTransform* watched)
+        : world(world), trace(trace), watched(watched)
+    {
+        world.AddSystem(this);
+    }
+    ~RenderProbe() override { world.RemoveSystem(this); }
+    void OnRender() override { trace.Add("child at " + std::to_string(Inset(watched))); }
+    World& world;
+    Testing::FrameTrace& trace;
+    RectTransform* watched;
+};
+
 // A 400-wide row at (0, 0) of three 50-wide children, 5 apart, sizes not controlled.
 class Rebuilds : public ::testing::Test
 {
@@ -60,10 +76,12 @@ protected:
 TEST_F(Rebuilds, NewChildrenAreLaidOutInTheFramesLayoutStep)
 {
     Watch(1);
+    RenderProbe render(scene.world, trace, children[1]);
     EXPECT_EQ(rebuilder->dirtyCount(), 1u);
     EXPECT_EQ(Inset(children[1]), 300);
     scene.Frames(2);
-    EXPECT_EQ(trace.rows, (std::vector<std::string>{"1 late child at 300", "2 late child at 55"}));
+    EXPECT_EQ(trace.rows, (std::vector<std::string>{"1 late child at 300", "1 render child at 55",
+                                                    "2 late child at 55", "2 render child at 55"}));
     EXPECT_EQ(rebuilder->dirtyCount(), 0u);
 }
 
