@@ -407,16 +407,7 @@ private:
         if (authored_.empty() && runtime_.empty()) return;
         Detail::EventSnapshot snapshot(authored_, runtime_);
         RaiseFrame frame{raising_};
-        // g++ 12 cannot see that the link below takes the frame's address out again on every way
-        // out (or that the event is gone by then) and warns where a raise is inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
         raising_ = &frame;
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
         RaiseFrameLink link{this, &frame};
         bool metDead = false;
         for (std::size_t i = 0; i < snapshot.size(); ++i)

@@ -1,5 +1,7 @@
 #include "engine/di/SceneBinding.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/di/BindingText.h"
 #include "engine/di/ProjectContext.h"
@@ -39,7 +41,7 @@ std::string Where(const std::vector<Component*>& contexts)
 {
     std::vector<std::string> names;
     for (Component* c : contexts)
-        names.push_back("'" + ObjectPath(c->gameObject()) + "'");
+        names.push_back(fmt::format("'{}'", ObjectPath(c->gameObject())));
     return Join(names, ", ");
 }
 
@@ -97,8 +99,8 @@ bool BuildProjectContext(World& world, std::string& error)
     DiContainer* container = &state.root;
     std::vector<Component*> installers;
     if (contexts.size() > 1)
-        errors.push_back("the persistent objects hold " + std::to_string(contexts.size()) +
-                         " project contexts (" + Where(AsComponents(contexts)) + "); there is one");
+        errors.push_back(fmt::format("the persistent objects hold {} project contexts ({}); there is one",
+                                     contexts.size(), Where(AsComponents(contexts))));
     else if (contexts.size() == 1)
     {
         if (contexts[0]->Install(state.root, "the project context", errors))
@@ -108,7 +110,7 @@ bool BuildProjectContext(World& world, std::string& error)
     if (errors.empty()) InjectScene(persistent, *container, installers, errors);
     if (!errors.empty())
     {
-        state.error = "project context: " + Join(errors);
+        state.error = fmt::format("project context: {}", Join(errors));
         error = state.error;
         return false;
     }
@@ -137,8 +139,8 @@ bool BindScene(World& world, Scene& scene, std::string& error)
     DiContainer* container = &project;
     std::vector<Component*> installers;
     if (contexts.size() > 1)
-        errors.push_back("scene '" + scene.name() + "' holds " + std::to_string(contexts.size()) +
-                         " scene contexts (" + Where(AsComponents(contexts)) + "); a scene has one");
+        errors.push_back(fmt::format("scene '{}' holds {} scene contexts ({}); a scene has one", scene.name(),
+                                     contexts.size(), Where(AsComponents(contexts))));
     else if (contexts.size() == 1)
     {
         contexts[0]->Install(project, "the scene context of '" + scene.name() + "'", errors);
