@@ -377,7 +377,8 @@ void World::TearDownScene(Scene& scene)
 
 void World::RunPendingStarts()
 {
-    if (pendingStarts_.empty()) return;
+    // A loaded scene with nothing to start still reports that it has started.
+    if (pendingStarts_.empty() && awaitingStart_.empty()) return;
     startBatch_.swap(pendingStarts_);
     std::stable_sort(startBatch_.begin(), startBatch_.end(),
                      [](const Component* a, const Component* b)
