@@ -7,6 +7,7 @@
 #include "engine/data/AssetTypeRegistry.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/EventBinding.h"
+#include "engine/data/SceneManager.h"
 #include "engine/data/SettingsAsset.h"
 #include "engine/data/TemplateAsset.h"
 #include "engine/testing/FrameTrace.h"
@@ -67,6 +68,24 @@ class EarlyProbe : public Probe
 {
 };
 
+// Asks for another scene load from its Awake, noting which scene is active then.
+class Loader : public Probe
+{
+public:
+    std::string scene;
+    template <class V> void Fields(V& v)
+    {
+        Probe::Fields(v);
+        v("scene", scene);
+    }
+    void Awake() override
+    {
+        Probe::Awake();
+        Note("LoadScene " + scene + " (active " + world().activeScene()->name() + ")");
+        world().Service<SceneManager>().LoadScene(scene);
+    }
+};
+
 // A component with an event raised by code, whose authored listeners are an EventBinding field.
 class Trigger : public Component
 {
@@ -111,7 +130,11 @@ public:
         v("next", next);
     }
     void OnEnable() override { events().push_back("OnEnable " + name()); }
-    void OnDisable() override { events().push_back("OnDisable " + name()); }
+    void OnDisable() override
+    {
+        events().push_back("OnDisable " + name());
+        Note("OnDisable asset " + name());
+    }
     static std::vector<std::string>& events()
     {
         static std::vector<std::string> list;
@@ -170,6 +193,7 @@ inline void RegisterSceneTestTypes()
         c.Register<Probe>("SceneTest.Probe", 0);
         c.Register<EarlyProbe>("SceneTest.EarlyProbe", -10);
         c.Register<Trigger>("SceneTest.Trigger", 0);
+        c.Register<Loader>("SceneTest.Loader", 0);
         c.Register<Everything>("SceneTest.Everything", 0);
         AssetTypeRegistry& a = AssetTypeRegistry::Global();
         a.Register<Settings>("SceneTest.Settings");
