@@ -1,0 +1,107 @@
+#pragma once
+// Asset types of ".asset" files by the name the file's "type" member gives ("Norvale.Ads.AdsOverrides"):
+// how to make one, read its fields (strictly, FieldReader.h) and copy them (for Resources::Instantiate).
+// A type registers in one line beside its code, in its .cpp:
+//
+//     TOKIS_ASSET(Norvale::Ads::AdsOverrides, "Norvale.Ads.AdsOverrides");
+//
+// Every field type of a registered asset must be copy-assignable.
+
+#include "engine/data/Asset.h"
+#include "engine/data/FieldReader.h"
+#include "engine/data/RegistrationMacros.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+namespace Engine
+{
+
+struct AssetTypeRegistration
+{
+    std::string name;
+    const std::type_info* type = nullptr;
+    std::unique_ptr<Asset> (*create)() = nullptr;
+    void (*readFields)(Asset&, const nlohmann::ordered_json& fields, FieldReadContext& ctx) = nullptr;
+    void (*copyFields)(const Asset& from, Asset& to) = nullptr;
+};
+
+namespace Detail
+{
+
+// Copies every field the visitor lists, by assignment: the source's fields are collected in
+// order, then the copy's assigned from them in the same order.
+struct FieldCollector
+{
+    std::vector<const void*> fields;
+    template <class F> void operator()(const char*, F& field) { fields.push_back(&field); }
+};
+struct FieldAssigner
+{
+    const std::vector<const void*>& fields;
+    std::size_t next = 0;
+    template <class F> void operator()(const char*, F& field) { field = *static_cast<const F*>(fields[next++]); }
+};
+
+template <class T> void CopyFields(const T& from, T& to)
+{
+    if constexpr (HasFields<T>)
+    {
+        FieldCollector collector;
+        const_cast<T&>(from).Fields(collector); // the collector only takes addresses
+        FieldAssigner assigner{collector.fields};
+        to.Fields(assigner);
+    }
+}
+
+} // namespace Detail
+
+class AssetTypeRegistry
+{
+public:
+    static AssetTypeRegistry& Global();
+
+    template <class T> const AssetTypeRegistration& Register(std::string name);
+
+    const AssetTypeRegistration* Find(std::string_view name) const;
+    const AssetTypeRegistration* Find(const std::type_info& type) const;
+    std::vector<const AssetTypeRegistration*> All() const;
+    const std::vector<std::string>& errors() const { return errors_; }
+
+private:
+    const AssetTypeRegistration& Insert(std::unique_ptr<AssetTypeRegistration> entry);
+
+    std::vector<std::unique_ptr<AssetTypeRegistration>> entries_;
+    std::vector<std::string> errors_;
+};
+
+template <class T> const AssetTypeRegistration& AssetTypeRegistry::Register(std::string name)
+{
+    static_assert(std::is_base_of_v<Asset, T>, "only assets register here");
+    static_assert(std::is_default_constructible_v<T>, "a registered asset type is default-constructible");
+    auto entry = std::make_unique<AssetTypeRegistration>();
+    entry->name = std::move(name);
+    entry->type = &typeid(T);
+    entry->create = []() -> std::unique_ptr<Asset> { return std::make_unique<T>(); };
+    entry->readFields = [](Asset& a, const nlohmann::ordered_json& fields, FieldReadContext& ctx) {
+        ReadFields(fields, static_cast<T&>(a), ctx);
+    };
+    entry->copyFields = [](const Asset& from, Asset& to) {
+        Detail::CopyFields(static_cast<const T&>(from), static_cast<T&>(to));
+    };
+    return Insert(std::move(entry));
+}
+
+template <class T> struct AssetTypeRegistrar
+{
+    explicit AssetTypeRegistrar(const char* name) { AssetTypeRegistry::Global().Register<T>(name); }
+};
+
+} // namespace Engine
+
+#define TOKIS_ASSET(Type, Name)                                                                            \
+    static const ::Engine::AssetTypeRegistrar<Type> TOKIS_REGISTRATION_CONCAT(tokisAssetRegistrar_, __LINE__)(Name)

@@ -1,0 +1,104 @@
+#pragma once
+// Component types by the name authored data gives them ("Gameplay.ChoicePuzzle" for
+// Gameplay::ChoicePuzzle): how to make one, how to read its fields (its field visitor, base types'
+// fields first), its named actions for event bindings (ActionList.h) and its start-order value.
+//
+// A type registers in ONE line beside its code, in its .cpp:
+//
+//     TOKIS_COMPONENT(Gameplay::ChoicePuzzle, "Gameplay.ChoicePuzzle", /*order*/ 0);
+//
+// which sets the engine's type info (name and order) too. The registration is a static object
+// that nothing references, so our libraries are linked whole (tokis_link in CMakeLists.txt); a
+// type that is missing shows as "unknown component type" in the content checker.
+//
+// A registered type is default-constructible; its constructor must not reach for its object or
+// the world (scene files construct components before the old scene is torn down).
+
+#include "engine/core/Component.h"
+#include "engine/data/ActionList.h"
+#include "engine/data/FieldReader.h"
+#include "engine/data/RegistrationMacros.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine
+{
+
+struct ComponentRegistration
+{
+    std::string name;
+    ComponentTypeInfo* typeInfo = nullptr;
+    const std::type_info* type = nullptr;
+    std::unique_ptr<Component> (*create)() = nullptr;
+    void (*readFields)(Component&, const nlohmann::ordered_json& fields, FieldReadContext& ctx) = nullptr;
+    ActionTable actions; // "SetEnabled" first, then the type's own
+    int order = 0;
+};
+
+class ComponentRegistry
+{
+public:
+    // The registry TOKIS_COMPONENT fills; tools and fuzzers may keep their own.
+    static ComponentRegistry& Global();
+
+    template <class T> const ComponentRegistration& Register(std::string name, int order);
+
+    const ComponentRegistration* Find(std::string_view name) const;
+    const ComponentRegistration* Find(const std::type_info& type) const;
+    // In registration order.
+    std::vector<const ComponentRegistration*> All() const;
+    // Registration mistakes (a name taken twice), reported by the content checker.
+    const std::vector<std::string>& errors() const { return errors_; }
+
+private:
+    const ComponentRegistration& Insert(std::unique_ptr<ComponentRegistration> entry);
+
+    std::vector<std::unique_ptr<ComponentRegistration>> entries_;
+    std::unordered_map<std::string_view, const ComponentRegistration*> byName_;
+    std::vector<std::string> errors_;
+};
+
+// The built-in actions of objects ("SetActive").
+const ActionTable& ObjectActions();
+
+template <class T> const ComponentRegistration& ComponentRegistry::Register(std::string name, int order)
+{
+    static_assert(std::is_base_of_v<Component, T>, "only components register here");
+    static_assert(std::is_default_constructible_v<T>, "a registered component is default-constructible");
+    auto entry = std::make_unique<ComponentRegistration>();
+    entry->name = std::move(name);
+    entry->typeInfo = &TypeInfoOf<T>();
+    entry->type = &typeid(T);
+    entry->create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    entry->readFields = [](Component& c, const nlohmann::ordered_json& fields, FieldReadContext& ctx) {
+        ReadFields(fields, static_cast<T&>(c), ctx);
+    };
+    entry->order = order;
+    ActionList<T> actions(entry->actions);
+    actions.Add("SetEnabled", &Component::SetEnabled);
+    if constexpr (requires(ActionList<T>& a) { T::Actions(a); })
+        T::Actions(actions);
+    const ComponentRegistration& kept = Insert(std::move(entry));
+    if (*kept.type == typeid(T))
+    {
+        TypeInfoOf<T>().name = kept.name;
+        SetTypeOrder<T>(order);
+    }
+    return kept;
+}
+
+template <class T> struct ComponentRegistrar
+{
+    ComponentRegistrar(const char* name, int order) { ComponentRegistry::Global().Register<T>(name, order); }
+};
+
+} // namespace Engine
+
+#define TOKIS_COMPONENT(Type, Name, Order)                                                                 \
+    static const ::Engine::ComponentRegistrar<Type> TOKIS_REGISTRATION_CONCAT(tokisComponentRegistrar_,      \
+                                                                              __LINE__)(Name, Order)

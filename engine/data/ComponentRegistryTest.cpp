@@ -1,0 +1,113 @@
+#include "engine/data/ComponentRegistry.h"
+
+#include "engine/data/AssetTypeRegistry.h"
+#include "engine/data/SettingsAsset.h"
+
+#include <gtest/gtest.h>
+
+namespace RegistryTest
+{
+
+class Registered : public Engine::Component
+{
+public:
+    int value = 0;
+    template <class V> void Fields(V& v) { v("value", value); }
+};
+
+class Other : public Engine::Component
+{
+};
+
+struct Target : Engine::Component
+{
+    void Plain() {}
+    int Returns(int) { return 0; }
+    void Text(const std::string&) {}
+    void View(std::string_view) const {}
+    void Value(std::string) {}
+    void Ratio(float) {}
+    void Toggle(bool) {}
+    void Pick(Target*) {}
+    void Place(Engine::GameObject*) {}
+};
+
+} // namespace RegistryTest
+
+TOKIS_COMPONENT(RegistryTest::Registered, "RegistryTest.Registered", 5);
+
+namespace
+{
+
+using namespace Engine;
+
+TEST(ComponentRegistry, TheOneLineRegistrationSetsNameOrderAndFactory)
+{
+    const ComponentRegistration* r = ComponentRegistry::Global().Find("RegistryTest.Registered");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r, ComponentRegistry::Global().Find(typeid(RegistryTest::Registered)));
+    EXPECT_EQ(TypeInfoOf<RegistryTest::Registered>().name, "RegistryTest.Registered");
+    EXPECT_EQ(TypeInfoOf<RegistryTest::Registered>().order, 5);
+    EXPECT_EQ(r->order, 5);
+    std::unique_ptr<Component> made = r->create();
+    EXPECT_NE(dynamic_cast<RegistryTest::Registered*>(made.get()), nullptr);
+    EXPECT_NE(r->actions.Find("SetEnabled"), nullptr);
+}
+
+TEST(ComponentRegistry, ANameTakenTwiceIsReportedAndTheFirstKept)
+{
+    ComponentRegistry registry;
+    registry.Register<RegistryTest::Other>("RegistryTest.Other", 0);
+    registry.Register<RegistryTest::Registered>("RegistryTest.Other", 0);
+    ASSERT_EQ(registry.errors().size(), 1u);
+    EXPECT_EQ(registry.errors()[0], "component type name 'RegistryTest.Other' is registered twice "
+                                    "(RegistryTest.Other and RegistryTest.Registered); the first is kept");
+    EXPECT_EQ(registry.Find("RegistryTest.Other")->type, &typeid(RegistryTest::Other));
+    EXPECT_EQ(registry.All().size(), 1u);
+    EXPECT_EQ(TypeInfoOf<RegistryTest::Registered>().name, "RegistryTest.Registered"); // untouched
+
+    AssetTypeRegistry assets;
+    assets.Register<SettingsAsset>("X");
+    assets.Register<SettingsAsset>("X");
+    EXPECT_EQ(assets.errors().size(), 1u);
+}
+
+TEST(ActionList, MemberFunctionsGiveTheirArgumentKind)
+{
+    ActionTable table;
+    using RegistryTest::Target;
+    ActionList<Target> list(table);
+    list.Add("Plain", &Target::Plain);
+    list.Add("Returns", &Target::Returns);
+    list.Add("Text", &Target::Text);
+    list.Add("View", &Target::View);
+    list.Add("Value", &Target::Value);
+    list.Add("Ratio", &Target::Ratio);
+    list.Add("Toggle", &Target::Toggle);
+    list.Add("Pick", &Target::Pick);
+    list.Add("Place", &Target::Place);
+    list.Add("Free", [](Target&, const BindingArg&) {});
+    list.Add("Checked", BindingArgKind::Float, [](Target&, const BindingArg&) {});
+    struct Expect
+    {
+        const char* name;
+        std::optional<BindingArgKind> kind;
+    };
+    for (const Expect& e : {Expect{"Plain", BindingArgKind::None}, Expect{"Returns", BindingArgKind::Int},
+                            Expect{"Text", BindingArgKind::String}, Expect{"View", BindingArgKind::String},
+                            Expect{"Value", BindingArgKind::String}, Expect{"Ratio", BindingArgKind::Float},
+                            Expect{"Toggle", BindingArgKind::Bool}, Expect{"Pick", BindingArgKind::Object},
+                            Expect{"Place", BindingArgKind::Object}, Expect{"Free", std::nullopt},
+                            Expect{"Checked", BindingArgKind::Float}})
+    {
+        auto action = table.Find(e.name);
+        ASSERT_NE(action, nullptr) << e.name;
+        EXPECT_EQ(action->kind, e.kind) << e.name;
+    }
+    EXPECT_FALSE(table.Find("Pick")->acceptsGameObject);
+    EXPECT_TRUE(table.Find("Place")->acceptsGameObject);
+    EXPECT_EQ(table.Find("Pick")->objectTypeName(), "RegistryTest.Target");
+    EXPECT_EQ(table.Find("Nope"), nullptr);
+}
+
+} // namespace

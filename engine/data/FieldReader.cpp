@@ -1,0 +1,241 @@
+#include "engine/data/FieldReader.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Resources.h"
+
+#include <fmt/format.h>
+
+namespace Engine
+{
+
+using nlohmann::ordered_json;
+
+namespace
+{
+
+constexpr std::int64_t kMaxId = 0x7FFFFFFF;
+
+// JsonError texts read "field 'a.b': problem"; the field goes in its own column.
+std::string WithoutSubject(const Json::JsonError& error)
+{
+    std::string text = error.what();
+    std::string subject = error.Path().empty() ? std::string("JSON record: ") : "field '" + error.Path() + "': ";
+    if (text.rfind(subject, 0) == 0)
+        text.erase(0, subject.size());
+    return text;
+}
+
+std::int64_t ReadId(const ordered_json& in, const Json::JsonPath& path, std::int64_t min)
+{
+    return Json::Detail::ReadSigned(in, path, min, kMaxId);
+}
+
+const ReferenceTarget& FindTarget(std::int64_t id, FieldReadContext& ctx)
+{
+    const ReferenceTarget* target = ctx.references->Find(id);
+    if (!target)
+        ctx.path.Fail(fmt::format("dangling reference: no object or component of this file has id {}", id));
+    return *target;
+}
+
+BindingArg ReadArg(const ordered_json& in, FieldReadContext& ctx)
+{
+    Json::Detail::RequireKind(in, ctx.path, ordered_json::value_t::object, "object");
+    if (in.size() != 1)
+        ctx.path.Fail(fmt::format(
+            "expected one member naming the kind (bool, int, float, string or object), got {} members", in.size()));
+    auto member = in.begin();
+    const std::string& key = member.key();
+    const ordered_json& value = member.value();
+    auto scope = ctx.path.Field(key);
+    BindingArg arg;
+    if (key == "bool")
+    {
+        arg.kind = BindingArgKind::Bool;
+        Json::JsonTraits<bool>::Read(value, arg.boolValue, ctx.path);
+    }
+    else if (key == "int")
+    {
+        arg.kind = BindingArgKind::Int;
+        Json::JsonTraits<int>::Read(value, arg.intValue, ctx.path);
+    }
+    else if (key == "float")
+    {
+        arg.kind = BindingArgKind::Float;
+        Json::JsonTraits<float>::Read(value, arg.floatValue, ctx.path);
+    }
+    else if (key == "string")
+    {
+        arg.kind = BindingArgKind::String;
+        Json::JsonTraits<std::string>::Read(value, arg.stringValue, ctx.path);
+    }
+    else if (key == "object")
+        arg.kind = BindingArgKind::Object; // resolved by the caller, which knows the action
+    else
+        ctx.path.Fail("unknown argument kind (expected bool, int, float, string or object)");
+    return arg;
+}
+
+} // namespace
+
+void FieldReadContext::Report(std::string message)
+{
+    ContentProblem problem = where;
+    problem.field = path.Text();
+    problem.message = std::move(message);
+    problems->Add(std::move(problem));
+}
+
+void FieldReadContext::Report(const Json::JsonError& error)
+{
+    ContentProblem problem = where;
+    problem.field = error.Path();
+    problem.message = WithoutSubject(error);
+    problems->Add(std::move(problem));
+}
+
+namespace Detail
+{
+
+void ReportUnknownMembers(const ordered_json& in, const std::vector<const char*>& known, FieldReadContext& ctx)
+{
+    for (const auto& [key, value] : in.items())
+    {
+        bool found = false;
+        for (const char* name : known)
+            if (key == name)
+            {
+                found = true;
+                break;
+            }
+        if (found)
+            continue;
+        std::string names;
+        for (const char* name : known)
+            names += names.empty() ? name : std::string(", ") + name;
+        auto scope = ctx.path.Field(key);
+        ctx.Report(names.empty() ? std::string("unknown field (this type has no fields)")
+                                 : "unknown field (the fields are: " + names + ")");
+    }
+}
+
+void ReadHandleId(const ordered_json& in, void* field, const HandleSpec& spec, FieldReadContext& ctx)
+{
+    std::int64_t id = ReadId(in, ctx.path, 0);
+    if (id == 0)
+    {
+        spec.assign(field, nullptr);
+        return;
+    }
+    if (!ctx.references)
+        ctx.path.Fail("references to objects and components belong in scene and template files only");
+    const ReferenceTarget& target = FindTarget(id, ctx);
+    if (target.isObject)
+    {
+        if (!spec.acceptsObject)
+            ctx.path.Fail(fmt::format("id {} is {}, expected a component of type {}", id, target.label, spec.typeName()));
+        ctx.references->AddObjectFixup(target.objectIndex, field, spec.assign);
+        return;
+    }
+    if (!spec.acceptsComponent(target.component))
+        ctx.path.Fail(fmt::format("id {} is {}, expected {}", id, target.label, spec.typeName()));
+    spec.assign(field, target.component);
+}
+
+Asset* ReadAssetPath(const ordered_json& in, std::string& path, bool (*fits)(Asset*), std::string (*typeName)(),
+                     FieldReadContext& ctx)
+{
+    Json::Detail::RequireKind(in, ctx.path, ordered_json::value_t::string, "string (an asset path)");
+    path = in.get<std::string>();
+    if (path.empty())
+        return nullptr;
+    if (!ctx.resources)
+        ctx.path.Fail(fmt::format("asset '{}' cannot be resolved here (no resources service)", path));
+    std::string error;
+    Asset* asset = ctx.resources->LoadFile(path, &error);
+    if (!asset)
+        ctx.path.Fail(error);
+    if (!fits(asset))
+        ctx.path.Fail(fmt::format("asset '{}' is a {}, expected {}", path, asset->typeName(), typeName()));
+    return asset;
+}
+
+void ReadEventBinding(const ordered_json& in, EventBinding& binding, FieldReadContext& ctx)
+{
+    Json::Detail::RequireKind(in, ctx.path, ordered_json::value_t::array, "array of binding rows");
+    if (!ctx.references)
+        ctx.path.Fail("event bindings belong in scene and template files only");
+    std::vector<EventBinding::Row> rows;
+    rows.reserve(in.size()); // object references are filled in later through pointers into the rows
+    for (std::size_t i = 0; i < in.size(); ++i)
+    {
+        auto rowScope = ctx.path.Index(i);
+        const ordered_json& r = in[i];
+        Json::Detail::RequireKind(r, ctx.path, ordered_json::value_t::object, "object (a binding row)");
+        ReportUnknownMembers(r, {"target", "action", "arg"}, ctx);
+        EventBinding::Row& row = rows.emplace_back();
+
+        auto targetIt = r.find("target");
+        auto actionIt = r.find("action");
+        if (targetIt == r.end())
+            ctx.path.Fail("a binding row needs a \"target\" (an object or component id)");
+        if (actionIt == r.end())
+            ctx.path.Fail("a binding row needs an \"action\"");
+        const ReferenceTarget* target = nullptr;
+        {
+            auto scope = ctx.path.Field("target");
+            target = &FindTarget(ReadId(*targetIt, ctx.path, 1), ctx);
+        }
+        {
+            auto scope = ctx.path.Field("action");
+            std::string actionName;
+            Json::JsonTraits<std::string>::Read(*actionIt, actionName, ctx.path);
+            const ActionTable& table = target->isObject ? ObjectActions() : target->type->actions;
+            row.action = table.Find(actionName);
+            if (!row.action)
+                ctx.path.Fail(fmt::format("unknown action '{}' of {} (its actions: {})", actionName,
+                                          target->isObject ? std::string("objects") : target->type->name,
+                                          table.Names()));
+        }
+        if (target->isObject)
+            ctx.references->AddObjectFixup(target->objectIndex, &row.target, &AssignHandle<HandleTarget>);
+        else
+            row.target = Handle<HandleTarget>(target->component);
+
+        if (auto argIt = r.find("arg"); argIt != r.end())
+        {
+            auto scope = ctx.path.Field("arg");
+            row.arg = ReadArg(*argIt, ctx);
+            if (row.arg.kind == BindingArgKind::Object)
+            {
+                auto objectScope = ctx.path.Field("object");
+                const ordered_json& value = argIt->begin().value();
+                std::int64_t id = ReadId(value, ctx.path, 0);
+                if (id != 0)
+                {
+                    const ReferenceTarget& arg = FindTarget(id, ctx);
+                    const BindingAction& action = *row.action;
+                    bool fits = !action.objectTypeName ||
+                                (arg.isObject ? action.acceptsGameObject : action.acceptsComponent(arg.component));
+                    if (!fits)
+                        ctx.path.Fail(fmt::format("id {} is {}, but action '{}' takes {}", id, arg.label,
+                                                  action.name, action.objectTypeName()));
+                    if (arg.isObject)
+                        ctx.references->AddObjectFixup(arg.objectIndex, &row.arg.objectValue,
+                                                       &AssignHandle<HandleTarget>);
+                    else
+                        row.arg.objectValue = Handle<HandleTarget>(arg.component);
+                }
+            }
+        }
+        auto scope = ctx.path.Field("action");
+        if (row.action->kind && *row.action->kind != row.arg.kind)
+            ctx.path.Fail(fmt::format("action '{}' takes {}, the row gives {}", row.action->name,
+                                      ToString(*row.action->kind), ToString(row.arg.kind)));
+    }
+    binding.rows() = std::move(rows);
+}
+
+} // namespace Detail
+
+} // namespace Engine

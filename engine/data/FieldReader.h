@@ -1,0 +1,185 @@
+#pragma once
+// The strict field reader of authored data: scene, template and asset files read a component's or
+// asset's "fields" object through the type's field visitor with the JSON serialiser's value rules
+// (JsonTraits.h), with these differences, because the text is authored and a typo must not pass:
+// - a member that names no field of the type is an error (in nested records too);
+// - Handle<T> fields hold the id of an object or component of the same file (0 for none), checked
+//   against T; AssetRef<T> fields hold an asset path, loaded and checked against T;
+//   EventBinding fields hold binding rows (EventBinding.h);
+// - every problem is collected with its file, object, component and field, and reading goes on
+//   with the next field, so one pass reports them all.
+// Members missing from the text keep the values the constructor gave.
+
+#include "engine/core/GameObject.h"
+#include "engine/data/ActionList.h"
+#include "engine/data/AssetRef.h"
+#include "engine/data/ContentProblem.h"
+#include "engine/data/EventBinding.h"
+#include "engine/data/Fields.h"
+#include "engine/data/JsonError.h"
+#include "engine/data/JsonPath.h"
+#include "engine/data/JsonTraits.h"
+#include "engine/data/SceneReferences.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace Engine
+{
+
+class Resources;
+
+struct FieldReadContext
+{
+    ContentProblems* problems = nullptr;
+    ContentProblem where; // file, object and component of what is being read
+    Json::JsonPath path;
+    Resources* resources = nullptr;        // resolves AssetRef fields
+    SceneReferences* references = nullptr; // null outside scene and template files
+
+    // A problem at the current field path.
+    void Report(std::string message);
+    void Report(const Json::JsonError& error);
+};
+
+namespace Detail
+{
+
+template <class T> struct IsHandle : std::false_type
+{
+};
+template <class T> struct IsHandle<Handle<T>> : std::true_type
+{
+};
+template <class T> struct IsVector : std::false_type
+{
+};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type
+{
+};
+
+struct HandleSpec
+{
+    bool acceptsObject;
+    bool (*acceptsComponent)(Component*);
+    std::string (*typeName)();
+    SceneReferences::Assign assign;
+};
+
+template <class T> void AssignHandle(void* field, HandleTarget* target)
+{
+    *static_cast<Handle<T>*>(field) = Handle<T>(dynamic_cast<T*>(target));
+}
+
+// Throw JsonError (through ctx.path) for a problem with this value.
+void ReadHandleId(const nlohmann::ordered_json& in, void* field, const HandleSpec& spec, FieldReadContext& ctx);
+Asset* ReadAssetPath(const nlohmann::ordered_json& in, std::string& path, bool (*fits)(Asset*),
+                     std::string (*typeName)(), FieldReadContext& ctx);
+void ReadEventBinding(const nlohmann::ordered_json& in, EventBinding& binding, FieldReadContext& ctx);
+void ReportUnknownMembers(const nlohmann::ordered_json& in, const std::vector<const char*>& known,
+                          FieldReadContext& ctx);
+
+template <class F> void ReadValue(const nlohmann::ordered_json& in, F& field, FieldReadContext& ctx);
+
+// The visitor handed to a type's Fields.
+class StrictFieldReader
+{
+public:
+    StrictFieldReader(const nlohmann::ordered_json& in, FieldReadContext& ctx) : in_(in), ctx_(ctx) {}
+
+    template <class F> void operator()(const char* name, F& field)
+    {
+        known_.push_back(name);
+        auto member = in_.find(name);
+        if (member == in_.end())
+            return;
+        auto scope = ctx_.path.Field(name);
+        try
+        {
+            ReadValue(*member, field, ctx_);
+        }
+        catch (const Json::JsonError& e)
+        {
+            ctx_.Report(e);
+        }
+    }
+
+    void Finish() { ReportUnknownMembers(in_, known_, ctx_); }
+
+private:
+    const nlohmann::ordered_json& in_;
+    FieldReadContext& ctx_;
+    std::vector<const char*> known_;
+};
+
+template <class T> void ReadRecord(const nlohmann::ordered_json& in, T& record, FieldReadContext& ctx)
+{
+    Json::Detail::RequireKind(in, ctx.path, nlohmann::ordered_json::value_t::object, "object");
+    StrictFieldReader reader(in, ctx);
+    if constexpr (HasFields<T>)
+        record.Fields(reader);
+    reader.Finish();
+}
+
+template <class F> void ReadValue(const nlohmann::ordered_json& in, F& field, FieldReadContext& ctx)
+{
+    if constexpr (IsHandle<F>::value)
+    {
+        using T = std::remove_cv_t<std::remove_pointer_t<decltype(field.Get())>>;
+        static const HandleSpec spec{std::is_base_of_v<T, GameObject>,
+                                     [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
+                                     &TypeName<T>, &AssignHandle<T>};
+        ReadHandleId(in, &field, spec, ctx);
+    }
+    else if constexpr (IsAssetRef<F>::value)
+    {
+        using T = std::remove_cv_t<std::remove_pointer_t<decltype(field.Get())>>;
+        std::string path;
+        Asset* asset = ReadAssetPath(
+            in, path, [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; },
+            [] { return DemangledName(typeid(T)); }, ctx);
+        field.Set(dynamic_cast<T*>(asset), std::move(path));
+    }
+    else if constexpr (std::is_same_v<F, EventBinding>)
+        ReadEventBinding(in, field, ctx);
+    else if constexpr (IsVector<F>::value && !std::is_same_v<F, std::vector<bool>>)
+    {
+        Json::Detail::RequireKind(in, ctx.path, nlohmann::ordered_json::value_t::array, "array");
+        // Read in place: references to objects are filled in later through pointers into the
+        // elements, and moving the vector keeps its buffer.
+        F list(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i)
+        {
+            auto scope = ctx.path.Index(i);
+            ReadValue(in[i], list[i], ctx);
+        }
+        field = std::move(list);
+    }
+    else if constexpr (HasFields<F>)
+        ReadRecord(in, field, ctx);
+    else
+    {
+        Json::Detail::CheckSerialisable<F>();
+        Json::JsonTraits<F>::Read(in, field, ctx.path);
+    }
+}
+
+} // namespace Detail
+
+// Reads `fields` (a JSON object) into `record` through its field visitor; problems go to ctx.
+template <class T> void ReadFields(const nlohmann::ordered_json& fields, T& record, FieldReadContext& ctx)
+{
+    try
+    {
+        Detail::ReadRecord(fields, record, ctx);
+    }
+    catch (const Json::JsonError& e)
+    {
+        ctx.Report(e);
+    }
+}
+
+} // namespace Engine

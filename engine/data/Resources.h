@@ -1,0 +1,147 @@
+#pragma once
+// The resources service of a world: assets read from the content folder, one shared instance per
+// file for the run.
+//
+// - Load<T>("Norvale/EnvironmentSettings") looks under <content>/Resources for the path with one of
+//   the extensions ".asset" (a settings asset or another registered asset type), ".template", and
+//   the text kinds ".bytes", ".txt", ".tsv", ".json" (TextAsset), and answers the first file of a
+//   kind that can be a T. It answers null for a missing asset (nothing logged), for one of another
+//   type (nothing logged) and for a file that cannot be read (a warning naming the problem).
+// - LoadFile("Resources/Norvale/Ads/AdsOverrides.asset") takes a path relative to the content folder
+//   with its extension, as asset references do; both ways reach the same shared instance.
+// - An asset gets OnEnable once read; Destroy kills it at once (handles to it go dead, OnDisable
+//   runs) and the next load reads the file anew. At quit (after every scene's teardown) every live
+//   asset gets OnDisable; nothing loads afterwards.
+// - CreateInstance<T>() makes a run-time asset (OnEnable too); Instantiate(asset) a copy of every
+//   field, named "<name>(Clone)". Both are owned here and disabled at quit like loaded ones.
+
+#include "engine/core/World.h"
+#include "engine/data/Asset.h"
+#include "engine/data/AssetTypeRegistry.h"
+#include "engine/data/ContentProblem.h"
+#include "engine/data/TemplateAsset.h"
+#include "engine/data/TextAsset.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine
+{
+
+class Resources : public FrameSystem
+{
+public:
+    explicit Resources(World& world);
+    ~Resources() override;
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
+    // The content folder (holding build.json, Scenes/, Templates/, Resources/ ...).
+    void SetContentRoot(std::filesystem::path root);
+    const std::filesystem::path& contentRoot() const { return root_; }
+    // The registry ".asset" files are read with (the global one unless set).
+    void SetAssetTypes(const AssetTypeRegistry* registry) { assetTypes_ = registry; }
+
+    template <class T = Asset> T* Load(std::string_view resourcePath);
+    Asset* LoadFile(std::string_view contentPath, std::string* error = nullptr);
+    // The same, with each problem of a bad file (the content checker lists them).
+    Asset* LoadFile(std::string_view contentPath, ContentProblems& problems);
+    template <class T> T* LoadFile(std::string_view contentPath, std::string* error = nullptr);
+
+    template <class T> T* CreateInstance();
+    template <class T> T* Instantiate(const T& original);
+    void Destroy(Asset* asset);
+
+    // A content file's text (scenes, templates, the build list); false with `error` when it cannot
+    // be read. The path is relative to the content folder and may not leave it.
+    bool ReadContentText(std::string_view contentPath, std::string& text, std::string& error) const;
+    bool HasContentFile(std::string_view contentPath) const;
+
+    std::size_t liveCount() const { return owned_.size(); }
+    void OnQuit() override;
+
+private:
+    enum Kinds : unsigned
+    {
+        kAssetFile = 1,
+        kTemplateFile = 2,
+        kTextFile = 4
+    };
+    template <class T> static constexpr unsigned KindsFor();
+
+    Asset* Find(std::string_view resourcePath, unsigned kinds, bool (*fits)(Asset*));
+    Asset* Read(const std::string& contentPath, ContentProblems& problems);
+    Asset* Adopt(std::unique_ptr<Asset> asset, const std::type_info& type);
+    void Enable(Asset* asset);
+    void Disable(Asset* asset);
+    void DisableAll();
+    std::unique_ptr<Asset> CopyOf(const Asset& original, const std::type_info& type);
+
+    World& world_;
+    std::filesystem::path root_;
+    const AssetTypeRegistry* assetTypes_ = &AssetTypeRegistry::Global();
+    std::vector<std::unique_ptr<Asset>> owned_; // in load order
+    std::unordered_map<std::string, Asset*> byPath_;
+    bool quit_ = false;
+};
+
+template <class T> constexpr unsigned Resources::KindsFor()
+{
+    unsigned kinds = 0;
+    if constexpr (!std::is_base_of_v<TemplateAsset, T> && !std::is_base_of_v<TextAsset, T>)
+        kinds |= kAssetFile;
+    if constexpr (std::is_base_of_v<T, TemplateAsset>)
+        kinds |= kTemplateFile;
+    if constexpr (std::is_base_of_v<T, TextAsset>)
+        kinds |= kTextFile;
+    return kinds;
+}
+
+template <class T> T* Resources::Load(std::string_view resourcePath)
+{
+    static_assert(std::is_base_of_v<Asset, T>);
+    return static_cast<T*>(
+        Find(resourcePath, KindsFor<T>(), [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; }));
+}
+
+template <class T> T* Resources::LoadFile(std::string_view contentPath, std::string* error)
+{
+    return dynamic_cast<T*>(LoadFile(contentPath, error));
+}
+
+template <class T> T* Resources::CreateInstance()
+{
+    static_assert(std::is_base_of_v<Asset, T>);
+    return static_cast<T*>(Adopt(std::make_unique<T>(), typeid(T)));
+}
+
+template <class T> T* Resources::Instantiate(const T& original)
+{
+    static_assert(std::is_base_of_v<Asset, T>);
+    // The copy is of the original's own type, which may derive from T.
+    std::unique_ptr<Asset> copy = CopyOf(original, typeid(original));
+    if (!copy && typeid(original) == typeid(T) && std::is_default_constructible_v<T>)
+    {
+        if constexpr (std::is_default_constructible_v<T>)
+        {
+            auto made = std::make_unique<T>();
+            Detail::CopyFields(original, *made);
+            copy = std::move(made);
+        }
+    }
+    if (!copy)
+    {
+        Log::Error("Instantiate of asset '{0}' refused: its type {1} is not registered", original.name(),
+                   DemangledName(typeid(original)));
+        return nullptr;
+    }
+    copy->SetName(original.name() + "(Clone)");
+    return static_cast<T*>(Adopt(std::move(copy), typeid(original)));
+}
+
+} // namespace Engine

@@ -1,0 +1,197 @@
+#include "engine/data/Resources.h"
+
+#include "engine/data/TemplateInstancer.h"
+#include "engine/testing/SceneTestComponents.h"
+#include "engine/testing/TestContent.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace Engine;
+using Rows = std::vector<std::string>;
+using SceneTest::OtherSettings;
+using SceneTest::Settings;
+
+class ResourcesTest : public ::testing::Test
+{
+protected:
+    ResourcesTest()
+    {
+        SceneTest::RegisterSceneTestTypes();
+        Settings::events().clear();
+        content.Write("Resources/Norvale/Config.asset",
+                      R"({"type": "SceneTest.Settings", "fields": {"value": 3, "text": "hi"}})");
+        content.Write("Resources/Other.asset", R"({"type": "SceneTest.OtherSettings", "fields": {"ratio": 2}})");
+        content.Write("Resources/Norvale/EnvironmentSettings.bytes", "{\"env\": \"dev\"}\n\x01");
+        content.Write("Resources/Table.tsv", "key\ten\n");
+        content.Write("Resources/Ring/A.asset",
+                      R"({"type": "SceneTest.Settings", "fields": {"value": 1, "next": "Resources/Ring/B.asset"}})");
+        content.Write("Resources/Ring/B.asset",
+                      R"({"type": "SceneTest.Settings", "fields": {"value": 2, "next": "Resources/Ring/A.asset"}})");
+    }
+
+    World world;
+    Testing::TestContent content{world};
+    Resources& resources = content.resources();
+    LogCapture log;
+};
+
+TEST_F(ResourcesTest, OneSharedInstancePerPathEnabledOnceRead)
+{
+    auto* a = resources.Load<Settings>("Norvale/Config");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->value, 3);
+    EXPECT_EQ(a->text, "hi");
+    EXPECT_EQ(a->name(), "Config");
+    EXPECT_EQ(a->path(), "Resources/Norvale/Config.asset");
+    EXPECT_EQ(a->typeName(), "SceneTest.Settings");
+    EXPECT_TRUE(a->enabled());
+    EXPECT_EQ(resources.Load<Settings>("Norvale/Config"), a);
+    EXPECT_EQ(resources.Load("Norvale/Config"), a);
+    EXPECT_EQ(resources.LoadFile("Resources/Norvale/Config.asset"), a);
+    EXPECT_EQ(resources.LoadFile("Resources/Norvale/../Norvale/Config.asset"), nullptr); // may not climb
+    EXPECT_EQ(Settings::events(), (Rows{"OnEnable Config"}));
+}
+
+TEST_F(ResourcesTest, TypedLoadAnswersNullForMissingOrOtherTypeQuietly)
+{
+    EXPECT_EQ(resources.Load<Settings>("Norvale/Nope"), nullptr);
+    EXPECT_EQ(resources.Load<Settings>("Other"), nullptr);
+    EXPECT_EQ(resources.Load<TextAsset>("Norvale/Config"), nullptr);
+    EXPECT_EQ(resources.Load<TemplateAsset>("Norvale/Config"), nullptr);
+    EXPECT_NE(resources.Load<OtherSettings>("Other"), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ResourcesTest, AMalformedFileIsAWarningAndNull)
+{
+    struct Case
+    {
+        const char* text;
+        const char* warning;
+    };
+    int i = 0;
+    for (const Case& c : {Case{R"({"type": "SceneTest.Settings", "fields": {"value": )", "malformed JSON text"},
+                          Case{R"({"type": "Nope.Type"})", "unknown asset type 'Nope.Type'"},
+                          Case{R"({"fields": {}})", "needs a \"type\""},
+                          Case{R"({"type": "SceneTest.Settings", "extra": 1})", "unknown member 'extra'"},
+                          Case{R"({"type": "SceneTest.Settings", "fields": {"valu": 1}})",
+                               "Resources/Bad4.asset, field 'valu': unknown field"},
+                          Case{R"({"type": "SceneTest.Settings", "fields": {"value": "x"}})",
+                               "field 'value': expected integer, got string"},
+                          Case{R"({"type": "SceneTest.Settings", "fields": {"next": "Resources/Missing.asset"}})",
+                               "field 'next': asset 'Resources/Missing.asset' not found"}})
+    {
+        std::string name = "Bad" + std::to_string(i++);
+        content.Write("Resources/" + name + ".asset", c.text);
+        log.Clear();
+        EXPECT_EQ(resources.Load<Settings>(name), nullptr) << c.text;
+        EXPECT_TRUE(log.Contains(LogKind::Warning, c.warning)) << c.text << "\n" << log.Texts(LogKind::Warning)[0];
+    }
+    EXPECT_TRUE(Settings::events().empty()); // a file that failed is never enabled
+    EXPECT_EQ(resources.liveCount(), 0u);
+}
+
+TEST_F(ResourcesTest, TextResourcesByEveryExtension)
+{
+    auto* env = resources.Load<TextAsset>("Norvale/EnvironmentSettings");
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->text(), "{\"env\": \"dev\"}\n\x01");
+    EXPECT_EQ(env->name(), "EnvironmentSettings");
+    EXPECT_EQ(resources.Load<TextAsset>("Table")->text(), "key\ten\n");
+    content.Write("Resources/Notes.txt", "a");
+    content.Write("Resources/Data.json", "[1]");
+    EXPECT_EQ(resources.Load<TextAsset>("Notes")->text(), "a");
+    EXPECT_EQ(resources.Load<TextAsset>("Data")->text(), "[1]");
+}
+
+TEST_F(ResourcesTest, DestroyDisablesKillsHandlesAndTheNextLoadReadsAnew)
+{
+    Settings* a = resources.Load<Settings>("Norvale/Config");
+    Handle<Settings> handle(a);
+    AssetRef<Settings> ref(a);
+    resources.Destroy(a);
+    EXPECT_FALSE(handle.Alive());
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(Settings::events(), (Rows{"OnEnable Config", "OnDisable Config"}));
+
+    content.Write("Resources/Norvale/Config.asset", R"({"type": "SceneTest.Settings", "fields": {"value": 9}})");
+    Settings* b = resources.Load<Settings>("Norvale/Config");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->value, 9);
+    EXPECT_TRUE(ref.Resolve(resources) == b);
+    EXPECT_EQ(Settings::events(), (Rows{"OnEnable Config", "OnDisable Config", "OnEnable Config"}));
+    world.Frame(Testing::kFrame); // the destroyed one is freed in the main-thread step
+    resources.Destroy(a);         // already gone: nothing happens
+    EXPECT_EQ(Settings::events().size(), 3u);
+}
+
+TEST_F(ResourcesTest, QuitDisablesEveryAssetAfterTheScenesAndLoadsNothingMore)
+{
+    SceneTest::RegisterSceneTestTypes();
+    Testing::FrameTrace trace(world);
+    GameObject* o = world.CreateObject("o");
+    o->AddComponent<SceneTest::Probe>()->label = "p";
+    SceneTest::trace = &trace;
+    resources.Load<Settings>("Norvale/Config");
+    Settings* made = resources.CreateInstance<Settings>();
+    made->SetName("Made");
+    world.Quit();
+    SceneTest::trace = nullptr;
+    // The scenes' teardown first, then the assets.
+    EXPECT_EQ(trace.rows, (Rows{"0 idle OnDisable p", "0 idle OnDestroy p", "0 idle OnDisable asset Config",
+                                "0 idle OnDisable asset Made"}));
+    EXPECT_EQ(Settings::events(), (Rows{"OnEnable Config", "OnEnable ", "OnDisable Config", "OnDisable Made"}));
+    EXPECT_EQ(resources.Load<Settings>("Other"), nullptr);
+    EXPECT_TRUE(log.Contains(LogKind::Error, "Resources: load of 'Other' refused: the application is quitting"));
+}
+
+TEST_F(ResourcesTest, CreatedAndCopiedAssets)
+{
+    Settings* made = resources.CreateInstance<Settings>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->enabled());
+    EXPECT_EQ(made->typeName(), "SceneTest.Settings");
+    EXPECT_EQ(made->path(), "");
+
+    Settings* original = resources.Load<Settings>("Norvale/Config");
+    Settings* copy = resources.Instantiate(*original);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(copy->name(), "Config(Clone)");
+    EXPECT_EQ(copy->value, 3);
+    EXPECT_EQ(copy->text, "hi");
+    copy->value = 5;
+    EXPECT_EQ(original->value, 3);
+    EXPECT_EQ(resources.Load<Settings>("Norvale/Config"), original);
+    // A copy through a base-type reference is still of the original's type.
+    SettingsAsset& base = *original;
+    EXPECT_NE(dynamic_cast<Settings*>(resources.Instantiate(base)), nullptr);
+}
+
+TEST_F(ResourcesTest, AssetsReferringToEachOtherMeetTheSameInstances)
+{
+    Settings* a = resources.Load<Settings>("Ring/A");
+    ASSERT_NE(a, nullptr);
+    Settings* b = a->next.Get();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->value, 2);
+    EXPECT_EQ(b->next.Get(), a);
+    EXPECT_EQ(resources.Load<Settings>("Ring/B"), b);
+}
+
+TEST_F(ResourcesTest, NoContentFolderIsAnError)
+{
+    World other;
+    Resources& none = other.Service<Resources>();
+    std::string error;
+    EXPECT_EQ(none.LoadFile("Resources/Norvale/Config.asset", &error), nullptr);
+    EXPECT_EQ(error, "asset 'Resources/Norvale/Config.asset' not found");
+    std::string text;
+    EXPECT_FALSE(none.ReadContentText("build.json", text, error));
+    EXPECT_EQ(error, "file 'build.json' cannot be read: no content folder is set");
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#pragma once
+// Reads scene and template files: checks them whole, constructs their components and reads their
+// fields, all before any object exists (so a bad file refuses a scene load before the old scene is
+// torn down), then builds the objects in one go.
+//
+// The file format (JSON):
+//
+//     {"objects": [
+//         {"id": 1, "name": "Canvas", "active": true, "layer": 5,
+//          "transform": {"localPosition": {"x": 0, "y": 2, "z": 0}, "localScale": {...}, "localRotationZ": 0},
+//          "components": [
+//              {"id": 2, "type": "Gameplay.ChoicePuzzle", "enabled": true, "fields": {"timer": 3, "next": 4}}
+//          ],
+//          "children": [ {"id": 3, "name": "Logo"} ]}
+//     ]}
+//
+// - The hierarchy is nested: "children" in sibling order; roots in "objects" in order. Every
+//   member but "objects" (and a component's "type") may be left out: name "", active true,
+//   layer 0, identity transform, enabled true, no fields.
+// - "id" (a positive integer, unique within the file; objects and components share one range) is
+//   needed only by what is referred to. A Handle<T> field holds such an id (0 for none);
+//   references are resolved once all objects exist; a dangling id or one of the wrong kind is an
+//   error.
+// - A template file has exactly one root object.
+// - Unknown members, at any level and inside fields, are errors (authored data: a typo must not
+//   pass), as are unknown component types, values of the wrong type, dangling ids, unknown
+//   actions and missing assets. Each problem names the file, object, component and field.
+
+#include "engine/core/Math.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/ContentProblem.h"
+#include "engine/data/SceneReferences.h"
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine
+{
+
+class GameObject;
+class Resources;
+class World;
+
+struct PreparedComponent
+{
+    const ComponentRegistration* type = nullptr;
+    std::unique_ptr<Component> instance; // moved to its object by Build
+    bool enabled = true;
+    std::int64_t id = 0;
+};
+
+struct PreparedObject
+{
+    std::string name;
+    std::string label; // "'Canvas/Logo' (id 3)", for problem texts
+    std::int64_t id = 0;
+    int parent = -1; // index of the parent in the object list; -1 for a root
+    bool active = true;
+    int layer = 0;
+    Vec3 localPosition;
+    Vec3 localScale{1, 1, 1};
+    float localRotationZ = 0;
+    std::vector<PreparedComponent> components;
+};
+
+// A file that read without problems, its components constructed and their fields read.
+class PreparedScene
+{
+public:
+    const std::string& file() const { return file_; }
+    // Depth-first, parents before children, siblings in order.
+    const std::vector<PreparedObject>& objects() const { return objects_; }
+    bool built() const { return built_; }
+
+    // Creates the objects (roots under `parent`, or as roots of the world's active scene), attaches
+    // the components without running their lifecycle and fills the references to objects. Once
+    // only. Answers the objects in list order. Throws std::runtime_error when the world refuses an
+    // object (quitting, or the parent was destroyed).
+    std::vector<GameObject*> Build(World& world, GameObject* parent);
+
+private:
+    friend class SceneReader;
+    void BuildObjects(World& world, GameObject* parent, std::vector<GameObject*>& made);
+
+    std::string file_;
+    std::vector<PreparedObject> objects_;
+    SceneReferences references_;
+    bool built_ = false;
+};
+
+struct SceneReadOptions
+{
+    const ComponentRegistry* components = &ComponentRegistry::Global();
+    Resources* resources = nullptr; // resolves asset references; none: they are errors
+    bool isTemplate = false;
+    int maxDepth = 128; // deeper nesting is refused (the engine walks trees recursively)
+};
+
+class SceneReader
+{
+public:
+    // Null when the file has problems; each is added to `problems`.
+    static std::unique_ptr<PreparedScene> Read(std::string_view text, const std::string& file,
+                                               const SceneReadOptions& options, ContentProblems& problems);
+    static std::unique_ptr<PreparedScene> ReadDocument(const nlohmann::ordered_json& document, const std::string& file,
+                                               const SceneReadOptions& options, ContentProblems& problems);
+};
+
+} // namespace Engine

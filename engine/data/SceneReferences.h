@@ -1,0 +1,53 @@
+#pragma once
+// The ids of one scene or template file while it is read: what each id names, and the reference
+// fields that point at objects, which are filled in once the objects exist (components exist from
+// the start of the read, so references to them are set at once).
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine
+{
+
+class Component;
+class HandleTarget;
+struct ComponentRegistration;
+
+struct ReferenceTarget
+{
+    bool isObject = false;
+    std::size_t objectIndex = 0;                // objects: their index in the file's object list
+    Component* component = nullptr;             // components: the instance being read
+    const ComponentRegistration* type = nullptr; // components: their registration
+    std::string label;                           // "object 'Logo'", "component Engine.Image"
+};
+
+class SceneReferences
+{
+public:
+    using Assign = void (*)(void* field, HandleTarget* target);
+    struct Fixup
+    {
+        std::size_t objectIndex;
+        void* field;
+        Assign assign;
+    };
+
+    // False when the id is taken; `previous` then names its holder.
+    bool Add(std::int64_t id, ReferenceTarget target, std::string* previous = nullptr);
+    const ReferenceTarget* Find(std::int64_t id) const;
+
+    void AddObjectFixup(std::size_t objectIndex, void* field, Assign assign)
+    {
+        fixups_.push_back({objectIndex, field, assign});
+    }
+    const std::vector<Fixup>& fixups() const { return fixups_; }
+
+private:
+    std::unordered_map<std::int64_t, ReferenceTarget> ids_;
+    std::vector<Fixup> fixups_;
+};
+
+} // namespace Engine

@@ -1,0 +1,50 @@
+#pragma once
+// Instancing templates (prefabs: TemplateAsset) under a parent. In two steps, so the injection
+// container can inject between them:
+// - Build reads the template whole, constructs its components, reads their fields and creates its
+//   objects under `parent` (or as a root of the active scene), references resolved; nothing wakes.
+//   A template with problems builds nothing (each problem is logged).
+// - Activate wakes then enables the instance when it is active in the hierarchy: all wakes of the
+//   instance before its enables, parents first, each callback re-checking its object; start waits
+//   for the next frame's pending-start step. Under an inactive parent nothing runs until the
+//   parent is activated.
+// Instantiate does both. The root keeps the template's authored name.
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/TemplateAsset.h"
+
+#include <string_view>
+#include <vector>
+
+namespace Engine
+{
+
+class GameObject;
+class World;
+
+struct TemplateInstance
+{
+    GameObject* root = nullptr;
+    std::vector<GameObject*> objects; // depth-first, the root first
+    explicit operator bool() const { return root != nullptr; }
+};
+
+class TemplateInstancer
+{
+public:
+    static TemplateInstance Build(World& world, const TemplateAsset& asset, GameObject* parent,
+                                  const ComponentRegistry& components = ComponentRegistry::Global());
+    static void Activate(World& world, const TemplateInstance& instance);
+
+    static GameObject* Instantiate(World& world, const TemplateAsset& asset, GameObject* parent);
+    // `templatePath` is relative to the content folder ("Templates/OptionButton.template").
+    static GameObject* Instantiate(World& world, std::string_view templatePath, GameObject* parent);
+    // The instance's root component of type T (null when it has none).
+    template <class T> static T* Instantiate(World& world, const TemplateAsset& asset, GameObject* parent)
+    {
+        GameObject* root = Instantiate(world, asset, parent);
+        return root ? root->GetComponent<T>() : nullptr;
+    }
+};
+
+} // namespace Engine
