@@ -1,5 +1,6 @@
-#include "engine/core/Log.h"
 #include "game/progression/ActProgressionData.h"
+
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,7 +27,8 @@ ChapterData& ActProgressionData::GetChapter(const std::string& chapterName)
 
 bool ActProgressionData::ContainsChapter(const std::string& chapterName) const
 {
-    if (std::none_of(chapters.begin(), chapters.end(), [&](const auto& c) { return c.chapterName == chapterName; }))
+    if (std::none_of(chapters.begin(), chapters.end(),
+                     [&](const auto& c) { return c.chapterName == chapterName; }))
         throw std::out_of_range("no chapter '" + chapterName + "' in act '" + actName + "'");
     return true;
 }

@@ -1,5 +1,6 @@
-#include "engine/core/Log.h"
 #include "game/progression/ChapterData.h"
+
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,7 +12,8 @@ PartProgressionData& ChapterData::GetPart(const std::string& partId)
 {
     try
     {
-        auto it = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.PartId() == partId; });
+        auto it =
+            std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.PartId() == partId; });
         if (it == parts.end())
             throw std::out_of_range("no part with id " + partId + " in chapter '" + chapterName + "'");
         return *it;

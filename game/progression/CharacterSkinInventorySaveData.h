@@ -11,7 +11,8 @@ struct CharacterSkinInventorySaveData
     int tokisLabel = 0; // the TokisLabel value
     std::string equipedHatId;
     std::string equipedGlassesId;
-    friend bool operator==(const CharacterSkinInventorySaveData&, const CharacterSkinInventorySaveData&) = default;
+    friend bool operator==(const CharacterSkinInventorySaveData&,
+                           const CharacterSkinInventorySaveData&) = default;
 
     template <class V> void Fields(V& v)
     {

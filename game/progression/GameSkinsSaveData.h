@@ -18,8 +18,7 @@ struct GameSkinsSaveData
     CharacterSkinInventorySaveData& GetCharacterInventorySaveData(TokisLabel label)
     {
         for (auto& entry : charactersInventories)
-            if (entry.tokisLabel == static_cast<int>(label))
-                return entry;
+            if (entry.tokisLabel == static_cast<int>(label)) return entry;
         CharacterSkinInventorySaveData entry;
         entry.tokisLabel = static_cast<int>(label);
         charactersInventories.push_back(entry);

@@ -2,7 +2,7 @@
 // One part: one level scene that plays an ordered run of puzzles. The run-time members (index and
 // the links to its chapter and act) are filled by the progression manager's indexing, never stored.
 
-#include "game/progression/PartId.h"
+#include "game/progression/Guid128.h"
 
 #include <string>
 
@@ -18,11 +18,11 @@ struct PartProgressionData
     std::string sceneName;
     bool isInvisible = false;
     int puzzleCount = 0;
-    PartId _partId;
+    Guid128 _partId;
 
     bool _isPartCompleted = false;
     int index = 0;
-    ChapterData* myChapter = nullptr;   // the asset owns the tree; links point into it
+    ChapterData* myChapter = nullptr; // the asset owns the tree; links point into it
     ActProgressionData* myAct = nullptr;
 
     std::string PartId() const { return _partId.ToString(); }

@@ -1,6 +1,7 @@
 #include "game/progression/PlayerAccount.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/data/Json.h"
 #include "engine/platform/LocalStore.h"
 #include "game/progression/ProgressionManager.h"
@@ -27,11 +28,11 @@ void PlayerAccount::LoadPlayerData()
     catch (const Engine::Json::JsonError& e)
     {
         // Keep the player's text before anything overwrites it; an earlier copy is older and kept.
-        if (!store.HasKey(kUnreadableSaveKey))
-            store.SetString(kUnreadableSaveKey, text);
-        Engine::Log::Error("The saved player record cannot be read ({0}); it is kept under \"{1}\" and play goes on "
-                           "with a new record",
-                           e.what(), kUnreadableSaveKey);
+        if (!store.HasKey(kUnreadableSaveKey)) store.SetString(kUnreadableSaveKey, text);
+        Engine::Log::Error(
+            "The saved player record cannot be read ({0}); it is kept under \"{1}\" and play goes on "
+            "with a new record",
+            e.what(), kUnreadableSaveKey);
         loaded = PlayerSaveData();
     }
     playerSaveData = std::move(loaded);
@@ -130,8 +131,7 @@ void PlayerAccount::EquipAirportProp(const std::string& itemId, bool equiped)
     auto it = std::find(ids.begin(), ids.end(), itemId);
     if (equiped)
     {
-        if (it != ids.end())
-            return; // already equipped: nothing at all happens
+        if (it != ids.end()) return; // already equipped: nothing at all happens
         ids.push_back(itemId);
     }
     else if (it != ids.end())
@@ -145,7 +145,8 @@ void PlayerAccount::EquipAirportColor(const std::string& itemId)
     SavePlayerData();
 }
 
-void PlayerAccount::SaveCharacterInventory(TokisLabel label, const std::string& hatId, const std::string& glassesId)
+void PlayerAccount::SaveCharacterInventory(TokisLabel label, const std::string& hatId,
+                                           const std::string& glassesId)
 {
     auto& entry = GetCharacterSkinInventorySaveData(label);
     entry.equipedHatId = hatId;
@@ -156,8 +157,7 @@ void PlayerAccount::SaveCharacterInventory(TokisLabel label, const std::string& 
 void PlayerAccount::SetCurrentPart(int lvl)
 {
     playerSaveData.currentPartIndex = lvl;
-    if (lvl >= playerSaveData.currentUnlockedPartIndex)
-        playerSaveData.currentUnlockedPartIndex = lvl;
+    if (lvl >= playerSaveData.currentUnlockedPartIndex) playerSaveData.currentUnlockedPartIndex = lvl;
 }
 
 void PlayerAccount::ResetPlayerData()
@@ -165,7 +165,8 @@ void PlayerAccount::ResetPlayerData()
     Progression::ProgressionManager* manager = progressionManager.Get();
     if (!manager)
     {
-        Engine::Log::Error("PlayerAccount.ResetPlayerData: no progression manager; the record is left as it is");
+        Engine::Log::Error(
+            "PlayerAccount.ResetPlayerData: no progression manager; the record is left as it is");
         return;
     }
     int first = manager->GetFirstPartData().index;
@@ -173,3 +174,5 @@ void PlayerAccount::ResetPlayerData()
     playerSaveData.currentUnlockedPartIndex = first;
     SavePlayerData();
 }
+
+TOKIS_COMPONENT(PlayerAccount, "PlayerAccount", 0);

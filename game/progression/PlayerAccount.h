@@ -38,8 +38,14 @@ public:
     bool FinishedLoadingSaveData() const { return finishedLoadingSaveData_; }
     bool GetHasVisitedMainMenu() const { return playerSaveData.ftueSaveData.hasVisitedMainMenu; }
     // The record's own list: a caller that changes it changes the record.
-    std::vector<std::string>& GetAirportEquipedItems() { return playerSaveData.airportSaveData.equipedObjectsIds; }
-    const std::string& GetAirportEquipedColor() const { return playerSaveData.airportSaveData.equipedColorId; }
+    std::vector<std::string>& GetAirportEquipedItems()
+    {
+        return playerSaveData.airportSaveData.equipedObjectsIds;
+    }
+    const std::string& GetAirportEquipedColor() const
+    {
+        return playerSaveData.airportSaveData.equipedColorId;
+    }
     // The state saved for an item id, or null.
     Progression::StoreItemState* GetStoreItemState(const std::string& itemId);
     Progression::CharacterSkinInventorySaveData& GetCharacterSkinInventorySaveData(TokisLabel label)

@@ -4,9 +4,8 @@
 #include "engine/data/Json.h"
 #include "game/progression/ProgressionFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using Progression::Testing::ProgressionWorld;
 
@@ -39,14 +38,16 @@ TEST(PlayerAccount, AnUnreadableRecordIsKeptAsideAndPlayGoesOnWithANewOne)
     ProgressionWorld w({{8}}, R"({"currentPartIndex":5,"playerCoins":)");
     EXPECT_TRUE(w.account->FinishedLoadingSaveData());
     EXPECT_EQ(w.account->playerSaveData, PlayerSaveData());
-    EXPECT_EQ(w.store.GetString(PlayerAccount::kUnreadableSaveKey), R"({"currentPartIndex":5,"playerCoins":)");
+    EXPECT_EQ(w.store.GetString(PlayerAccount::kUnreadableSaveKey),
+              R"({"currentPartIndex":5,"playerCoins":)");
     EXPECT_EQ(w.Saved(), Engine::Json::ToText(PlayerSaveData()));
     EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "save_unreadable"));
 
     // A second unreadable text does not replace the first copy.
     w.store.SetString(PlayerAccount::kSaveKey, "not json");
     w.account->LoadPlayerData();
-    EXPECT_EQ(w.store.GetString(PlayerAccount::kUnreadableSaveKey), R"({"currentPartIndex":5,"playerCoins":)");
+    EXPECT_EQ(w.store.GetString(PlayerAccount::kUnreadableSaveKey),
+              R"({"currentPartIndex":5,"playerCoins":)");
 }
 
 struct SaveCase
@@ -68,33 +69,29 @@ TEST_P(PlayerAccountSaves, WritesTheRecordOnlyWhenItShould)
     int writes = w.store.writes;
     GetParam().act(*w.account);
     EXPECT_EQ(w.store.writes - writes, GetParam().saves ? 1 : 0);
-    if (!GetParam().saves)
-        EXPECT_EQ(w.Saved(), before);
+    if (!GetParam().saves) EXPECT_EQ(w.Saved(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Mutators, PlayerAccountSaves,
-    ::testing::Values(SaveCase{"SoundSwitch", [](PlayerAccount& a) { a.SetGameSoundStatus(false); }, true},
-                      SaveCase{"HapticSwitch", [](PlayerAccount& a) { a.SetHapticStatus(false); }, true},
-                      SaveCase{"MainMenuVisited", [](PlayerAccount& a) { a.SetHasVisitedMainMenu(true); }, true},
-                      SaveCase{"StoreItemState", [](PlayerAccount& a) { a.SaveStoreItemState("hat", true, false); },
-                               true},
-                      SaveCase{"EquipNewProp", [](PlayerAccount& a) { a.EquipAirportProp("tower", true); }, true},
-                      SaveCase{"EquipSamePropAgain", [](PlayerAccount& a) { a.EquipAirportProp("plane", true); },
-                               false},
-                      SaveCase{"UnequipAbsentProp", [](PlayerAccount& a) { a.EquipAirportProp("none", false); },
-                               true},
-                      SaveCase{"AirportColor", [](PlayerAccount& a) { a.EquipAirportColor("sunset"); }, true},
-                      SaveCase{"CharacterInventory",
-                               [](PlayerAccount& a) { a.SaveCharacterInventory(TokisLabel::wendle, "", "specs"); },
-                               true},
-                      SaveCase{"Coins", [](PlayerAccount& a) { a.SetPlayerCoins(40); }, false},
-                      SaveCase{"GiftProgress", [](PlayerAccount& a) { a.SetPlayerGiftProgress(50); }, false},
-                      SaveCase{"FirstGift", [](PlayerAccount& a) { a.SetIsPlayerFirstGiftClaimed(true); }, false},
-                      SaveCase{"CurrentPart", [](PlayerAccount& a) { a.SetCurrentPart(3); }, false},
-                      SaveCase{"UnlockedPart", [](PlayerAccount& a) { a.SetCurrentUnlockedPart(3); }, false},
-                      SaveCase{"Reset", [](PlayerAccount& a) { a.ResetPlayerData(); }, true},
-                      SaveCase{"Save", [](PlayerAccount& a) { a.SavePlayerData(); }, true}),
+    ::testing::Values(
+        SaveCase{"SoundSwitch", [](PlayerAccount& a) { a.SetGameSoundStatus(false); }, true},
+        SaveCase{"HapticSwitch", [](PlayerAccount& a) { a.SetHapticStatus(false); }, true},
+        SaveCase{"MainMenuVisited", [](PlayerAccount& a) { a.SetHasVisitedMainMenu(true); }, true},
+        SaveCase{"StoreItemState", [](PlayerAccount& a) { a.SaveStoreItemState("hat", true, false); }, true},
+        SaveCase{"EquipNewProp", [](PlayerAccount& a) { a.EquipAirportProp("tower", true); }, true},
+        SaveCase{"EquipSamePropAgain", [](PlayerAccount& a) { a.EquipAirportProp("plane", true); }, false},
+        SaveCase{"UnequipAbsentProp", [](PlayerAccount& a) { a.EquipAirportProp("none", false); }, true},
+        SaveCase{"AirportColor", [](PlayerAccount& a) { a.EquipAirportColor("sunset"); }, true},
+        SaveCase{"CharacterInventory",
+                 [](PlayerAccount& a) { a.SaveCharacterInventory(TokisLabel::wendle, "", "specs"); }, true},
+        SaveCase{"Coins", [](PlayerAccount& a) { a.SetPlayerCoins(40); }, false},
+        SaveCase{"GiftProgress", [](PlayerAccount& a) { a.SetPlayerGiftProgress(50); }, false},
+        SaveCase{"FirstGift", [](PlayerAccount& a) { a.SetIsPlayerFirstGiftClaimed(true); }, false},
+        SaveCase{"CurrentPart", [](PlayerAccount& a) { a.SetCurrentPart(3); }, false},
+        SaveCase{"UnlockedPart", [](PlayerAccount& a) { a.SetCurrentUnlockedPart(3); }, false},
+        SaveCase{"Reset", [](PlayerAccount& a) { a.ResetPlayerData(); }, true},
+        SaveCase{"Save", [](PlayerAccount& a) { a.SavePlayerData(); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerAccount, StoreStatesAreAppendedOnceThenUpdatedInPlace)
@@ -112,7 +109,8 @@ TEST(PlayerAccount, ACharacterWithNoHatIsSavedWithAnEmptyHatId)
 {
     ProgressionWorld w;
     w.account->SaveCharacterInventory(TokisLabel::pockle, "", "round");
-    EXPECT_NE(w.Saved().find(R"({"tokisLabel":1,"equipedHatId":"","equipedGlassesId":"round"})"), std::string::npos);
+    EXPECT_NE(w.Saved().find(R"({"tokisLabel":1,"equipedHatId":"","equipedGlassesId":"round"})"),
+              std::string::npos);
 }
 
 TEST(PlayerAccount, EquippingAPropTwiceKeepsItOnce)

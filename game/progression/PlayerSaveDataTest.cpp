@@ -3,9 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -47,7 +46,8 @@ TEST(PlayerSaveData, AFilledRecordRoundTrips)
 
 TEST(PlayerSaveData, MissingNestedRecordsKeepTheirDefaultsAndExtraMembersAreDropped)
 {
-    auto r = Engine::Json::Parse<PlayerSaveData>(R"({"currentPart":4,"playerCoins":50,"gameStoreSaveData":{}})");
+    auto r =
+        Engine::Json::Parse<PlayerSaveData>(R"({"currentPart":4,"playerCoins":50,"gameStoreSaveData":{}})");
     EXPECT_EQ(r.playerCoins, 50);
     EXPECT_TRUE(r.airportSaveData.equipedObjectsIds.empty());
     EXPECT_EQ(r.airportSaveData.equipedColorId, "none");

@@ -15,7 +15,7 @@ class ProgressionData : public Engine::SettingsAsset
 {
 public:
     std::vector<ActProgressionData> acts;
-    std::string buttonTemplate;    // template paths, instanced by level selection
+    std::string buttonTemplate; // template paths, instanced by level selection
     std::string lockedActTemplate;
     std::string contentVersion;
 

@@ -48,7 +48,8 @@ public:
 };
 
 // Acts given as lists of chapter sizes: {{2, 1}, {3}, {0, 2}}.
-inline std::unique_ptr<ProgressionData> MakeProgression(const std::vector<std::vector<int>>& acts, int puzzles = 3)
+inline std::unique_ptr<ProgressionData> MakeProgression(const std::vector<std::vector<int>>& acts,
+                                                        int puzzles = 3)
 {
     auto data = std::make_unique<ProgressionData>();
     std::uint64_t id = 1;
@@ -79,8 +80,7 @@ public:
         : data(MakeProgression(acts))
     {
         Engine::LocalStore::Set(&store);
-        if (!savedText.empty())
-            store.inner.SetString(PlayerAccount::kSaveKey, savedText);
+        if (!savedText.empty()) store.inner.SetString(PlayerAccount::kSaveKey, savedText);
         Engine::GameObject* o = world.CreateObject("Progression");
         o->SetActive(false);
         account = o->AddComponent<PlayerAccount>();

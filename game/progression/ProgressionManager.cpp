@@ -1,6 +1,7 @@
 #include "game/progression/ProgressionManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 #include "game/progression/PlayerAccount.h"
 
 #include <stdexcept>
@@ -21,8 +22,7 @@ void ProgressionManager::Awake()
 void ProgressionManager::InitializeProgressionData(ProgressionData* progressionDataParam)
 {
     partsList.clear();
-    if (progressionDataParam)
-        progressionData.Set(progressionDataParam, progressionDataParam->path());
+    if (progressionDataParam) progressionData.Set(progressionDataParam, progressionDataParam->path());
     ProgressionData* data = progressionData.Get();
     if (!data)
     {
@@ -43,8 +43,7 @@ void ProgressionManager::InitializeProgressionData(ProgressionData* progressionD
 PlayerAccount& ProgressionManager::Account() const
 {
     PlayerAccount* account = playerAccount.Get();
-    if (!account)
-        throw std::logic_error("ProgressionManager: the player account is gone");
+    if (!account) throw std::logic_error("ProgressionManager: the player account is gone");
     return *account;
 }
 
@@ -62,8 +61,7 @@ PartProgressionData& ProgressionManager::GetPartData(int partIndex)
 {
     try
     {
-        if (partsList.empty())
-            throw std::out_of_range("the list of parts is empty");
+        if (partsList.empty()) throw std::out_of_range("the list of parts is empty");
         int wrapped = partIndex % static_cast<int>(partsList.size()); // keeps the sign, as its callers expect
         if (wrapped < 0)
             throw std::out_of_range("index " + std::to_string(wrapped) + " is outside the list of " +
@@ -79,16 +77,14 @@ PartProgressionData& ProgressionManager::GetPartData(int partIndex)
 
 PartProgressionData& ProgressionManager::GetFirstPartData()
 {
-    if (partsList.empty())
-        throw std::out_of_range("the list of parts is empty");
+    if (partsList.empty()) throw std::out_of_range("the list of parts is empty");
     return *partsList.front();
 }
 
 int ProgressionManager::FindCorrespondingActIndex(int partIndex)
 {
     ProgressionData* data = progressionData.Get();
-    if (!data || data->acts.empty())
-        return -1;
+    if (!data || data->acts.empty()) return -1;
     PartProgressionData* part = nullptr;
     try
     {
@@ -108,25 +104,21 @@ int ProgressionManager::FindCorrespondingActIndex(int partIndex)
 int ProgressionManager::FindCorrespondingActIndex(const PartProgressionData& partData) const
 {
     ProgressionData* data = progressionData.Get();
-    if (!data)
-        return -1;
+    if (!data) return -1;
     for (std::size_t i = 0; i < data->acts.size(); ++i)
-        if (&data->acts[i] == partData.myAct)
-            return static_cast<int>(i);
+        if (&data->acts[i] == partData.myAct) return static_cast<int>(i);
     return -1;
 }
 
 int ProgressionManager::FindCorrespondingChapterIndex(const PartProgressionData* partData) const
 {
     ProgressionData* data = progressionData.Get();
-    if (!data || !partData)
-        return -1;
+    if (!data || !partData) return -1;
     int counter = 0;
     for (ActProgressionData& act : data->acts)
         for (ChapterData& chapter : act.chapters)
         {
-            if (&chapter == partData->myChapter)
-                return counter;
+            if (&chapter == partData->myChapter) return counter;
             ++counter;
         }
     return -1;
@@ -162,3 +154,5 @@ void ProgressionManager::SetPartCompleted(const PartProgressionData& completedPa
 }
 
 } // namespace Progression
+
+TOKIS_COMPONENT(Progression::ProgressionManager, "Progression.ProgressionManager", 0);

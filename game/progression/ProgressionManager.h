@@ -42,7 +42,10 @@ public:
     PartProgressionData& GetFirstPartData();
     // The index of the last part (the number of parts minus one), as its callers expect.
     int GetPartsCount() const { return static_cast<int>(partsList.size()) - 1; }
-    bool IsPartUnlocked(const PartProgressionData& part) const { return CurrentUnlockedPartIndex() >= part.index; }
+    bool IsPartUnlocked(const PartProgressionData& part) const
+    {
+        return CurrentUnlockedPartIndex() >= part.index;
+    }
     int GetFirstUncompletedPart() const { return CurrentUnlockedPartIndex() + 1; }
     int FindCorrespondingActIndex(int partIndex);
     int FindCorrespondingActIndex(const PartProgressionData& partData) const;

@@ -45,7 +45,7 @@ TEST(ProgressionManager, IndicesOutsideTheListWarnAndThrow)
     EXPECT_TRUE(log.Contains(Engine::LogKind::Warning,
                              "The part index parameter does not exist in the list of the parts. "));
 
-    ProgressionWorld empty({});
+    ProgressionWorld empty(std::vector<std::vector<int>>{});
     EXPECT_THROW(empty.manager->GetPartData(0), std::out_of_range);
     EXPECT_THROW(empty.manager->GetFirstPartData(), std::out_of_range);
     EXPECT_EQ(empty.manager->FindCorrespondingActIndex(0), -1); // no acts: no lookup at all
@@ -135,14 +135,14 @@ TEST(ProgressionData, ChapterAndActLookups)
     EXPECT_EQ(log.Count(Engine::LogKind::Warning), 2);
 }
 
-TEST(PartId, TextIs32LowercaseHexDigits)
+TEST(Guid128, TextIs32LowercaseHexDigits)
 {
-    EXPECT_EQ(PartId{}.ToString(), std::string(32, '0'));
-    PartId id{0x0123456789abcdefULL, 0xfedcba9876543210ULL};
+    EXPECT_EQ(Guid128{}.ToString(), std::string(32, '0'));
+    Guid128 id{0x0123456789abcdefULL, 0xfedcba9876543210ULL};
     EXPECT_EQ(id.ToString(), "0123456789abcdeffedcba9876543210");
-    EXPECT_EQ(PartId::Parse("0123456789ABCDEFfedcba9876543210"), id);
-    EXPECT_THROW(PartId::Parse("123"), std::invalid_argument);
-    EXPECT_THROW(PartId::Parse(std::string(31, '0') + "g"), std::invalid_argument);
+    EXPECT_EQ(Guid128::Parse("0123456789ABCDEFfedcba9876543210"), id);
+    EXPECT_THROW(Guid128::Parse("123"), std::invalid_argument);
+    EXPECT_THROW(Guid128::Parse(std::string(31, '0') + "g"), std::invalid_argument);
 }
 
 } // namespace
