@@ -69,7 +69,7 @@ TEST_P(PlayerAccountSaves, WritesTheRecordOnlyWhenItShould)
     int writes = w.store.writes;
     GetParam().act(*w.account);
     EXPECT_EQ(w.store.writes - writes, GetParam().saves ? 1 : 0);
-    if (!GetParam().saves) EXPECT_EQ(w.Saved(), before);
+    EXPECT_TRUE(GetParam().saves || w.Saved() == before) << "the stored text changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
