@@ -7,6 +7,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixerSnapshotRef.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/data/Json.h"
 #include "engine/data/SceneReader.h"
 #include "engine/di/ProjectContext.h"
@@ -52,9 +53,28 @@ public:
     template <class V> void Fields(V& v) { v("pauseMix", pauseMix); }
 };
 
+// Notes the order fields are applied in; one labelled "throw" fails there.
+class Applied : public Engine::Component
+{
+public:
+    std::string label;
+    static std::vector<std::string>& order()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
+    template <class V> void Fields(V& v) { v("label", label); }
+    void OnFieldsApplied()
+    {
+        order().push_back(label);
+        if (label == "throw") throw std::runtime_error("applied badly");
+    }
+};
+
 } // namespace AuthoringTest
 
 TOKIS_COMPONENT(AuthoringTest::Installer, "AuthoringTest.Installer", 0);
+TOKIS_COMPONENT(AuthoringTest::Applied, "AuthoringTest.Applied", 0);
 TOKIS_COMPONENT(AuthoringTest::SnapshotUser, "AuthoringTest.SnapshotUser", 0);
 
 namespace
@@ -547,6 +567,20 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"pauseMix": {"snapshot": "Pause"}})", "pauseMix",
                      "snapshot 'Pause' needs the mixer it belongs to"}),
     [](const ::testing::TestParamInfo<BadFieldCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EngineAuthoring, FieldsAreAppliedParentsFirstAndAFailureThereIsLoggedNotFatal)
+{
+    LogCapture log;
+    AuthoringTest::Applied::order().clear();
+    GameObject* a = Build(
+        R"({"objects": [{"name": "A", "components": [{"type": "AuthoringTest.Applied", "fields": {"label": "a"}}],
+        "children": [{"name": "B", "components": [{"type": "AuthoringTest.Applied", "fields": {"label": "throw"}},
+                                                  {"type": "AuthoringTest.Applied", "fields": {"label": "b"}}]}]},
+        {"name": "C", "components": [{"type": "AuthoringTest.Applied", "fields": {"label": "c"}}]}]})");
+    ASSERT_TRUE(a) << problems.Text();
+    EXPECT_EQ(AuthoringTest::Applied::order(), (std::vector<std::string>{"a", "throw", "b", "c"}));
+    EXPECT_TRUE(log.Contains(LogKind::Exception, "applied badly"));
+}
 
 // ---- asset files ------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <random>
 
 namespace
@@ -313,6 +314,31 @@ TEST(JsonRead, FailedListReadLeavesTheListAsItWas)
     foo.bars = {{9}};
     EXPECT_THROW(Json::FromText(R"({"bars":[{"a":1},{"a":"x"}]})", foo), JsonError);
     EXPECT_EQ(foo.bars, (std::vector<Bar>{{9}}));
+}
+
+struct Props
+{
+    std::map<std::string, Bar, std::less<>> bars;
+    template <class V> void Fields(V& v) { v("bars", bars); }
+};
+
+TEST(JsonRead, TextKeyedMapsAreObjectsReplacedWhole)
+{
+    Props props;
+    props.bars = {{"b", {2}}, {"a", {1}}};
+    EXPECT_EQ(Json::ToText(props), R"({"bars":{"a":{"a":1},"b":{"a":2}}})"); // in key order
+    Json::FromText(R"({"bars":{"z":{"a":26}}})", props);
+    EXPECT_EQ(props.bars, (std::map<std::string, Bar, std::less<>>{{"z", {26}}}));
+    try
+    {
+        Json::FromText(R"({"bars":{"y":{"a":"x"}}})", props);
+        ADD_FAILURE() << "no JsonError";
+    }
+    catch (const JsonError& e)
+    {
+        EXPECT_EQ(e.Path(), "bars.y.a");
+    }
+    EXPECT_EQ(props.bars.size(), 1u); // a failed read leaves the map as it was
 }
 
 TEST(JsonRead, NumbersConvertWhereNothingIsLost)

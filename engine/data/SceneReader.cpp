@@ -394,9 +394,9 @@ std::string PreparedScene::ObjectPath(std::size_t index) const
 
 std::string PreparedScene::ObjectLabel(std::size_t index) const
 {
-    std::string label = "'" + ObjectPath(index) + "'";
-    if (objects_[index].id != 0) label += fmt::format(" (id {})", objects_[index].id);
-    return label;
+    // fmt rather than operator+: GCC 12's -Wrestrict misfires on the inlined concatenation.
+    if (objects_[index].id != 0) return fmt::format("'{}' (id {})", ObjectPath(index), objects_[index].id);
+    return fmt::format("'{}'", ObjectPath(index));
 }
 
 std::string PreparedScene::ComponentLabel(std::size_t object, std::size_t component) const
