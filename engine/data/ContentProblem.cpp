@@ -29,13 +29,6 @@ void ContentProblems::Add(ContentProblem problem)
     list_.push_back(std::move(problem));
 }
 
-void ContentProblems::Append(const ContentProblems& other)
-{
-    for (const ContentProblem& p : other.list_)
-        Add(p);
-    dropped_ += other.dropped_;
-}
-
 std::string ContentProblems::Text() const
 {
     std::string text;
