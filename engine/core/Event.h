@@ -395,6 +395,13 @@ private:
         return n;
     }
 
+// GCC 12 at -O2 can take `frame` below for a dangling pointer once a raise is inlined into its
+// caller: RaiseFrameLink unlinks it on every way out, except when the event itself is gone, and
+// then nothing reads the event again.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
     void Dispatch(Args&... args)
     {
         if (authored_.empty() && runtime_.empty()) return;
@@ -420,6 +427,9 @@ private:
         }
         if (metDead && !frame.eventGone) PruneDead();
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     std::vector<Detail::EventEntryRef> authored_;
     std::vector<Detail::EventEntryRef> runtime_;

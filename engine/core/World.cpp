@@ -217,6 +217,50 @@ void World::RunActivationBatch(const std::vector<GameObject*>& roots)
         }
 }
 
+GameObject* World::BuildDetached(const std::function<GameObject*(World&, GameObject*)>& build,
+                                 GameObject* parent)
+{
+    if (building_) return build(*this, parent);
+    // What the build adds goes last among the parent's children or the scenes' roots.
+    std::size_t children = parent ? parent->children_.size() : 0;
+    std::size_t roots = activeScene_->roots_.size();
+    std::size_t persistentRoots = persistentScene().roots_.size();
+    GameObject* root = nullptr;
+    building_ = true;
+    try
+    {
+        root = build(*this, parent);
+    }
+    catch (...)
+    {
+        building_ = false;
+        auto destroyFrom = [this](auto& list, std::size_t from)
+        {
+            for (std::size_t i = from; i < list.size(); ++i)
+                MarkObject(list[i].get());
+        };
+        if (parent)
+            destroyFrom(parent->children_, children);
+        else
+        {
+            destroyFrom(activeScene_->roots_, roots);
+            destroyFrom(persistentScene().roots_, persistentRoots);
+        }
+        throw;
+    }
+    building_ = false;
+    if (root && !root->IsDestroyMarked())
+        RecomputeActive(root, root->parent_ ? root->parent_->activeInHierarchy_ : true);
+    return root;
+}
+
+void World::ActivateBuilt(GameObject* root)
+{
+    if (building_ || !root || root->IsDestroyMarked()) return;
+    RecomputeActive(root, root->parent_ ? root->parent_->activeInHierarchy_ : true);
+    if (root->activeInHierarchy_) RunActivation(root);
+}
+
 void World::RunDeactivation(GameObject* root)
 {
     std::vector<GameObject*> objects;
@@ -377,8 +421,8 @@ void World::TearDownScene(Scene& scene)
 
 void World::RunPendingStarts()
 {
-    // A loaded scene with nothing to start still reports that it has started.
-    if (pendingStarts_.empty() && awaitingStart_.empty()) return;
+    if (pendingStarts_.empty() && awaitingStart_.empty())
+        return; // a load with nothing to start still reports
     startBatch_.swap(pendingStarts_);
     std::stable_sort(startBatch_.begin(), startBatch_.end(),
                      [](const Component* a, const Component* b)

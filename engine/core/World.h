@@ -153,6 +153,15 @@ public:
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
     bool building() const { return building_; }
+    // Builds objects the way a scene build does: what `build` makes (under `parent`, or as roots)
+    // neither wakes nor enables until ActivateBuilt, so the injection container can fill it first.
+    // On a throw whatever it made is destroyed (nothing woke, so no callback runs) and the throw goes
+    // on. Inside a scene build it just builds; the scene's activation covers it.
+    GameObject* BuildDetached(const std::function<GameObject*(World&, GameObject*)>& build,
+                              GameObject* parent);
+    // Runs the wakes and enables of a subtree made by BuildDetached, as one batch, when it is active
+    // in the hierarchy. Does nothing inside a scene build.
+    void ActivateBuilt(GameObject* root);
 
     // Runs an engine callback; an escaping exception is logged and the frame goes on.
     template <class F> void Guard(const char* what, Component* c, F&& f);

@@ -4,6 +4,8 @@
 #include "engine/testing/FrameTrace.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,52 @@ TEST_F(LifecycleTest, ObjectDeactivatedByAnEarlierCallbackGetsNoMoreCallbacksOfT
     trace.Frames(1);
     EXPECT_EQ(trace.rows, (Rows{"0 idle Awake deactivator", "0 idle OnEnable deactivator",
                                 "1 starts Start deactivator", "1 update Update deactivator"}));
+}
+
+TEST_F(LifecycleTest, BuildDetachedWakesNothingUntilActivateBuilt)
+{
+    GameObject* parent = world.CreateObject("parent");
+    auto build = [&](World& w, GameObject* under)
+    {
+        GameObject* root = w.CreateObject("root", under);
+        root->AddComponent<TraceProbe>(trace, "root");
+        GameObject* hidden = w.CreateObject("hidden", root);
+        hidden->SetActive(false);
+        hidden->AddComponent<TraceProbe>(trace, "hidden");
+        w.CreateObject("child", root)->AddComponent<TraceProbe>(trace, "child");
+        return root;
+    };
+    GameObject* root = world.BuildDetached(build, parent);
+    trace.Add("built");
+    EXPECT_TRUE(root->activeInHierarchy());
+    EXPECT_FALSE(root->FindChild("hidden")->activeInHierarchy());
+    world.ActivateBuilt(root);
+
+    parent->SetActive(false);
+    GameObject* later = world.BuildDetached(build, parent);
+    trace.Add("built under inactive");
+    world.ActivateBuilt(later);
+    EXPECT_FALSE(later->activeInHierarchy());
+    EXPECT_EQ(trace.rows, (Rows{"0 idle built", "0 idle Awake root", "0 idle Awake child",
+                                "0 idle OnEnable root", "0 idle OnEnable child", "0 idle OnDisable root",
+                                "0 idle OnDisable child", "0 idle built under inactive"}));
+}
+
+TEST_F(LifecycleTest, BuildDetachedThatThrowsDestroysWhatItMadeWithNoCallback)
+{
+    GameObject* made = nullptr;
+    auto build = [&](World& w, GameObject*) -> GameObject*
+    {
+        made = w.CreateObject("made");
+        made->AddComponent<TraceProbe>(trace, "made");
+        throw std::runtime_error("bad template");
+    };
+    EXPECT_THROW(world.BuildDetached(build, nullptr), std::runtime_error);
+    EXPECT_TRUE(made->IsDestroyMarked());
+    EXPECT_FALSE(world.building());
+    trace.Frames(1);
+    EXPECT_EQ(world.activeScene()->rootCount(), 0u);
+    EXPECT_TRUE(trace.rows.empty());
 }
 
 TEST_F(LifecycleTest, StartOrderFollowsTheTypeOrderValueThenSceneOrder)
@@ -294,6 +342,15 @@ TEST_F(LifecycleTest, AFailedValidationKeepsTheOldScene)
     EXPECT_FALSE(result);
     EXPECT_TRUE(trace.rows == (Rows{"1 starts Start old"}));
     EXPECT_TRUE(log.Contains(LogKind::Error, "broken file"));
+}
+
+TEST_F(LifecycleTest, ASceneWithNothingToStartStillReportsItsLoad)
+{
+    std::optional<bool> result;
+    world.LoadScene(std::make_unique<CodeSceneSource>("empty", [](World&, Scene&) {}),
+                    [&](bool ok) { result = ok; });
+    trace.Frames(2);
+    EXPECT_EQ(result, true);
 }
 
 struct CountingService

@@ -18,6 +18,7 @@
 #include "engine/data/ActionList.h"
 #include "engine/data/FieldReader.h"
 #include "engine/data/RegistrationMacros.h"
+#include "engine/di/InjectableRegistry.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -94,7 +95,11 @@ template <class T> const ComponentRegistration& ComponentRegistry::Register(std:
 
 template <class T> struct ComponentRegistrar
 {
-    ComponentRegistrar(const char* name, int order) { ComponentRegistry::Global().Register<T>(name, order); }
+    ComponentRegistrar(const char* name, int order)
+    {
+        ComponentRegistry::Global().Register<T>(name, order);
+        DI::RegisterInjectable<T>(); // scene injection knows components by their dynamic type only
+    }
 };
 
 } // namespace Engine

@@ -1,0 +1,116 @@
+#pragma once
+// Runs an AnimatorController on its object: parameter values, the playing state, transitions.
+//
+// The rules it keeps:
+// - Advanced by the timeline system in the frame's timeline step, after every director, by the
+//   frame's scaled delta, while active and enabled. An advance first moves the playing state on
+//   (its tween applied, its events in (before, after] of normalised time raised, the state's
+//   first advance including 0), then takes at most one transition, whose new state shows its
+//   frame at 0 at once and moves on from the next advance. The first advance enters the first
+//   state, then tests the transitions too.
+// - Parameters may be set at any time, also while inactive or disabled; they are kept and act
+//   at the next advance. A transition taken resets the triggers it tested.
+// - A timeline state plays its asset on the PlayableDirector of the same object (set as its
+//   asset, then played) and stops it when the state is left. A tween state drives its own object.
+// - Unknown parameter names and wrong types are logged as warnings and change nothing.
+// - A handler that destroys, deactivates or re-configures the animator ends that advance.
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine
+{
+
+class PlayableDirector;
+class TimelineSystem;
+
+class Animator : public Component
+{
+public:
+    Animator() = default;
+    ~Animator() override;
+
+    Event<const std::string&> OnAnimationEvent;
+
+    // Parameters take their defaults; the first state is entered at the next advance. Throws
+    // AnimatorError when the controller names what it lacks (the animator keeps its old one).
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+    const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    void SetInteger(std::string_view name, int value);
+    int GetInteger(std::string_view name) const;
+
+    // The playing state's name; empty before the first advance.
+    std::string_view currentState() const;
+    double stateTime() const { return stateTime_; }
+    double normalizedTime() const;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    friend class TimelineSystem;
+
+    struct Value
+    {
+        bool flag = false; // triggers and bools
+        int integer = 0;
+        float number = 0;
+    };
+    struct Condition
+    {
+        ConditionKind kind;
+        std::size_t parameter;
+        float threshold;
+        bool value;
+    };
+    struct Transition
+    {
+        int from; // -1: any state
+        int to;
+        bool hasExitTime;
+        float exitTime;
+        std::size_t firstCondition;
+        std::size_t conditionCount;
+    };
+
+    // By the timeline system only: active and enabled.
+    void Advance(double delta);
+    Value* Find(std::string_view name, AnimatorParameterType type, const char* call);
+    const Value* Find(std::string_view name, AnimatorParameterType type, const char* call) const;
+    bool Holds(const Transition& t) const;
+    bool TakeTransition();
+    void Enter(int state);
+    void ApplyTween(double normalized);
+    bool RaiseEvents(double before, double after);
+    double Length(const AnimatorState& state) const;
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::vector<Value> values_;
+    std::vector<Condition> conditions_;
+    std::vector<Transition> transitions_;
+    int current_ = -1;
+    double stateTime_ = 0;
+    bool eventsIncludeStart_ = true;
+    std::uint64_t stateSeq_ = 0; // bumped on every state entry and controller change
+    Handle<PlayableDirector> director_;
+    Handle<Component> alphaOwner_;
+    IAlphaTarget* alpha_ = nullptr; // valid while alphaOwner_ is alive
+    TimelineSystem* system_ = nullptr;
+    std::size_t systemSlot_ = 0;
+};
+
+} // namespace Engine

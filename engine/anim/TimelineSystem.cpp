@@ -1,0 +1,101 @@
+#include "engine/anim/TimelineSystem.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/PlayableDirector.h"
+
+#include <algorithm>
+
+namespace Engine
+{
+
+TimelineSystem::TimelineSystem(World& world) : world_(world)
+{
+    world_.AddSystem(this);
+}
+
+TimelineSystem::~TimelineSystem()
+{
+    // Components still registered (freed after the services, or never woken) must not call back.
+    for (PlayableDirector* d : directors_)
+        if (d) d->system_ = nullptr;
+    for (Animator* a : animators_)
+        if (a) a->system_ = nullptr;
+    world_.RemoveSystem(this);
+}
+
+TimelineSystem& TimelineSystem::For(World& world)
+{
+    return world.Service<TimelineSystem>();
+}
+
+void TimelineSystem::Register(PlayableDirector* director)
+{
+    director->systemSlot_ = directors_.size();
+    directors_.push_back(director);
+}
+
+void TimelineSystem::Unregister(PlayableDirector* director)
+{
+    directors_[director->systemSlot_] = nullptr;
+    ++directorHoles_;
+}
+
+void TimelineSystem::Register(Animator* animator)
+{
+    animator->systemSlot_ = animators_.size();
+    animators_.push_back(animator);
+}
+
+void TimelineSystem::Unregister(Animator* animator)
+{
+    animators_[animator->systemSlot_] = nullptr;
+    ++animatorHoles_;
+}
+
+void TimelineSystem::Compact()
+{
+    if (directorHoles_ > 0)
+    {
+        std::erase(directors_, nullptr);
+        for (std::size_t i = 0; i < directors_.size(); ++i)
+            directors_[i]->systemSlot_ = i;
+        directorHoles_ = 0;
+    }
+    if (animatorHoles_ > 0)
+    {
+        std::erase(animators_, nullptr);
+        for (std::size_t i = 0; i < animators_.size(); ++i)
+            animators_[i]->systemSlot_ = i;
+        animatorHoles_ = 0;
+    }
+}
+
+void TimelineSystem::OnTimelines()
+{
+    Compact();
+    const double delta = world_.clock().deltaTime();
+    if (!(delta > 0)) return;
+    ++step_;
+    inStep_ = true;
+    // Registered during the step (index past the count) means not playing when it began. Entries
+    // are read by index: registering may grow the list under us.
+    const std::size_t directorCount = directors_.size();
+    for (std::size_t i = 0; i < directorCount; ++i)
+    {
+        PlayableDirector* d = directors_[i];
+        // Playing implies active and enabled: a director plays only between its OnEnable and
+        // OnDisable. A destroy mark comes before the OnDisable, so it is tested.
+        if (d && d->state_ == PlayState::Playing && d->playStep_ != step_ && d->IsAlive())
+            world_.Guard("timeline advance", d, [d, delta] { d->Advance(delta); });
+    }
+    const std::size_t animatorCount = animators_.size();
+    for (std::size_t i = 0; i < animatorCount; ++i)
+    {
+        Animator* a = animators_[i];
+        if (a && a->IsActiveAndEnabled())
+            world_.Guard("animator advance", a, [a, delta] { a->Advance(delta); });
+    }
+    inStep_ = false;
+}
+
+} // namespace Engine

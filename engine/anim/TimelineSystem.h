@@ -1,0 +1,63 @@
+#pragma once
+// Advances a world's directors and animators in the frame's timeline step, by the frame's
+// scaled delta.
+//
+// The directors playing when the step began advance in registration order (a director registers
+// when it first wakes or is first played). One played during the step, also one stopped and
+// played again by a handler, first advances in the next frame's step; one paused, stopped,
+// deactivated or destroyed by an earlier handler is not advanced. The animators follow, in
+// registration order, after every director. A time scale of 0 advances nothing.
+//
+// One per world, made on first use by For() as a world service and registered as one of the
+// world's frame systems; it goes with the world. Steady frames allocate nothing: it walks
+// registration-ordered lists of the components, from which destroyed ones are taken out.
+
+#include "engine/core/World.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Engine
+{
+
+class Animator;
+class PlayableDirector;
+
+class TimelineSystem : public FrameSystem
+{
+public:
+    explicit TimelineSystem(World& world);
+    ~TimelineSystem() override;
+    TimelineSystem(const TimelineSystem&) = delete;
+    TimelineSystem& operator=(const TimelineSystem&) = delete;
+
+    static TimelineSystem& For(World& world);
+
+    void OnTimelines() override;
+
+    std::size_t directorCount() const { return directors_.size() - directorHoles_; }
+    std::size_t animatorCount() const { return animators_.size() - animatorHoles_; }
+
+private:
+    friend class Animator;
+    friend class PlayableDirector;
+
+    // Stamps a Play: the step in progress, or 0 outside the step.
+    std::uint64_t StepStamp() const { return inStep_ ? step_ : 0; }
+    void Register(PlayableDirector* director);
+    void Unregister(PlayableDirector* director);
+    void Register(Animator* animator);
+    void Unregister(Animator* animator);
+    void Compact();
+
+    World& world_;
+    // Null where a component was taken out; closed up before the next step walks them.
+    std::vector<PlayableDirector*> directors_;
+    std::vector<Animator*> animators_;
+    std::size_t directorHoles_ = 0;
+    std::size_t animatorHoles_ = 0;
+    std::uint64_t step_ = 0;
+    bool inStep_ = false;
+};
+
+} // namespace Engine

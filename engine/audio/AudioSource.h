@@ -1,0 +1,82 @@
+#pragma once
+// A component that plays clips through the world's null audio output (AudioSystem).
+//
+// A source has one main voice (Play: its clip, from the start, looping when `loop` is set) and any
+// number of one-shot voices (PlayOneShot: never looping, untouched by Play and by a clip change).
+// Stop ends every voice and resets the position; Pause holds them all until UnPause. Playing needs
+// the source to be active-and-enabled: otherwise a warning is logged and nothing starts. Disabling
+// the source or deactivating its object stops it silently, and so does destroying it; with
+// `playOnAwake` it plays its clip on each enable.
+//
+// `time` is the main voice's position in seconds, advanced by unscaled time times pitch (a
+// negative pitch holds the voice). `volume` is clamped to [0, 1] where it is used.
+
+#include "engine/core/Component.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Engine
+{
+
+class AudioClip;
+class AudioMixerGroup;
+
+class AudioSource : public Component
+{
+public:
+    float volume = 1;
+    float pitch = 1;
+    float panStereo = 0; // -1 left .. 1 right; kept for the game, the null output ignores it
+    bool loop = false;
+    bool mute = false;
+    bool playOnAwake = true;
+    std::shared_ptr<AudioMixerGroup> outputAudioMixerGroup;
+
+    const std::shared_ptr<AudioClip>& clip() const { return clip_; }
+    // A different clip stops the main voice.
+    void SetClip(std::shared_ptr<AudioClip> clip);
+
+    void Play();
+    void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1);
+    void Stop();
+    void Pause();
+    void UnPause();
+    // Some voice is playing and the source is not paused.
+    bool isPlaying() const;
+    bool isPaused() const { return paused_; }
+
+    double time() const { return main_ ? main_->time : 0; }
+    // Moves the main voice, clamped to its clip; without one a warning is logged.
+    void SetTime(double seconds);
+
+    // The volume this source is heard at now, times `volumeScale`.
+    float EffectiveVolume(float volumeScale = 1) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class AudioSystem;
+    struct Voice
+    {
+        std::shared_ptr<AudioClip> clip;
+        double time = 0;
+        std::int64_t startFrame = 0;
+    };
+    bool CanPlay(const char* what, const AudioClip* clip) const;
+    void StartVoice(const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot);
+    // The audio step: advances every voice by `seconds` of playback; voices started in `frame` wait.
+    void Advance(std::int64_t frame, double seconds);
+    bool HasVoices() const { return main_.has_value() || !oneShots_.empty(); }
+
+    std::shared_ptr<AudioClip> clip_;
+    std::optional<Voice> main_;
+    std::vector<Voice> oneShots_;
+    bool paused_ = false;
+    bool queued_ = false; // in the audio system's playing list
+};
+
+} // namespace Engine

@@ -1,0 +1,109 @@
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine
+{
+
+AudioSystem::AudioSystem(World& world) : world_(&world)
+{
+    world.AddSystem(this);
+}
+
+AudioSystem::~AudioSystem()
+{
+    world_->RemoveSystem(this);
+    for (auto& weak : mixers_)
+        if (auto mixer = weak.lock(); mixer && mixer->system_ == this) mixer->system_ = nullptr;
+}
+
+AudioSystem& AudioSystem::For(World& world)
+{
+    return world.Service<AudioSystem>();
+}
+
+void AudioSystem::Attach(const std::shared_ptr<AudioMixer>& mixer)
+{
+    if (!mixer || mixer->system_ == this) return;
+    if (mixer->system_)
+        Log::Warning(
+            "Mixer '{0}' moves to another world's audio system; its transitions follow that clock now",
+            mixer->name());
+    mixer->system_ = this;
+    std::erase_if(mixers_, [](const std::weak_ptr<AudioMixer>& m) { return m.expired(); });
+    mixers_.push_back(mixer);
+}
+
+void AudioSystem::SetListenerVolume(float volume)
+{
+    if (!std::isfinite(volume))
+    {
+        Log::Error("Listener volume must be finite, got {0}; keeping {1}", volume, listenerVolume_);
+        return;
+    }
+    listenerVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+int AudioSystem::ActiveListenerCount() const
+{
+    int count = 0;
+    for (const auto& h : listeners_)
+        if (AudioListener* l = h.Get(); l && l->IsActiveAndEnabled()) ++count;
+    return count;
+}
+
+void AudioSystem::AddPlaying(AudioSource* source)
+{
+    if (source->queued_) return;
+    source->queued_ = true;
+    playing_.emplace_back(source);
+}
+
+void AudioSystem::AddListener(AudioListener* listener)
+{
+    Handle<AudioListener> h(listener);
+    if (std::find(listeners_.begin(), listeners_.end(), h) == listeners_.end()) listeners_.push_back(h);
+}
+
+void AudioSystem::RemoveListener(AudioListener* listener)
+{
+    std::erase(listeners_, Handle<AudioListener>(listener));
+}
+
+void AudioSystem::OnRender()
+{
+    const Clock& clock = world_->clock();
+    std::int64_t frame = clock.frameCount();
+
+    for (auto& weak : mixers_)
+        if (auto mixer = weak.lock(); mixer && mixer->system_ == this)
+            mixer->AdvanceTransition(frame, clock.deltaTime());
+    std::erase_if(mixers_,
+                  [this](const std::weak_ptr<AudioMixer>& m)
+                  {
+                      auto mixer = m.lock();
+                      return !mixer || mixer->system_ != this;
+                  });
+
+    std::erase_if(playing_,
+                  [&](const Handle<AudioSource>& h)
+                  {
+                      AudioSource* s = h.Get();
+                      if (!s) return true; // destroy-marked: its voices end with it, unheard
+                      if (!s->IsActiveAndEnabled())
+                          s->Stop();
+                      else if (!paused_)
+                          s->Advance(frame, clock.unscaledDeltaTime());
+                      if (s->HasVoices()) return false;
+                      s->queued_ = false;
+                      return true;
+                  });
+}
+
+} // namespace Engine

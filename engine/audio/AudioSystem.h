@@ -1,0 +1,83 @@
+#pragma once
+// The null audio output of one world: a frame system that, in the frame's render step, advances the
+// mixers attached to it (scaled time) and the voices of playing sources (unscaled time, times
+// pitch), ends non-looping voices at their clip's length, and keeps a log of every voice that
+// started, with the volume it would be heard at, so tests and the headless runner can see what
+// plays. It also holds the listener's global volume and pause.
+//
+// Timing: a voice started in frame N first advances in frame N+1's audio step; with a 1/64 s
+// frame and pitch 1 its position after frame N+k is k/64 s, and it ends in the first audio step
+// where the position reaches the clip's length. Audio follows real time: a time scale of 0 does
+// not hold a voice; the listener's pause does.
+
+#include "engine/core/Handle.h"
+#include "engine/core/World.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+
+class AudioListener;
+class AudioMixer;
+class AudioSource;
+
+struct AudioPlayRecord
+{
+    std::int64_t frame = 0;
+    double unscaledTime = 0;
+    std::string clip;
+    std::string object; // name of the source's object
+    Handle<AudioSource> source;
+    float volume = 0; // effective: source volume, one-shot scale, mixer chain, mute, listener
+    bool oneShot = false;
+};
+
+class AudioSystem : public FrameSystem
+{
+public:
+    explicit AudioSystem(World& world);
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // The world's instance, made and registered with the world on first use.
+    static AudioSystem& For(World& world);
+    World& world() const { return *world_; }
+
+    // Mixer transitions run on this world's clock from now on; a mixer attached to another live
+    // world moves here, with a warning.
+    void Attach(const std::shared_ptr<AudioMixer>& mixer);
+
+    const std::vector<AudioPlayRecord>& played() const { return played_; }
+    void ClearPlayed() { played_.clear(); }
+
+    float listenerVolume() const { return listenerVolume_; }
+    void SetListenerVolume(float volume);
+    bool paused() const { return paused_; }
+    void SetPaused(bool paused) { paused_ = paused; }
+    // Active-and-enabled listeners; with none nothing is heard.
+    int ActiveListenerCount() const;
+
+    void OnRender() override;
+
+    // For sources and listeners.
+    void AddPlaying(AudioSource* source);
+    void AddListener(AudioListener* listener);
+    void RemoveListener(AudioListener* listener);
+    void Record(AudioPlayRecord record) { played_.push_back(std::move(record)); }
+
+private:
+    World* world_;
+    std::vector<std::weak_ptr<AudioMixer>> mixers_;
+    std::vector<Handle<AudioSource>> playing_;
+    std::vector<Handle<AudioListener>> listeners_;
+    std::vector<AudioPlayRecord> played_;
+    float listenerVolume_ = 1;
+    bool paused_ = false;
+};
+
+} // namespace Engine

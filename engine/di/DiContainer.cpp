@@ -1,0 +1,244 @@
+#include "engine/di/DiContainer.h"
+
+namespace Engine::DI
+{
+namespace
+{
+std::string CallSite(const std::source_location& at)
+{
+    std::string_view file = at.file_name();
+    if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    return std::string(file) + ":" + std::to_string(at.line());
+}
+
+void VisitTree(GameObject* object, const std::function<void(GameObject*)>& f)
+{
+    if (object->IsDestroyMarked()) return;
+    f(object);
+    for (std::size_t i = 0; i < object->childCount(); ++i)
+        VisitTree(object->child(i), f);
+}
+} // namespace
+
+const char* ToString(BindingKind kind)
+{
+    switch (kind)
+    {
+    case BindingKind::Instance:
+        return "instance";
+    case BindingKind::Component:
+        return "component";
+    case BindingKind::Single:
+        return "single";
+    case BindingKind::Value:
+        return "value";
+    }
+    return "?";
+}
+
+DiContainer::DiContainer(World& world, DiContainer* parent, std::string name)
+    : world_(&world), parent_(parent), name_(std::move(name))
+{
+}
+
+DiContainer::DiContainer(World& world, BindingList& record)
+    : world_(&world), name_("recording container"), record_(&record)
+{
+}
+
+DiContainer::~DiContainer() = default;
+
+DiContainer::Binding& DiContainer::Add(const std::type_info& type, std::string id, BindingKind kind,
+                                       const std::source_location& at, bool emptyReference)
+{
+    auto b = std::make_unique<Binding>();
+    b->type = &type;
+    b->id = std::move(id);
+    b->kind = kind;
+    b->emptyReference = emptyReference;
+    if (record_)
+        b->source = !source_.empty() ? source_ : !record_->source.empty() ? record_->source : CallSite(at);
+    else
+        b->source = !source_.empty() ? source_ : CallSite(at);
+    if (record_)
+    {
+        // Kept only for the returned reference; a recording container never resolves.
+        record_->Add({b->type, b->id, b->kind, b->source, b->emptyReference});
+    }
+    bindings_.push_back(std::move(b));
+    return *bindings_.back();
+}
+
+std::vector<BindingDeclaration> DiContainer::Declarations() const
+{
+    std::vector<BindingDeclaration> out;
+    for (const auto& b : bindings_)
+    {
+        bool empty = b->kind == BindingKind::Component && !b->component.Alive();
+        out.push_back({b->type, b->id, b->kind, b->source, empty});
+    }
+    return out;
+}
+
+DiContainer::Lookup DiContainer::Find(const std::type_info& type, std::string_view id)
+{
+    for (DiContainer* c = this; c; c = c->parent_)
+    {
+        std::vector<Binding*> found;
+        for (const auto& b : c->bindings_)
+            if (*b->type == type && b->id == id) found.push_back(b.get());
+        if (found.size() == 1) return {found.front(), c, {}};
+        if (found.size() > 1)
+        {
+            std::vector<std::string> sources;
+            for (Binding* b : found)
+                sources.push_back("'" + b->source + "'");
+            return {nullptr, c,
+                    std::to_string(found.size()) + " bindings of " + DescribeKey(type, std::string(id)) +
+                        " in " + c->name_ + ", from " + Join(sources, " and from ")};
+        }
+    }
+    return {};
+}
+
+void* DiContainer::AddressOf(Binding& b)
+{
+    switch (b.kind)
+    {
+    case BindingKind::Instance:
+        return b.instance;
+    case BindingKind::Component:
+        if (Component* c = b.component.Get()) return b.cast(c);
+        return nullptr;
+    case BindingKind::Value:
+        return b.object.get();
+    case BindingKind::Single:
+        if (!b.object)
+        {
+            if (b.making)
+                throw BindingError("single " + DescribeKey(*b.type, b.id) + " of " + name_ +
+                                   " needs itself while it is being made (bound by '" + b.source + "')");
+            b.making = true;
+            try
+            {
+                b.object = b.make(*this);
+            }
+            catch (...)
+            {
+                b.making = false;
+                throw;
+            }
+            b.making = false;
+        }
+        return b.object.get();
+    }
+    return nullptr;
+}
+
+std::string DiContainer::ChainText() const
+{
+    std::string text = name_;
+    for (const DiContainer* c = parent_; c; c = c->parent_)
+        text += " or " + c->name_;
+    return text;
+}
+
+void DiContainer::RequireLive(const char* what) const
+{
+    if (record_)
+        throw BindingError(std::string(what) +
+                           " on a recording container: declaring bindings only records them");
+}
+
+void* DiContainer::ResolveAddress(const std::type_info& type, std::string_view id, bool required)
+{
+    RequireLive("Resolve");
+    Lookup found = Find(type, id);
+    if (!found.error.empty()) throw BindingError(found.error);
+    if (!found.binding)
+    {
+        if (required)
+            throw BindingError("no binding for " + DescribeKey(type, std::string(id)) + " in " + ChainText());
+        return nullptr;
+    }
+    void* address = found.owner->AddressOf(*found.binding);
+    if (!address && required)
+        throw BindingError("the component bound as " + DescribeKey(type, std::string(id)) + " by '" +
+                           found.binding->source + "' is missing or destroyed");
+    return address;
+}
+
+bool DiContainer::TryInject(Component& component, std::vector<std::string>& errors)
+{
+    RequireLive("Inject");
+    const InjectableType* type = InjectableRegistry::Find(typeid(component));
+    if (!type) return true;
+    std::string where = DescribeComponent(component);
+    std::size_t before = errors.size();
+    if (type->fields)
+    {
+        Injector in(*this, where, errors);
+        try
+        {
+            type->fields(component, in);
+        }
+        catch (const std::exception& e)
+        {
+            errors.push_back(where + ": injection failed: " + e.what());
+        }
+    }
+    if (errors.size() != before) return false;
+    if (type->method) try
+        {
+            type->method(component);
+        }
+        catch (const std::exception& e)
+        {
+            errors.push_back(where + ": the injection method failed: " + e.what());
+            return false;
+        }
+    return true;
+}
+
+void DiContainer::InjectComponent(Component& component)
+{
+    std::vector<std::string> errors;
+    if (!TryInject(component, errors)) throw BindingError(Join(errors));
+}
+
+void DiContainer::InjectGameObject(GameObject* root)
+{
+    std::vector<std::string> errors;
+    VisitTree(root,
+              [&](GameObject* o)
+              {
+                  for (std::size_t i = 0; i < o->componentCount(); ++i)
+                      if (Component* c = o->component(i); !c->IsDead()) TryInject(*c, errors);
+              });
+    if (!errors.empty()) throw BindingError(Join(errors));
+}
+
+GameObject* DiContainer::Instantiate(const std::function<GameObject*(World&, GameObject*)>& build,
+                                     GameObject* parent)
+{
+    RequireLive("Instantiate");
+    World& world = parent ? parent->world() : *world_;
+    if (world.building())
+        throw BindingError("Instantiate through " + name_ +
+                           " during a scene build: the scene's own binding injects what the build makes");
+    GameObject* root = world.BuildDetached(build, parent);
+    if (!root) return nullptr;
+    try
+    {
+        InjectGameObject(root);
+    }
+    catch (const BindingError&)
+    {
+        world.Destroy(root);
+        throw;
+    }
+    world.ActivateBuilt(root);
+    return root;
+}
+
+} // namespace Engine::DI

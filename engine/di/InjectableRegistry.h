@@ -1,0 +1,46 @@
+#pragma once
+// Type-erased injection of components: scene injection and the content check only know a component
+// by its dynamic type, so each injectable component type registers here once (the scene-file
+// component registration and DiContainer::AddComponent do it).
+
+#include "engine/di/Injector.h"
+
+#include <typeinfo>
+
+namespace Engine::DI
+{
+
+struct InjectableType
+{
+    void (*fields)(Component& component, Injector& in) = nullptr;
+    void (*method)(Component& component) = nullptr; // the injection method, or null
+};
+
+class InjectableRegistry
+{
+public:
+    static void Add(const std::type_info& type, InjectableType entry);
+    // Null for a type that has nothing to inject or was never registered.
+    static const InjectableType* Find(const std::type_info& type);
+};
+
+template <class T> void RegisterInjectable()
+{
+    static_assert(std::is_base_of_v<Component, T>);
+    if constexpr (HasInjectFields<T> || HasInjectMethod<T>)
+    {
+        static const bool once = []
+        {
+            InjectableType entry;
+            if constexpr (HasInjectFields<T>)
+                entry.fields = [](Component& c, Injector& in) { static_cast<T&>(c).InjectFields(in); };
+            if constexpr (HasInjectMethod<T>)
+                entry.method = [](Component& c) { static_cast<T&>(c).Inject(); };
+            InjectableRegistry::Add(typeid(T), entry);
+            return true;
+        }();
+        (void)once;
+    }
+}
+
+} // namespace Engine::DI

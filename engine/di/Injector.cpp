@@ -1,0 +1,46 @@
+#include "engine/di/Injector.h"
+
+#include "engine/core/Log.h"
+#include "engine/di/BindingError.h"
+#include "engine/di/BindingText.h"
+#include "engine/di/DiContainer.h"
+
+namespace Engine::DI
+{
+
+void* Injector::Resolve(const FieldSpec& spec)
+{
+    auto fail = [&](const std::string& problem)
+    {
+        errors_->push_back(DescribeField(where_, spec) + ": " + problem);
+        return nullptr;
+    };
+    DiContainer::Lookup found = container_->Find(*spec.boundType, spec.id);
+    if (!found.error.empty()) return fail(found.error);
+    if (!found.binding)
+    {
+        if (spec.required)
+            return fail("no binding for " + DescribeKey(*spec.boundType, spec.id) + " in " +
+                        container_->ChainText());
+        return nullptr; // optional: keeps its constructed value
+    }
+    void* address = nullptr;
+    try
+    {
+        address = found.owner->AddressOf(*found.binding);
+    }
+    catch (const BindingError& e)
+    {
+        return fail(e.what());
+    }
+    if (!address)
+    {
+        std::string problem = "the component bound as " + DescribeKey(*spec.boundType, spec.id) + " by '" +
+                              found.binding->source + "' is missing or destroyed";
+        if (spec.required) return fail(problem);
+        Log::Warning("{0}: {1}; the field keeps its value", DescribeField(where_, spec), problem);
+    }
+    return address;
+}
+
+} // namespace Engine::DI

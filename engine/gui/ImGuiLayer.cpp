@@ -1,0 +1,153 @@
+#include "engine/gui/ImGuiLayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Screen.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdarg>
+#include <cstdio>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace Engine
+{
+namespace
+{
+
+// Makes `context` current for a scope: several worlds may each have their own GUI.
+class ContextScope
+{
+public:
+    explicit ContextScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext())
+    {
+        ImGui::SetCurrentContext(context);
+    }
+    ~ContextScope() { ImGui::SetCurrentContext(previous_); }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+private:
+    ImGuiContext* previous_;
+};
+
+void LogRecovery(void*, const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Log::Warning("GUI: a callback left this open; closed: {0}", text);
+}
+
+} // namespace
+
+ImGuiLayer::ImGuiLayer(World& world) : world_(world), input_(Input::For(world)), screen_(Screen::For(world))
+{
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // no settings file: runs must not depend on earlier ones
+    io.LogFilename = nullptr;
+    io.Fonts->AddFontDefault();
+    unsigned char* pixels = nullptr;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &fontWidth_, &fontHeight_);
+    fontPixels_.assign(pixels, pixels + static_cast<std::size_t>(fontWidth_) *
+                                            static_cast<std::size_t>(fontHeight_) * 4);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
+    io.Fonts->ClearTexData();
+    ImGui::SetCurrentContext(previous);
+    world_.AddSystem(this);
+}
+
+ImGuiLayer::~ImGuiLayer()
+{
+    world_.RemoveSystem(this);
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::DestroyContext(context_);
+    if (previous != context_) ImGui::SetCurrentContext(previous);
+}
+
+ImGuiLayer& ImGuiLayer::For(World& world)
+{
+    return world.Service<ImGuiLayer>();
+}
+
+ImGuiLayer::CallbackId ImGuiLayer::Add(Handle<Component> owner, std::function<void()> draw)
+{
+    CallbackId id = nextId_++;
+    callbacks_.push_back({id, owner, std::move(draw)});
+    return id;
+}
+
+void ImGuiLayer::Remove(CallbackId id)
+{
+    std::erase_if(callbacks_, [id](const Callback& c) { return c.id == id; });
+}
+
+ImDrawData* ImGuiLayer::drawData() const
+{
+    if (passes_ == 0) return nullptr;
+    ContextScope scope(context_);
+    return ImGui::GetDrawData();
+}
+
+void ImGuiLayer::Feed()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {static_cast<float>(screen_.width()), static_cast<float>(screen_.height())};
+    io.DeltaTime = std::max(static_cast<float>(world_.clock().unscaledDeltaTime()), 1e-5f);
+    if (input_.mousePresent())
+    {
+        Vec2 p = input_.mousePosition();
+        io.MousePos = {p.x, static_cast<float>(screen_.height()) - p.y};
+    }
+    else
+        io.MousePos = {-FLT_MAX, -FLT_MAX};
+    for (int b = 0; b < Input::kMouseButtons; ++b)
+        io.MouseDown[b] = input_.GetMouseButton(b);
+    Vec2 wheel = input_.mouseScrollDelta();
+    io.MouseWheel = wheel.y;
+    io.MouseWheelH = wheel.x;
+}
+
+void ImGuiLayer::RunCallbacks()
+{
+    std::vector<CallbackId> ids;
+    ids.reserve(callbacks_.size());
+    for (const Callback& c : callbacks_)
+        ids.push_back(c.id);
+    for (CallbackId id : ids)
+    {
+        auto it = std::find_if(callbacks_.begin(), callbacks_.end(),
+                               [id](const Callback& c) { return c.id == id; });
+        if (it == callbacks_.end()) continue; // removed by an earlier callback
+        Component* owner = it->owner.Get();
+        if (!owner)
+        {
+            callbacks_.erase(it);
+            continue;
+        }
+        if (!owner->IsActiveAndEnabled()) continue;
+        std::function<void()> draw = it->draw; // the callback may remove itself
+        world_.Guard("GUI callback", owner, draw);
+        ImGui::ErrorCheckEndFrameRecover(LogRecovery);
+    }
+}
+
+void ImGuiLayer::OnGui()
+{
+    std::erase_if(callbacks_, [](const Callback& c) { return !c.owner.Alive(); });
+    if (callbacks_.empty()) return;
+    ContextScope scope(context_);
+    Feed();
+    ImGui::NewFrame();
+    RunCallbacks();
+    ImGui::Render();
+    ++passes_;
+}
+
+} // namespace Engine

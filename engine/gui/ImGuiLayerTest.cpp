@@ -1,0 +1,140 @@
+#include "engine/gui/ImGuiLayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/testing/FrameTrace.h"
+#include "engine/ui/Screen.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <stdexcept>
+
+using namespace Engine;
+using Engine::Testing::kFrame;
+
+namespace
+{
+
+// An overlay with one button, drawn by an owner component; it notes the button's rectangle.
+class OverlayTest : public ::testing::Test
+{
+protected:
+    OverlayTest() : trace(world), gui(ImGuiLayer::For(world)), input(Input::For(world))
+    {
+        owner = world.CreateObject("overlay")->AddComponent<Component>();
+        gui.Add(owner,
+                [this]
+                {
+                    ImGui::SetNextWindowPos({100, 100});
+                    ImGui::Begin("Overlay", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+                    if (ImGui::Button("X")) trace.Add("clicked");
+                    ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+                    buttonCentre = {(min.x + max.x) / 2, (min.y + max.y) / 2};
+                    ImGui::End();
+                    ++passes;
+                });
+    }
+    // The button's centre as a screen position (origin bottom-left).
+    Vec2 ButtonOnScreen()
+    {
+        return {buttonCentre.x, static_cast<float>(Screen::For(world).height()) - buttonCentre.y};
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            world.Frame(kFrame);
+    }
+
+    World world;
+    Testing::FrameTrace trace;
+    ImGuiLayer& gui;
+    Input& input;
+    Component* owner = nullptr;
+    Vec2 buttonCentre;
+    int passes = 0;
+};
+
+TEST_F(OverlayTest, ButtonClickedHeadlessOnRelease)
+{
+    Frames(2); // the window sizes itself in its first frame
+    Vec2 p = ButtonOnScreen();
+    EXPECT_GT(buttonCentre.x, 100);
+    EXPECT_GT(buttonCentre.y, 100);
+    input.source().MouseMove(p, 3);
+    input.source().MouseDown(0, p, 4);
+    input.source().MouseUp(0, p, 5);
+    Frames(4);
+    EXPECT_EQ(trace.rows, (std::vector<std::string>{"5 render clicked"}));
+}
+
+TEST_F(OverlayTest, ReleaseOffTheButtonIsNoClick)
+{
+    Frames(2);
+    Vec2 p = ButtonOnScreen();
+    input.source().MouseDown(0, p, 3);
+    input.source().MouseUp(0, {p.x + 300, p.y}, 4);
+    Frames(3);
+    EXPECT_TRUE(trace.rows.empty());
+}
+
+TEST_F(OverlayTest, InactiveOwnerIsSkippedAndDeadOwnerDropped)
+{
+    Frames(1);
+    EXPECT_EQ(passes, 1);
+    owner->gameObject().SetActive(false);
+    Frames(1);
+    EXPECT_EQ(passes, 1);
+    owner->gameObject().SetActive(true);
+    Frames(1);
+    EXPECT_EQ(passes, 2);
+    world.Destroy(&owner->gameObject());
+    Frames(2);
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(gui.callbackCount(), 0u);
+}
+
+TEST_F(OverlayTest, ThrowingCallbackIsLoggedItsWindowClosedAndOthersRun)
+{
+    int after = 0;
+    gui.Add(owner,
+            []
+            {
+                ImGui::Begin("Broken");
+                throw std::runtime_error("draw failed");
+            });
+    gui.Add(owner, [&] { ++after; });
+    LogCapture log;
+    Frames(2);
+    EXPECT_EQ(log.Count(LogKind::Exception), 2);
+    EXPECT_TRUE(log.Contains(LogKind::Warning, "closed"));
+    EXPECT_EQ(after, 2);
+    EXPECT_EQ(passes, 2);
+}
+
+TEST_F(OverlayTest, CallbackRemovedByIdStopsAndFontAtlasIsBuiltOnce)
+{
+    ImGuiLayer::CallbackId id = gui.Add(owner, [&] { trace.Add("second"); });
+    Frames(1);
+    gui.Remove(id);
+    gui.Remove(id);
+    Frames(1);
+    EXPECT_EQ(trace.rows, (std::vector<std::string>{"1 render second"}));
+    EXPECT_GT(gui.fontTextureWidth(), 0);
+    EXPECT_EQ(gui.fontTexturePixels().size(),
+              static_cast<std::size_t>(gui.fontTextureWidth() * gui.fontTextureHeight() * 4));
+    ASSERT_NE(gui.drawData(), nullptr);
+    EXPECT_GT(gui.drawData()->CmdListsCount, 0);
+}
+
+TEST(ImGuiLayer, NoCallbacksNoPassAndWorldsKeepTheirOwnContext)
+{
+    World a, b;
+    ImGuiLayer& ga = ImGuiLayer::For(a);
+    ImGuiLayer& gb = ImGuiLayer::For(b);
+    EXPECT_NE(ga.context(), gb.context());
+    a.Frame(kFrame);
+    EXPECT_EQ(ga.passCount(), 0);
+    EXPECT_EQ(ga.drawData(), nullptr);
+}
+
+} // namespace

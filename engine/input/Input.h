@@ -1,0 +1,94 @@
+#pragma once
+// The input service of a world: touches, mouse and keys as fixed for the current frame.
+//
+// At the start of the frame's input step the state of the previous frame is rolled over (lifted
+// and cancelled fingers go, the others become stationary; this-frame flags clear) and the raw
+// events due are applied in order. From then on the state is constant for the frame.
+//
+// A finger, a mouse button and a key each make at most one press or release per frame: an event
+// that would make a second one (a release queued in the frame of its press, say) is held back to
+// the next input step, and so is everything after it on the same finger, mouse or key, so that
+// every press is seen for at least one frame. Events that make no sense (a move of a finger that
+// is not down, a second press of a held button) are dropped with a warning.
+//
+// Positions are screen pixels, origin at the bottom-left corner, y up.
+//
+// Mouse-as-touch (for desktop play): the left button acts as finger 0, and the event system then
+// takes the mouse only through that finger.
+
+#include "engine/core/World.h"
+#include "engine/input/InputSource.h"
+#include "engine/input/Key.h"
+#include "engine/input/Touch.h"
+
+#include <array>
+#include <vector>
+
+namespace Engine
+{
+
+class Input : public FrameSystem
+{
+public:
+    static constexpr int kMouseButtons = 3;
+    static constexpr int kMouseFinger = 0; // the finger the mouse plays as
+
+    explicit Input(World& world);
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // The world's input service, made and registered on first use.
+    static Input& For(World& world);
+
+    // Where scripted and back-end events go.
+    InputSource& source() { return source_; }
+
+    // Touches in the order their fingers went down.
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
+
+    bool GetMouseButtonDown(int button) const { return Valid(button) && mouseDown_[button]; }
+    bool GetMouseButton(int button) const { return Valid(button) && mouseHeld_[button]; }
+    bool GetMouseButtonUp(int button) const { return Valid(button) && mouseUp_[button]; }
+    Vec2 mousePosition() const { return mousePosition_; }
+    // Whether any mouse event has given the mouse a position yet.
+    bool mousePresent() const { return mousePresent_; }
+    Vec2 mouseScrollDelta() const { return wheel_; }
+
+    bool GetKeyDown(Key key) const { return keyDown_[Index(key)]; }
+    bool GetKey(Key key) const { return keyHeld_[Index(key)]; }
+    bool GetKeyUp(Key key) const { return keyUp_[Index(key)]; }
+
+    bool mouseAsTouch() const { return mouseAsTouch_; }
+    // Takes effect at the next input step; switching off while the left button is held cancels
+    // the finger it plays.
+    void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
+
+    // Fixes this frame's state. Called by the frame loop.
+    void OnInput() override;
+
+private:
+    static bool Valid(int button) { return button >= 0 && button < kMouseButtons; }
+    static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+    void Roll();
+    // False when the event has to wait for the next input step.
+    bool Apply(const InputEvent& e);
+    Touch* FindTouch(int finger, bool emulated);
+    void Emulate();
+
+    World& world_;
+    InputSource source_;
+    std::vector<Touch> touches_;
+    std::vector<bool> emulated_; // beside touches_: the finger the mouse plays
+    std::array<bool, kMouseButtons> mouseDown_{}, mouseHeld_{}, mouseUp_{};
+    Vec2 mousePosition_;
+    Vec2 emulatedLast_;
+    Vec2 wheel_;
+    bool mousePresent_ = false;
+    bool mouseAsTouch_ = false;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
+};
+
+} // namespace Engine

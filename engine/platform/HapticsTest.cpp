@@ -1,0 +1,137 @@
+#include "engine/platform/Haptics.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/RecordingHapticsDevice.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+namespace
+{
+
+constexpr double kStep = 1.0 / 64;
+using Kind = HapticRecord::Kind;
+
+class HapticsFixture : public testing::Test
+{
+protected:
+    void Run(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            world.Frame(kStep);
+    }
+    const std::vector<HapticRecord>& records() { return haptics.recording()->records(); }
+    World world;
+    Haptics& haptics = Haptics::For(world);
+};
+
+TEST_F(HapticsFixture, RecordsEveryCallWithFrameAndTime)
+{
+    Run(1);
+    haptics.PlayTransient(0.1f, 0.35f);
+    Run(2);
+    haptics.PlayContinuous(1, 0.5f, 0.5);
+    Run(1);
+    haptics.Stop();
+    EXPECT_EQ(records(), (std::vector<HapticRecord>{{Kind::Transient, 0.1f, 0.35f, 0, 1, kStep},
+                                                    {Kind::Continuous, 1, 0.5f, 0.5, 3, 3 * kStep},
+                                                    {Kind::Stop, 0, 0, 0, 4, 4 * kStep}}));
+}
+
+TEST_F(HapticsFixture, ContinuousPatternRunsForItsDurationInRealTime)
+{
+    world.clock().SetTimeScale(0); // a stopped game clock does not stretch the vibration
+    haptics.PlayContinuous(1, 0.5f, 0.25);
+    Run(15);
+    EXPECT_TRUE(haptics.continuousPlaying());
+    Run(1); // 16/64 = 0.25 s
+    EXPECT_FALSE(haptics.continuousPlaying());
+
+    haptics.PlayContinuous(1, 0.5f, 1);
+    haptics.Stop();
+    EXPECT_FALSE(haptics.continuousPlaying());
+}
+
+TEST_F(HapticsFixture, StopReachesTheDeviceEvenWithNothingPlaying)
+{
+    haptics.Stop();
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records()[0].kind, Kind::Stop);
+}
+
+struct BadCase
+{
+    const char* name;
+    float intensity;
+    float sharpness;
+    double duration;
+    bool played;
+    float playedIntensity;
+    float playedSharpness;
+    LogKind log;
+};
+
+class HapticsValues : public HapticsFixture, public testing::WithParamInterface<BadCase>
+{
+};
+
+TEST_P(HapticsValues, CheckedBeforeTheDevice)
+{
+    const BadCase& c = GetParam();
+    LogCapture log;
+    haptics.PlayContinuous(c.intensity, c.sharpness, c.duration);
+    ASSERT_EQ(records().size(), c.played ? 1u : 0u);
+    if (c.played)
+    {
+        EXPECT_EQ(records()[0].intensity, c.playedIntensity);
+        EXPECT_EQ(records()[0].sharpness, c.playedSharpness);
+    }
+    EXPECT_EQ(log.Count(c.log), 1);
+    EXPECT_EQ(haptics.continuousPlaying(), c.played);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HapticsValues,
+    testing::Values(BadCase{"NaNIntensity", std::nanf(""), 0.5f, 1, false, 0, 0, LogKind::Error},
+                    BadCase{"InfiniteSharpness", 0.5f, INFINITY, 1, false, 0, 0, LogKind::Error},
+                    BadCase{"ZeroDuration", 0.5f, 0.5f, 0, false, 0, 0, LogKind::Error},
+                    BadCase{"NaNDuration", 0.5f, 0.5f, std::nan(""), false, 0, 0, LogKind::Error},
+                    BadCase{"IntensityAboveOne", 1.5f, 0.5f, 1, true, 1, 0.5f, LogKind::Warning},
+                    BadCase{"SharpnessBelowZero", 0.5f, -0.2f, 1, true, 0.5f, 0, LogKind::Warning}),
+    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+class CountingDevice : public IHapticsDevice
+{
+public:
+    int* calls;
+    explicit CountingDevice(int* c) : calls(c) {}
+    void PlayTransient(float, float) override { ++*calls; }
+    void PlayContinuous(float, float, double) override { ++*calls; }
+    void StopContinuous() override { ++*calls; }
+};
+
+TEST_F(HapticsFixture, DeviceCanBeReplacedButNotByNull)
+{
+    int calls = 0;
+    haptics.SetDevice(std::make_unique<CountingDevice>(&calls));
+    EXPECT_EQ(haptics.recording(), nullptr);
+    LogCapture log;
+    haptics.SetDevice(nullptr);
+    EXPECT_EQ(log.Count(LogKind::Error), 1);
+    haptics.PlayTransient(0.1f, 0.35f);
+    haptics.Stop();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(HapticsPerWorld, EachWorldHasItsOwn)
+{
+    World a, b;
+    Haptics::For(a).PlayTransient(1, 1);
+    EXPECT_EQ(Haptics::For(a).recording()->records().size(), 1u);
+    EXPECT_TRUE(Haptics::For(b).recording()->records().empty());
+    EXPECT_EQ(&Haptics::For(a), &Haptics::For(a));
+}
+
+} // namespace

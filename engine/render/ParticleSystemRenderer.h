@@ -1,0 +1,13 @@
+#pragma once
+// The renderer beside a ParticleSystem, holding the material its particles would be drawn with.
+
+#include "engine/render/Renderer.h"
+
+namespace Engine
+{
+
+class ParticleSystemRenderer : public Renderer
+{
+};
+
+} // namespace Engine

@@ -1,0 +1,14 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine
+{
+
+RectTransform* Graphic::rectTransform() const
+{
+    return GetComponent<RectTransform>();
+}
+
+} // namespace Engine

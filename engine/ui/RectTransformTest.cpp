@@ -1,0 +1,201 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiTestScene.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace Engine;
+
+namespace
+{
+
+void ExpectRect(Rect expected, Rect actual, const char* what)
+{
+    EXPECT_FLOAT_EQ(expected.x, actual.x) << what;
+    EXPECT_FLOAT_EQ(expected.y, actual.y) << what;
+    EXPECT_FLOAT_EQ(expected.width, actual.width) << what;
+    EXPECT_FLOAT_EQ(expected.height, actual.height) << what;
+}
+
+void ExpectVec(Vec2 expected, Vec2 actual, const char* what)
+{
+    EXPECT_FLOAT_EQ(expected.x, actual.x) << what;
+    EXPECT_FLOAT_EQ(expected.y, actual.y) << what;
+}
+
+// A 400 x 200 parent in the middle of the 1080 x 1920 screen: screen rect (340, 860, 400, 200).
+class RectTransformTest : public ::testing::Test
+{
+protected:
+    RectTransformTest()
+    {
+        parent = scene.world.CreateObject("parent", scene.canvasObject)->AddComponent<RectTransform>();
+        parent->SetSizeDelta({400, 200});
+    }
+    RectTransform* Child(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchored, Vec2 sizeDelta)
+    {
+        auto* c = scene.world.CreateObject("child", &parent->gameObject())->AddComponent<RectTransform>();
+        c->SetPivot(pivot);
+        c->SetGeometry(anchorMin, anchorMax, anchored, sizeDelta);
+        return c;
+    }
+    Testing::UiTestScene scene;
+    RectTransform* parent = nullptr;
+};
+
+TEST_F(RectTransformTest, RootCanvasCoversTheScreen)
+{
+    auto* root = scene.canvasObject->GetComponent<RectTransform>();
+    ExpectRect({0, 0, 1080, 1920}, root->worldRect(), "canvas");
+    ExpectRect({340, 860, 400, 200}, parent->worldRect(), "parent");
+
+    GameObject* bare = scene.world.CreateObject("second canvas");
+    bare->AddComponent<Canvas>();
+    ASSERT_NE(bare->GetComponent<RectTransform>(), nullptr);
+    ExpectRect({0, 0, 1080, 1920}, bare->GetComponent<RectTransform>()->worldRect(), "canvas given a rect");
+}
+
+struct Geometry
+{
+    const char* name;
+    Vec2 anchorMin, anchorMax, pivot, anchored, sizeDelta;
+    Rect rect;
+    Vec2 localPosition, offsetMin, offsetMax;
+    Rect world;
+};
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const Geometry& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RectGeometry : public RectTransformTest, public ::testing::WithParamInterface<Geometry>
+{
+};
+
+TEST_P(RectGeometry, FromParent)
+{
+    const Geometry& g = GetParam();
+    RectTransform* c = Child(g.anchorMin, g.anchorMax, g.pivot, g.anchored, g.sizeDelta);
+    ExpectRect(g.rect, c->rect(), "rect");
+    const Vec3& local = c->gameObject().transform().localPosition;
+    ExpectVec(g.localPosition, {local.x, local.y}, "local position");
+    ExpectVec(g.anchored, c->anchoredPosition(), "anchored position");
+    ExpectVec(g.offsetMin, c->offsetMin(), "offsetMin");
+    ExpectVec(g.offsetMax, c->offsetMax(), "offsetMax");
+    ExpectRect(g.world, c->worldRect(), "world rect");
+}
+
+INSTANTIATE_TEST_SUITE_P(RectTransform, RectGeometry,
+                         ::testing::Values(Geometry{"Centred",
+                                                    {.5f, .5f},
+                                                    {.5f, .5f},
+                                                    {.5f, .5f},
+                                                    {0, 0},
+                                                    {100, 100},
+                                                    {-50, -50, 100, 100},
+                                                    {0, 0},
+                                                    {-50, -50},
+                                                    {50, 50},
+                                                    {490, 910, 100, 100}},
+                                           Geometry{"StretchedWithInsets",
+                                                    {0, 0},
+                                                    {1, 1},
+                                                    {.5f, .5f},
+                                                    {0, 0},
+                                                    {-20, -10},
+                                                    {-190, -95, 380, 190},
+                                                    {0, 0},
+                                                    {10, 5},
+                                                    {-10, -5},
+                                                    {350, 865, 380, 190}},
+                                           Geometry{"TopLeftCorner",
+                                                    {0, 1},
+                                                    {0, 1},
+                                                    {0, 1},
+                                                    {10, -20},
+                                                    {50, 30},
+                                                    {0, -30, 50, 30},
+                                                    {-190, 80},
+                                                    {10, -50},
+                                                    {60, -20},
+                                                    {350, 1010, 50, 30}},
+                                           Geometry{"MiddleHalfStretchedUp",
+                                                    {.25f, 0},
+                                                    {.75f, 1},
+                                                    {0, 0},
+                                                    {0, 0},
+                                                    {0, 0},
+                                                    {0, 0, 200, 200},
+                                                    {-100, -100},
+                                                    {0, 0},
+                                                    {0, 0},
+                                                    {440, 860, 200, 200}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RectTransformTest, OffsetsSetTheCorners)
+{
+    RectTransform* c = Child({0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+    c->SetOffsetMin({10, 20});
+    c->SetOffsetMax({-30, -40});
+    ExpectVec({10, 20}, c->offsetMin(), "offsetMin");
+    ExpectVec({-30, -40}, c->offsetMax(), "offsetMax");
+    ExpectRect({350, 880, 360, 140}, c->worldRect(), "world rect");
+}
+
+TEST_F(RectTransformTest, LocalPositionAndAnchoredPositionAreOneValue)
+{
+    RectTransform* c = Child({0, 1}, {0, 1}, {0, 1}, {10, -20}, {50, 30});
+    c->gameObject().transform().localPosition.x = -150;
+    ExpectVec({50, -20}, c->anchoredPosition(), "after a local position write");
+    c->SetAnchoredPosition({0, 0});
+    EXPECT_FLOAT_EQ(-200, c->gameObject().transform().localPosition.x);
+    EXPECT_FLOAT_EQ(100, c->gameObject().transform().localPosition.y);
+}
+
+TEST_F(RectTransformTest, ChildrenKeepTheirAnchoredPositionsWhenTheParentChanges)
+{
+    RectTransform* corner = Child({1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50});
+    RectTransform* fill = Child({0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+    ExpectRect({680, 1000, 50, 50}, corner->worldRect(), "before");
+
+    parent->SetSizeDelta({600, 300});
+    ExpectVec({-10, -10}, corner->anchoredPosition(), "anchored after resize");
+    ExpectRect({780, 1050, 50, 50}, corner->worldRect(), "corner after resize");
+    ExpectRect({240, 810, 600, 300}, fill->worldRect(), "stretched after resize");
+
+    parent->SetPivot({0, 0}); // the parent moves around its new pivot
+    ExpectRect({540, 960, 600, 300}, parent->worldRect(), "parent after pivot change");
+    ExpectRect({1080, 1200, 50, 50}, corner->worldRect(), "corner after pivot change");
+}
+
+TEST_F(RectTransformTest, RootsFollowTheScreenSize)
+{
+    Screen::For(scene.world).SetSize(720, 1280);
+    ExpectRect({0, 0, 720, 1280}, scene.canvasObject->GetComponent<RectTransform>()->worldRect(), "canvas");
+    ExpectRect({160, 540, 400, 200}, parent->worldRect(), "parent");
+    ExpectRect({0, 0, 720, 1280}, Screen::For(scene.world).safeArea(), "safe area");
+}
+
+TEST_F(RectTransformTest, WorldRectTakesTheScale)
+{
+    parent->gameObject().transform().localScale = {2, 2, 1};
+    RectTransform* c = Child({0, 0}, {0, 0}, {0, 0}, {10, 10}, {20, 20});
+    ExpectRect({140, 760, 800, 400}, parent->worldRect(), "scaled parent");
+    ExpectRect({160, 780, 40, 40}, c->worldRect(), "child of a scaled parent");
+}
+
+TEST_F(RectTransformTest, InsetAndSizeFromParentEdge)
+{
+    RectTransform* c = Child({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100});
+    c->SetInsetAndSizeFromParentEdge(RectEdge::Right, 20, 60);
+    c->SetInsetAndSizeFromParentEdge(RectEdge::Top, 10, 40);
+    ExpectRect({340 + 400 - 20 - 60, 860 + 200 - 10 - 40, 60, 40}, c->worldRect(), "inset");
+    c->SetSizeWithCurrentAnchors(RectAxis::Horizontal, 80);
+    EXPECT_FLOAT_EQ(80, c->size().x);
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// Owns the player save record: loads it when it wakes, offers an accessor or setter for each piece,
+// and writes the whole record back under "save". Also owns the part-played and puzzle-attempted
+// flags, separate integer keys beside the record.
+
+#include "engine/core/Component.h"
+#include "game/progression/PlayerSaveData.h"
+
+#include <string>
+#include <vector>
+
+namespace Progression
+{
+class ProgressionManager;
+}
+
+class PlayerAccount : public Engine::Component
+{
+public:
+    static constexpr const char* kSaveKey = "save";
+    // Where an unreadable "save" text is kept, so no progress is lost to a damaged record.
+    static constexpr const char* kUnreadableSaveKey = "save_unreadable";
+    static constexpr const char* kLegacyDefaultText = "{ \"currentPart\" : 0 }";
+
+    Engine::Handle<Progression::ProgressionManager> progressionManager;
+    PlayerSaveData playerSaveData;
+
+    template <class I> void InjectFields(I& in) { in.Required("progressionManager", progressionManager); }
+    void Awake() override;
+
+    bool IsGameSoundEnabled() const { return playerSaveData.isGameSoundEnabled; }
+    bool IsHapticEnabled() const { return playerSaveData.isHapticEnabled; }
+    int CurrentPartIndex() const { return playerSaveData.currentPartIndex; }
+    int CurrentUnlockedPartIndex() const { return playerSaveData.currentUnlockedPartIndex; }
+    int PlayerCoins() const { return playerSaveData.playerCoins; }
+    float PlayerGiftProgress() const { return playerSaveData.playerGiftProgress; }
+    bool IsPlayerFirstGiftClaimed() const { return playerSaveData.isPlayerFirstGiftClaimed; }
+    bool FinishedLoadingSaveData() const { return finishedLoadingSaveData_; }
+    bool GetHasVisitedMainMenu() const { return playerSaveData.ftueSaveData.hasVisitedMainMenu; }
+    // The record's own list: a caller that changes it changes the record.
+    std::vector<std::string>& GetAirportEquipedItems()
+    {
+        return playerSaveData.airportSaveData.equipedObjectsIds;
+    }
+    const std::string& GetAirportEquipedColor() const
+    {
+        return playerSaveData.airportSaveData.equipedColorId;
+    }
+    // The state saved for an item id, or null.
+    Progression::StoreItemState* GetStoreItemState(const std::string& itemId);
+    Progression::CharacterSkinInventorySaveData& GetCharacterSkinInventorySaveData(TokisLabel label)
+    {
+        return playerSaveData.gameSkinsSaveData.GetCharacterInventorySaveData(label);
+    }
+    bool GetHasPlayerPlayedPart(const std::string& partID) const;
+    bool GetHasPlayerAttemptedPuzzle(int partID, int puzzleIndex) const;
+    static std::string PlayedPuzzleKey(int partID, int puzzleIndex);
+
+    void SetGameSoundStatus(bool newStatus);
+    void SetHapticStatus(bool enabled);
+    void SetHasVisitedMainMenu(bool completed);
+    // Updates the item's state in place, or appends one; saves.
+    void SaveStoreItemState(const std::string& itemId, bool itemUnlocked, bool itemPurchased);
+    void EquipAirportProp(const std::string& itemId, bool equiped);
+    void EquipAirportColor(const std::string& itemId);
+    // Records what a character wears (empty ids for none); saves.
+    void SaveCharacterInventory(TokisLabel label, const std::string& hatId, const std::string& glassesId);
+    void SetPlayerCoins(int coins) { playerSaveData.playerCoins = coins; }
+    void SetPlayerGiftProgress(float progress) { playerSaveData.playerGiftProgress = progress; }
+    void SetIsPlayerFirstGiftClaimed(bool isClaimed) { playerSaveData.isPlayerFirstGiftClaimed = isClaimed; }
+    void SetCurrentPart(int lvl);
+    void SetCurrentUnlockedPart(int lvl) { playerSaveData.currentUnlockedPartIndex = lvl; }
+    void ResetPlayerData();
+    void SetHasPlayerPlayedPart(const std::string& partID);
+    void SetHasPlayerAttemptedPuzzle(int partID, int puzzleIndex);
+
+    void SavePlayerData();
+    void LoadPlayerData();
+
+private:
+    bool finishedLoadingSaveData_ = false;
+};

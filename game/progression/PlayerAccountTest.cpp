@@ -1,0 +1,157 @@
+#include "game/progression/PlayerAccount.h"
+
+#include "engine/core/Log.h"
+#include "engine/data/Json.h"
+#include "game/progression/ProgressionFixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using Progression::Testing::ProgressionWorld;
+
+namespace
+{
+
+TEST(PlayerAccount, FirstRunStoresTheDefaultRecordAndFinishesLoading)
+{
+    Engine::LogCapture log;
+    ProgressionWorld w;
+    EXPECT_EQ(w.Saved(), Engine::Json::ToText(PlayerSaveData()));
+    EXPECT_TRUE(w.account->FinishedLoadingSaveData());
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Info, "The current part is: 0"));
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Info, "The current unlocked part is: 0"));
+}
+
+TEST(PlayerAccount, LoadRaisesTheUnlockedIndexWithoutSavingTheCorrection)
+{
+    ProgressionWorld w({{8}}, R"({"currentPartIndex":5,"currentUnlockedPartIndex":2})");
+    EXPECT_EQ(w.account->CurrentPartIndex(), 5);
+    EXPECT_EQ(w.account->CurrentUnlockedPartIndex(), 5);
+    EXPECT_NE(w.Saved().find(R"("currentUnlockedPartIndex":2)"), std::string::npos);
+    w.account->SavePlayerData();
+    EXPECT_NE(w.Saved().find(R"("currentUnlockedPartIndex":5)"), std::string::npos);
+}
+
+TEST(PlayerAccount, AnUnreadableRecordIsKeptAsideAndPlayGoesOnWithANewOne)
+{
+    Engine::LogCapture log;
+    ProgressionWorld w({{8}}, R"({"currentPartIndex":5,"playerCoins":)");
+    EXPECT_TRUE(w.account->FinishedLoadingSaveData());
+    EXPECT_EQ(w.account->playerSaveData, PlayerSaveData());
+    EXPECT_EQ(w.store.GetString(PlayerAccount::kUnreadableSaveKey),
+              R"({"currentPartIndex":5,"playerCoins":)");
+    EXPECT_EQ(w.Saved(), Engine::Json::ToText(PlayerSaveData()));
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "save_unreadable"));
+
+    // A second unreadable text does not replace the first copy.
+    w.store.SetString(PlayerAccount::kSaveKey, "not json");
+    w.account->LoadPlayerData();
+    EXPECT_EQ(w.store.GetString(PlayerAccount::kUnreadableSaveKey),
+              R"({"currentPartIndex":5,"playerCoins":)");
+}
+
+struct SaveCase
+{
+    const char* name;
+    std::function<void(PlayerAccount&)> act;
+    bool saves;
+};
+
+class PlayerAccountSaves : public ::testing::TestWithParam<SaveCase>
+{
+};
+
+TEST_P(PlayerAccountSaves, WritesTheRecordOnlyWhenItShould)
+{
+    ProgressionWorld w;
+    w.account->EquipAirportProp("plane", true);
+    std::string before = w.Saved();
+    int writes = w.store.writes;
+    GetParam().act(*w.account);
+    EXPECT_EQ(w.store.writes - writes, GetParam().saves ? 1 : 0);
+    EXPECT_TRUE(GetParam().saves || w.Saved() == before) << "the stored text changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mutators, PlayerAccountSaves,
+    ::testing::Values(
+        SaveCase{"SoundSwitch", [](PlayerAccount& a) { a.SetGameSoundStatus(false); }, true},
+        SaveCase{"HapticSwitch", [](PlayerAccount& a) { a.SetHapticStatus(false); }, true},
+        SaveCase{"MainMenuVisited", [](PlayerAccount& a) { a.SetHasVisitedMainMenu(true); }, true},
+        SaveCase{"StoreItemState", [](PlayerAccount& a) { a.SaveStoreItemState("hat", true, false); }, true},
+        SaveCase{"EquipNewProp", [](PlayerAccount& a) { a.EquipAirportProp("tower", true); }, true},
+        SaveCase{"EquipSamePropAgain", [](PlayerAccount& a) { a.EquipAirportProp("plane", true); }, false},
+        SaveCase{"UnequipAbsentProp", [](PlayerAccount& a) { a.EquipAirportProp("none", false); }, true},
+        SaveCase{"AirportColor", [](PlayerAccount& a) { a.EquipAirportColor("sunset"); }, true},
+        SaveCase{"CharacterInventory",
+                 [](PlayerAccount& a) { a.SaveCharacterInventory(TokisLabel::wendle, "", "specs"); }, true},
+        SaveCase{"Coins", [](PlayerAccount& a) { a.SetPlayerCoins(40); }, false},
+        SaveCase{"GiftProgress", [](PlayerAccount& a) { a.SetPlayerGiftProgress(50); }, false},
+        SaveCase{"FirstGift", [](PlayerAccount& a) { a.SetIsPlayerFirstGiftClaimed(true); }, false},
+        SaveCase{"CurrentPart", [](PlayerAccount& a) { a.SetCurrentPart(3); }, false},
+        SaveCase{"UnlockedPart", [](PlayerAccount& a) { a.SetCurrentUnlockedPart(3); }, false},
+        SaveCase{"Reset", [](PlayerAccount& a) { a.ResetPlayerData(); }, true},
+        SaveCase{"Save", [](PlayerAccount& a) { a.SavePlayerData(); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayerAccount, StoreStatesAreAppendedOnceThenUpdatedInPlace)
+{
+    ProgressionWorld w;
+    w.account->SaveStoreItemState("hat", true, false);
+    w.account->SaveStoreItemState("hat", true, true);
+    const auto& states = w.account->playerSaveData.gameStoreSaveData.storeItemStates;
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_TRUE(states[0].isItemPurchased);
+    EXPECT_EQ(w.account->GetStoreItemState("Hat"), nullptr); // ids compare case-sensitively
+}
+
+TEST(PlayerAccount, ACharacterWithNoHatIsSavedWithAnEmptyHatId)
+{
+    ProgressionWorld w;
+    w.account->SaveCharacterInventory(TokisLabel::pockle, "", "round");
+    EXPECT_NE(w.Saved().find(R"({"tokisLabel":1,"equipedHatId":"","equipedGlassesId":"round"})"),
+              std::string::npos);
+}
+
+TEST(PlayerAccount, EquippingAPropTwiceKeepsItOnce)
+{
+    ProgressionWorld w;
+    w.account->EquipAirportProp("plane", true);
+    w.account->EquipAirportProp("plane", true);
+    w.account->EquipAirportProp("tower", true);
+    EXPECT_EQ(w.account->GetAirportEquipedItems(), (std::vector<std::string>{"plane", "tower"}));
+    w.account->EquipAirportProp("plane", false);
+    EXPECT_EQ(w.account->GetAirportEquipedItems(), (std::vector<std::string>{"tower"}));
+}
+
+TEST(PlayerAccount, FlagKeysAreExactAndReadSetOnlyAtOne)
+{
+    ProgressionWorld w;
+    EXPECT_EQ(PlayerAccount::PlayedPuzzleKey(12, 3), "playedPuzzle12,3");
+    EXPECT_EQ(PlayerAccount::PlayedPuzzleKey(-1, 0), "playedPuzzle-1,0");
+    w.account->SetHasPlayerAttemptedPuzzle(0, 1);
+    EXPECT_TRUE(w.account->GetHasPlayerAttemptedPuzzle(0, 1));
+    EXPECT_FALSE(w.account->GetHasPlayerAttemptedPuzzle(1, 0));
+    w.store.SetInt("playedPuzzle2,2", 2);
+    EXPECT_FALSE(w.account->GetHasPlayerAttemptedPuzzle(2, 2));
+
+    std::string partKey = "part" + w.data->acts[0].chapters[0].parts[0].PartId();
+    EXPECT_EQ(partKey, "part00000000000000000000000000000001");
+    EXPECT_FALSE(w.account->GetHasPlayerPlayedPart(partKey));
+    std::string before = w.Saved();
+    w.account->SetHasPlayerPlayedPart(partKey);
+    EXPECT_TRUE(w.account->GetHasPlayerPlayedPart(partKey));
+    EXPECT_EQ(w.Saved(), before);
+}
+
+TEST(PlayerAccount, ResetGoesBackToTheFirstPartAndSaves)
+{
+    ProgressionWorld w;
+    w.account->SetCurrentPart(4);
+    w.account->ResetPlayerData();
+    EXPECT_EQ(w.account->CurrentPartIndex(), 0);
+    EXPECT_EQ(w.account->CurrentUnlockedPartIndex(), 0);
+    EXPECT_NE(w.Saved().find(R"("currentPartIndex":0,"currentUnlockedPartIndex":0)"), std::string::npos);
+}
+
+} // namespace
