@@ -93,10 +93,8 @@ template <class T> constexpr unsigned Resources::KindsFor()
     unsigned kinds = 0;
     if constexpr (!std::is_base_of_v<TemplateAsset, T> && !std::is_base_of_v<TextAsset, T>)
         kinds |= kAssetFile;
-    if constexpr (std::is_base_of_v<T, TemplateAsset>)
-        kinds |= kTemplateFile;
-    if constexpr (std::is_base_of_v<T, TextAsset>)
-        kinds |= kTextFile;
+    if constexpr (std::is_base_of_v<T, TemplateAsset>) kinds |= kTemplateFile;
+    if constexpr (std::is_base_of_v<T, TextAsset>) kinds |= kTextFile;
     return kinds;
 }
 
