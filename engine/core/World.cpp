@@ -507,8 +507,9 @@ void World::Frame(double unscaledDelta)
     {
         auto notes = std::move(appNotifications_);
         appNotifications_.clear();
-        for (auto [isFocus, value] : notes)
-            Notify([isFocus, value](Component* c)
+        // Named copies, not structured bindings: clang 14 (the fuzzing build) cannot capture those.
+        for (const auto& note : notes)
+            Notify([isFocus = note.first, value = note.second](Component* c)
                    { isFocus ? c->OnApplicationFocus(value) : c->OnApplicationPause(value); });
     }
 

@@ -19,9 +19,9 @@ constexpr std::int64_t kMaxId = 0x7FFFFFFF;
 std::string WithoutSubject(const Json::JsonError& error)
 {
     std::string text = error.what();
-    std::string subject = error.Path().empty() ? std::string("JSON record: ") : "field '" + error.Path() + "': ";
-    if (text.rfind(subject, 0) == 0)
-        text.erase(0, subject.size());
+    std::string subject =
+        error.Path().empty() ? std::string("JSON record: ") : "field '" + error.Path() + "': ";
+    if (text.rfind(subject, 0) == 0) text.erase(0, subject.size());
     return text;
 }
 
@@ -43,7 +43,8 @@ BindingArg ReadArg(const ordered_json& in, FieldReadContext& ctx)
     Json::Detail::RequireKind(in, ctx.path, ordered_json::value_t::object, "object");
     if (in.size() != 1)
         ctx.path.Fail(fmt::format(
-            "expected one member naming the kind (bool, int, float, string or object), got {} members", in.size()));
+            "expected one member naming the kind (bool, int, float, string or object), got {} members",
+            in.size()));
     auto member = in.begin();
     const std::string& key = member.key();
     const ordered_json& value = member.value();
@@ -81,6 +82,7 @@ BindingArg ReadArg(const ordered_json& in, FieldReadContext& ctx)
 void FieldReadContext::Report(std::string message)
 {
     ContentProblem problem = where;
+    if (locator) locator->Locate(problem);
     problem.field = path.Text();
     problem.message = std::move(message);
     problems->Add(std::move(problem));
@@ -89,6 +91,7 @@ void FieldReadContext::Report(std::string message)
 void FieldReadContext::Report(const Json::JsonError& error)
 {
     ContentProblem problem = where;
+    if (locator) locator->Locate(problem);
     problem.field = error.Path();
     problem.message = WithoutSubject(error);
     problems->Add(std::move(problem));
@@ -97,22 +100,18 @@ void FieldReadContext::Report(const Json::JsonError& error)
 namespace Detail
 {
 
-void ReportUnknownMembers(const ordered_json& in, const std::vector<const char*>& known, FieldReadContext& ctx)
+void ReportUnknownMembers(const ordered_json& in, const std::vector<const char*>& known, std::size_t from,
+                          FieldReadContext& ctx)
 {
     for (const auto& [key, value] : in.items())
     {
         bool found = false;
-        for (const char* name : known)
-            if (key == name)
-            {
-                found = true;
-                break;
-            }
-        if (found)
-            continue;
+        for (std::size_t i = from; i < known.size() && !found; ++i)
+            found = key == known[i];
+        if (found) continue;
         std::string names;
-        for (const char* name : known)
-            names += names.empty() ? name : std::string(", ") + name;
+        for (std::size_t i = from; i < known.size(); ++i)
+            names += names.empty() ? known[i] : std::string(", ") + known[i];
         auto scope = ctx.path.Field(key);
         ctx.Report(names.empty() ? std::string("unknown field (this type has no fields)")
                                  : "unknown field (the fields are: " + names + ")");
@@ -133,28 +132,28 @@ void ReadHandleId(const ordered_json& in, void* field, const HandleSpec& spec, F
     if (target.isObject)
     {
         if (!spec.acceptsObject)
-            ctx.path.Fail(fmt::format("id {} is {}, expected a component of type {}", id, target.label, spec.typeName()));
+            ctx.path.Fail(fmt::format("id {} is {}, expected a component of type {}", id,
+                                      ctx.references->Describe(target), spec.typeName()));
         ctx.references->AddObjectFixup(target.objectIndex, field, spec.assign);
         return;
     }
     if (!spec.acceptsComponent(target.component))
-        ctx.path.Fail(fmt::format("id {} is {}, expected {}", id, target.label, spec.typeName()));
+        ctx.path.Fail(
+            fmt::format("id {} is {}, expected {}", id, ctx.references->Describe(target), spec.typeName()));
     spec.assign(field, target.component);
 }
 
-Asset* ReadAssetPath(const ordered_json& in, std::string& path, bool (*fits)(Asset*), std::string (*typeName)(),
-                     FieldReadContext& ctx)
+Asset* ReadAssetPath(const ordered_json& in, std::string& path, bool (*fits)(Asset*),
+                     std::string (*typeName)(), FieldReadContext& ctx)
 {
     Json::Detail::RequireKind(in, ctx.path, ordered_json::value_t::string, "string (an asset path)");
     path = in.get<std::string>();
-    if (path.empty())
-        return nullptr;
+    if (path.empty()) return nullptr;
     if (!ctx.resources)
         ctx.path.Fail(fmt::format("asset '{}' cannot be resolved here (no resources service)", path));
     std::string error;
     Asset* asset = ctx.resources->LoadFile(path, &error);
-    if (!asset)
-        ctx.path.Fail(error);
+    if (!asset) ctx.path.Fail(error);
     if (!fits(asset))
         ctx.path.Fail(fmt::format("asset '{}' is a {}, expected {}", path, asset->typeName(), typeName()));
     return asset;
@@ -163,8 +162,7 @@ Asset* ReadAssetPath(const ordered_json& in, std::string& path, bool (*fits)(Ass
 void ReadEventBinding(const ordered_json& in, EventBinding& binding, FieldReadContext& ctx)
 {
     Json::Detail::RequireKind(in, ctx.path, ordered_json::value_t::array, "array of binding rows");
-    if (!ctx.references)
-        ctx.path.Fail("event bindings belong in scene and template files only");
+    if (!ctx.references) ctx.path.Fail("event bindings belong in scene and template files only");
     std::vector<EventBinding::Row> rows;
     rows.reserve(in.size()); // object references are filled in later through pointers into the rows
     for (std::size_t i = 0; i < in.size(); ++i)
@@ -172,15 +170,15 @@ void ReadEventBinding(const ordered_json& in, EventBinding& binding, FieldReadCo
         auto rowScope = ctx.path.Index(i);
         const ordered_json& r = in[i];
         Json::Detail::RequireKind(r, ctx.path, ordered_json::value_t::object, "object (a binding row)");
-        ReportUnknownMembers(r, {"target", "action", "arg"}, ctx);
+        static const std::vector<const char*> kRowMembers{"target", "action", "arg"};
+        ReportUnknownMembers(r, kRowMembers, 0, ctx);
         EventBinding::Row& row = rows.emplace_back();
 
         auto targetIt = r.find("target");
         auto actionIt = r.find("action");
         if (targetIt == r.end())
             ctx.path.Fail("a binding row needs a \"target\" (an object or component id)");
-        if (actionIt == r.end())
-            ctx.path.Fail("a binding row needs an \"action\"");
+        if (actionIt == r.end()) ctx.path.Fail("a binding row needs an \"action\"");
         const ReferenceTarget* target = nullptr;
         {
             auto scope = ctx.path.Field("target");
@@ -215,11 +213,13 @@ void ReadEventBinding(const ordered_json& in, EventBinding& binding, FieldReadCo
                 {
                     const ReferenceTarget& arg = FindTarget(id, ctx);
                     const BindingAction& action = *row.action;
-                    bool fits = !action.objectTypeName ||
-                                (arg.isObject ? action.acceptsGameObject : action.acceptsComponent(arg.component));
+                    bool fits =
+                        !action.objectTypeName ||
+                        (arg.isObject ? action.acceptsGameObject : action.acceptsComponent(arg.component));
                     if (!fits)
-                        ctx.path.Fail(fmt::format("id {} is {}, but action '{}' takes {}", id, arg.label,
-                                                  action.name, action.objectTypeName()));
+                        ctx.path.Fail(fmt::format("id {} is {}, but action '{}' takes {}", id,
+                                                  ctx.references->Describe(arg), action.name,
+                                                  action.objectTypeName()));
                     if (arg.isObject)
                         ctx.references->AddObjectFixup(arg.objectIndex, &row.arg.objectValue,
                                                        &AssignHandle<HandleTarget>);

@@ -32,13 +32,25 @@ namespace Engine
 
 class Resources;
 
+// Fills in the object and component of a problem; labels are only worked out when one is found.
+class ProblemLocator
+{
+public:
+    virtual void Locate(ContentProblem& problem) const = 0;
+
+protected:
+    ~ProblemLocator() = default;
+};
+
 struct FieldReadContext
 {
     ContentProblems* problems = nullptr;
-    ContentProblem where; // file, object and component of what is being read
+    ContentProblem where; // the file (and object and component, unless a locator gives them)
+    const ProblemLocator* locator = nullptr;
     Json::JsonPath path;
     Resources* resources = nullptr;        // resolves AssetRef fields
     SceneReferences* references = nullptr; // null outside scene and template files
+    std::vector<const char*> known;        // field names of the records being read, innermost last
 
     // A problem at the current field path.
     void Report(std::string message);
@@ -75,12 +87,14 @@ template <class T> void AssignHandle(void* field, HandleTarget* target)
 }
 
 // Throw JsonError (through ctx.path) for a problem with this value.
-void ReadHandleId(const nlohmann::ordered_json& in, void* field, const HandleSpec& spec, FieldReadContext& ctx);
+void ReadHandleId(const nlohmann::ordered_json& in, void* field, const HandleSpec& spec,
+                  FieldReadContext& ctx);
 Asset* ReadAssetPath(const nlohmann::ordered_json& in, std::string& path, bool (*fits)(Asset*),
                      std::string (*typeName)(), FieldReadContext& ctx);
 void ReadEventBinding(const nlohmann::ordered_json& in, EventBinding& binding, FieldReadContext& ctx);
+// Reports the members of `in` not among known[from...].
 void ReportUnknownMembers(const nlohmann::ordered_json& in, const std::vector<const char*>& known,
-                          FieldReadContext& ctx);
+                          std::size_t from, FieldReadContext& ctx);
 
 template <class F> void ReadValue(const nlohmann::ordered_json& in, F& field, FieldReadContext& ctx);
 
@@ -88,14 +102,20 @@ template <class F> void ReadValue(const nlohmann::ordered_json& in, F& field, Fi
 class StrictFieldReader
 {
 public:
-    StrictFieldReader(const nlohmann::ordered_json& in, FieldReadContext& ctx) : in_(in), ctx_(ctx) {}
+    StrictFieldReader(const nlohmann::ordered_json& in, FieldReadContext& ctx)
+        : in_(in), ctx_(ctx), from_(ctx.known.size())
+    {
+    }
+    StrictFieldReader(const StrictFieldReader&) = delete;
+    StrictFieldReader& operator=(const StrictFieldReader&) = delete;
+    ~StrictFieldReader() { ctx_.known.resize(from_); }
 
     template <class F> void operator()(const char* name, F& field)
     {
-        known_.push_back(name);
+        ctx_.known.push_back(name);
         auto member = in_.find(name);
-        if (member == in_.end())
-            return;
+        if (member == in_.end()) return;
+        ++matched_;
         auto scope = ctx_.path.Field(name);
         try
         {
@@ -107,20 +127,24 @@ public:
         }
     }
 
-    void Finish() { ReportUnknownMembers(in_, known_, ctx_); }
+    // Parsed objects hold each key once, so every member matched means none is unknown.
+    void Finish()
+    {
+        if (matched_ != in_.size()) ReportUnknownMembers(in_, ctx_.known, from_, ctx_);
+    }
 
 private:
     const nlohmann::ordered_json& in_;
     FieldReadContext& ctx_;
-    std::vector<const char*> known_;
+    std::size_t from_;
+    std::size_t matched_ = 0;
 };
 
 template <class T> void ReadRecord(const nlohmann::ordered_json& in, T& record, FieldReadContext& ctx)
 {
     Json::Detail::RequireKind(in, ctx.path, nlohmann::ordered_json::value_t::object, "object");
     StrictFieldReader reader(in, ctx);
-    if constexpr (HasFields<T>)
-        record.Fields(reader);
+    if constexpr (HasFields<T>) record.Fields(reader);
     reader.Finish();
 }
 

@@ -30,13 +30,53 @@ struct TransformFields
     }
 };
 
+// Where a problem is: an object of the list (or, for one that could not be read, its place), and
+// one of its components; the labels are only made when a problem is reported.
+struct Where
+{
+    const PreparedScene* scene = nullptr;
+    std::size_t object = kNone;
+    std::size_t component = kNone; // index into the object's prepared components
+    std::string objectText;        // when there is no prepared object
+    // When there is no prepared component: its place, and its type and id once read.
+    std::size_t componentIndex = kNone;
+    std::string_view componentType;
+    std::int64_t componentId = 0;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    std::string ComponentText() const
+    {
+        if (componentIndex == kNone) return {};
+        if (componentType.empty()) return fmt::format("[{}]", componentIndex);
+        if (componentId != 0) return fmt::format("{} (id {})", componentType, componentId);
+        return fmt::format("{} [{}]", componentType, componentIndex);
+    }
+};
+
+class Locator final : public ProblemLocator
+{
+public:
+    explicit Locator(const Where& where) : where_(where) {}
+    void Locate(ContentProblem& problem) const override
+    {
+        problem.object =
+            where_.object != Where::kNone ? where_.scene->ObjectLabel(where_.object) : where_.objectText;
+        problem.component = where_.component != Where::kNone
+                                ? where_.scene->ComponentLabel(where_.object, where_.component)
+                                : where_.ComponentText();
+    }
+
+private:
+    const Where& where_;
+};
+
 struct PendingFields
 {
     Component* instance;
     const ComponentRegistration* type;
     const ordered_json* fields;
     std::size_t object;
-    std::string component; // label
+    std::size_t component;
 };
 
 class Walker
@@ -46,151 +86,149 @@ public:
            const SceneReadOptions& options, ContentProblems& problems)
         : scene_(scene), objects_(objects), references_(references), options_(options), problems_(problems)
     {
+        ctx_.problems = &problems_;
+        ctx_.where.file = scene_.file();
+        ctx_.resources = options_.resources;
+        ctx_.references = &references_;
+        ctx_.locator = &locator_;
+        where_.scene = &scene_;
     }
 
     void Document(const ordered_json& document)
     {
         if (!document.is_object())
         {
-            Problem({}, {}, {}, fmt::format("expected a JSON object with \"objects\", got {}",
-                                            Json::Detail::TypeName(document)));
+            Problem({}, fmt::format("expected a JSON object with \"objects\", got {}",
+                                    Json::Detail::TypeName(document)));
             return;
         }
         for (const auto& [key, value] : document.items())
-            if (key != "objects")
-                Problem({}, {}, key, "unknown member (a scene file has \"objects\")");
+            if (key != "objects") Problem(key, "unknown member (a scene file has \"objects\")");
         auto objects = document.find("objects");
         if (objects == document.end() || !objects->is_array())
         {
-            Problem({}, {}, "objects", "expected an array of objects");
+            Problem("objects", "expected an array of objects");
             return;
         }
         if (options_.isTemplate && objects->size() != 1)
-            Problem({}, {}, "objects",
+            Problem("objects",
                     fmt::format("a template has exactly one root object, this one has {}", objects->size()));
         for (std::size_t i = 0; i < objects->size() && !problems_.full(); ++i)
-            ReadObject((*objects)[i], -1, 1, "", i);
+            ReadObject((*objects)[i], -1, 1, i);
         for (const PendingFields& p : pending_)
         {
-            if (problems_.full())
-                break;
-            FieldReadContext ctx;
-            ctx.problems = &problems_;
-            ctx.where.file = scene_.file();
-            ctx.where.object = objects_[p.object].label;
-            ctx.where.component = p.component;
-            ctx.resources = options_.resources;
-            ctx.references = &references_;
-            p.type->readFields(*p.instance, *p.fields, ctx);
+            if (problems_.full()) break;
+            At(p.object, p.component);
+            p.type->readFields(*p.instance, *p.fields, ctx_);
         }
     }
 
 private:
-    void Problem(std::string object, std::string component, std::string field, std::string message)
+    void At(std::size_t object, std::size_t component = Where::kNone)
     {
-        problems_.Add({scene_.file(), std::move(object), std::move(component), std::move(field), std::move(message)});
+        where_.object = object;
+        where_.component = component;
+        where_.objectText.clear();
+        where_.componentIndex = Where::kNone;
+        where_.componentType = {};
+        where_.componentId = 0;
     }
 
-    // Reads one structural member with the serialiser's rules; false (problem added) when it fails.
-    template <class T>
-    bool Member(const ordered_json& value, T& out, const std::string& object, const std::string& component,
-                const std::string& name)
+    void Problem(std::string field, std::string message)
     {
-        Json::JsonPath path;
-        auto scope = path.Field(name);
+        ContentProblem problem{scene_.file(), {}, {}, std::move(field), std::move(message)};
+        locator_.Locate(problem);
+        problems_.Add(std::move(problem));
+    }
+
+    // One structural member, read with the serialiser's rules (records strictly); false (problem
+    // added) when it fails.
+    template <class T> bool Member(const ordered_json& value, T& out, const char* name)
+    {
+        std::size_t before = problems_.size();
+        auto scope = ctx_.path.Field(name);
         try
         {
             if constexpr (HasFields<T>)
-            {
-                ContentProblems local;
-                FieldReadContext ctx;
-                ctx.problems = &local;
-                ctx.where = {scene_.file(), object, component, {}, {}};
-                ctx.path = path;
-                ReadFields(value, out, ctx);
-                for (const ContentProblem& p : local.list())
-                    problems_.Add(p);
-                return local.empty();
-            }
+                Detail::ReadRecord(value, out, ctx_);
             else
-                Json::JsonTraits<T>::Read(value, out, path);
-            return true;
+                Json::JsonTraits<T>::Read(value, out, ctx_.path);
         }
         catch (const Json::JsonError& e)
         {
-            std::string text = e.what();
-            std::string prefix = "field '" + name + "': ";
-            if (text.rfind(prefix, 0) == 0)
-                text.erase(0, prefix.size());
-            Problem(object, component, name, text);
-            return false;
+            ctx_.Report(e);
         }
+        return problems_.size() == before;
     }
 
-    bool Id(const ordered_json& value, std::int64_t& id, const std::string& object, const std::string& component)
+    bool Id(const ordered_json& value, std::int64_t& id)
     {
-        Json::JsonPath path;
-        auto scope = path.Field("id");
+        auto scope = ctx_.path.Field("id");
         try
         {
-            id = Json::Detail::ReadSigned(value, path, 1, kMaxId);
+            id = Json::Detail::ReadSigned(value, ctx_.path, 1, kMaxId);
             return true;
         }
         catch (const Json::JsonError&)
         {
-            Problem(object, component, "id", fmt::format("expected a positive integer id up to {}", kMaxId));
+            ctx_.Report(fmt::format("expected a positive integer id up to {}", kMaxId));
             return false;
         }
     }
 
-    void Register(std::int64_t id, ReferenceTarget target, const std::string& object, const std::string& component)
+    void Register(std::int64_t id, ReferenceTarget target)
     {
         std::string previous;
-        if (!references_.Add(id, std::move(target), &previous))
-            Problem(object, component, "id", fmt::format("id {} is used twice (also by {})", id, previous));
+        if (!references_.Add(id, target, &previous))
+            Problem("id", fmt::format("id {} is used twice (also by {})", id, previous));
     }
 
-    void ReadObject(const ordered_json& in, int parent, int depth, const std::string& parentPath, std::size_t index)
+    void ReadObject(const ordered_json& in, int parent, int depth, std::size_t index)
     {
-        std::string where = parentPath.empty() ? fmt::format("[{}]", index) : fmt::format("{}/[{}]", parentPath, index);
         if (!in.is_object())
         {
-            Problem("'" + where + "'", {}, {}, fmt::format("expected an object, got {}", Json::Detail::TypeName(in)));
+            std::string place =
+                parent < 0
+                    ? fmt::format("[{}]", index)
+                    : fmt::format("{}/[{}]", scene_.ObjectPath(static_cast<std::size_t>(parent)), index);
+            At(Where::kNone);
+            where_.objectText = "'" + place + "'";
+            Problem({}, fmt::format("expected an object, got {}", Json::Detail::TypeName(in)));
             return;
         }
         std::size_t self = objects_.size();
-        PreparedObject& made = objects_.emplace_back();
-        made.parent = parent;
-        std::string name;
+        objects_.emplace_back().parent = parent;
+        At(self);
+        // Name and id first: every later problem of the object is labelled with them.
         if (auto it = in.find("name"); it != in.end())
-            Member(*it, name, "'" + where + "'", {}, "name");
-        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        std::int64_t id = 0;
-        std::string label = "'" + path + "'";
-        if (auto it = in.find("id"); it != in.end() && Id(*it, id, label, {}))
-            label += fmt::format(" (id {})", id);
-        made.name = name;
-        made.label = label;
-        made.id = id;
-        if (id != 0)
-            Register(id, ReferenceTarget{true, self, nullptr, nullptr, "object '" + path + "'"}, label, {});
+        {
+            std::string name;
+            if (Member(*it, name, "name")) objects_[self].name = std::move(name);
+        }
+        if (auto it = in.find("id"); it != in.end())
+        {
+            std::int64_t id = 0;
+            if (Id(*it, id))
+            {
+                objects_[self].id = id;
+                Register(id, ReferenceTarget{true, self, nullptr, nullptr});
+            }
+        }
 
         const ordered_json* components = nullptr;
         const ordered_json* children = nullptr;
         for (const auto& [key, value] : in.items())
         {
-            // `made` may move as children are added below; only this loop writes through it.
-            PreparedObject& o = objects_[self];
-            if (key == "name" || key == "id")
-                continue;
+            PreparedObject& o = objects_[self]; // children below may move the list; not this loop
+            if (key == "name" || key == "id") continue;
             if (key == "active")
-                Member(value, o.active, label, {}, key);
+                Member(value, o.active, "active");
             else if (key == "layer")
-                Member(value, o.layer, label, {}, key);
+                Member(value, o.layer, "layer");
             else if (key == "transform")
             {
                 TransformFields t;
-                if (Member(value, t, label, {}, key))
+                if (Member(value, t, "transform"))
                 {
                     o.localPosition = t.localPosition;
                     o.localScale = t.localScale;
@@ -202,72 +240,81 @@ private:
             else if (key == "children")
                 children = &value;
             else
-                Problem(label, {}, key,
-                        "unknown member (an object has id, name, active, layer, transform, components, children)");
+                Problem(key, "unknown member (an object has id, name, active, layer, transform, components, "
+                             "children)");
         }
 
         if (components)
         {
             if (!components->is_array())
-                Problem(label, {}, "components",
+                Problem("components",
                         fmt::format("expected an array, got {}", Json::Detail::TypeName(*components)));
             else
+            {
+                objects_[self].components.reserve(components->size());
                 for (std::size_t i = 0; i < components->size(); ++i)
-                    ReadComponent((*components)[i], self, label, i);
+                    ReadComponent((*components)[i], self, i);
+            }
         }
 
         if (children)
         {
+            At(self);
             if (!children->is_array())
-                Problem(label, {}, "children", fmt::format("expected an array, got {}", Json::Detail::TypeName(*children)));
+                Problem("children",
+                        fmt::format("expected an array, got {}", Json::Detail::TypeName(*children)));
             else if (!children->empty() && depth >= options_.maxDepth)
-                Problem(label, {}, "children", fmt::format("objects are nested deeper than {} levels", options_.maxDepth));
+                Problem("children",
+                        fmt::format("objects are nested deeper than {} levels", options_.maxDepth));
             else
                 for (std::size_t i = 0; i < children->size() && !problems_.full(); ++i)
-                    ReadObject((*children)[i], static_cast<int>(self), depth + 1, path, i);
+                    ReadObject((*children)[i], static_cast<int>(self), depth + 1, i);
         }
     }
 
-    void ReadComponent(const ordered_json& in, std::size_t object, const std::string& objectLabel, std::size_t index)
+    void ReadComponent(const ordered_json& in, std::size_t object, std::size_t index)
     {
-        std::string label = fmt::format("[{}]", index);
+        At(object);
+        where_.componentIndex = index;
         if (!in.is_object())
         {
-            Problem(objectLabel, label, {}, fmt::format("expected an object, got {}", Json::Detail::TypeName(in)));
+            Problem({}, fmt::format("expected an object, got {}", Json::Detail::TypeName(in)));
             return;
         }
-        std::string typeName;
         auto typeIt = in.find("type");
         if (typeIt == in.end())
         {
-            Problem(objectLabel, label, "type", "a component needs a \"type\"");
+            Problem("type", "a component needs a \"type\"");
             return;
         }
-        if (!Member(*typeIt, typeName, objectLabel, label, "type"))
+        if (!typeIt->is_string())
+        {
+            Problem("type", fmt::format("expected string, got {}", Json::Detail::TypeName(*typeIt)));
             return;
-        label = fmt::format("{} [{}]", typeName, index);
+        }
+        const std::string& typeName = typeIt->get_ref<const std::string&>();
+        where_.componentType = typeName;
         std::int64_t id = 0;
-        if (auto it = in.find("id"); it != in.end() && Id(*it, id, objectLabel, label))
-            label = fmt::format("{} (id {})", typeName, id);
+        if (auto it = in.find("id"); it != in.end() && Id(*it, id)) where_.componentId = id;
 
         PreparedComponent made;
         made.id = id;
+        made.index = index;
         const ordered_json* fields = nullptr;
         for (const auto& [key, value] : in.items())
         {
-            if (key == "type" || key == "id")
-                continue;
+            if (key == "type" || key == "id") continue;
             if (key == "enabled")
-                Member(value, made.enabled, objectLabel, label, key);
+                Member(value, made.enabled, "enabled");
             else if (key == "fields")
                 fields = &value;
             else
-                Problem(objectLabel, label, key, "unknown member (a component has id, type, enabled, fields)");
+                Problem(key, "unknown member (a component has id, type, enabled, fields)");
         }
         made.type = options_.components->Find(typeName);
         if (!made.type)
         {
-            Problem(objectLabel, label, {}, fmt::format("unknown component type '{}'", typeName));
+            Problem({}, fmt::format("unknown component type '{}'", typeName));
             return;
         }
         try
@@ -276,15 +323,15 @@ private:
         }
         catch (const std::exception& e)
         {
-            Problem(objectLabel, label, {}, fmt::format("constructing it failed: {}", e.what()));
+            Problem({}, fmt::format("constructing it failed: {}", e.what()));
             return;
         }
-        if (id != 0)
-            Register(id, ReferenceTarget{false, object, made.instance.get(), made.type, "component " + typeName},
-                     objectLabel, label);
+        auto& list = objects_[object].components;
+        if (id != 0) Register(id, ReferenceTarget{false, object, made.instance.get(), made.type});
         static const ordered_json kNoFields = ordered_json::object();
-        pending_.push_back({made.instance.get(), made.type, fields ? fields : &kNoFields, object, label});
-        objects_[object].components.push_back(std::move(made));
+        pending_.push_back(
+            {made.instance.get(), made.type, fields ? fields : &kNoFields, object, list.size()});
+        list.push_back(std::move(made));
     }
 
     PreparedScene& scene_;
@@ -293,6 +340,9 @@ private:
     const SceneReadOptions& options_;
     ContentProblems& problems_;
     std::vector<PendingFields> pending_;
+    Where where_;
+    Locator locator_{where_};
+    FieldReadContext ctx_;
 };
 
 } // namespace
@@ -313,24 +363,52 @@ std::unique_ptr<PreparedScene> SceneReader::Read(std::string_view text, const st
     return ReadDocument(document, file, options, problems);
 }
 
-std::unique_ptr<PreparedScene> SceneReader::ReadDocument(const ordered_json& document, const std::string& file,
-                                                 const SceneReadOptions& options, ContentProblems& problems)
+std::unique_ptr<PreparedScene> SceneReader::ReadDocument(const ordered_json& document,
+                                                         const std::string& file,
+                                                         const SceneReadOptions& options,
+                                                         ContentProblems& problems)
 {
     auto scene = std::make_unique<PreparedScene>();
     scene->file_ = file;
+    const PreparedScene* self = scene.get();
+    scene->references_.SetDescriber(
+        [self](const ReferenceTarget& t) {
+            return t.isObject ? "object '" + self->ObjectPath(t.objectIndex) + "'"
+                              : "component " + t.type->name;
+        });
     std::size_t before = problems.size();
     bool wasFull = problems.full();
     Walker walker(*scene, scene->objects_, scene->references_, options, problems);
     walker.Document(document);
-    if (problems.size() != before || wasFull)
-        return nullptr;
+    if (problems.size() != before || wasFull) return nullptr;
     return scene;
+}
+
+std::string PreparedScene::ObjectPath(std::size_t index) const
+{
+    std::string path = objects_[index].name;
+    for (int p = objects_[index].parent; p >= 0; p = objects_[static_cast<std::size_t>(p)].parent)
+        path = objects_[static_cast<std::size_t>(p)].name + "/" + path;
+    return path;
+}
+
+std::string PreparedScene::ObjectLabel(std::size_t index) const
+{
+    std::string label = "'" + ObjectPath(index) + "'";
+    if (objects_[index].id != 0) label += fmt::format(" (id {})", objects_[index].id);
+    return label;
+}
+
+std::string PreparedScene::ComponentLabel(std::size_t object, std::size_t component) const
+{
+    const PreparedComponent& c = objects_[object].components[component];
+    return c.id != 0 ? fmt::format("{} (id {})", c.type->name, c.id)
+                     : fmt::format("{} [{}]", c.type->name, c.index);
 }
 
 std::vector<GameObject*> PreparedScene::Build(World& world, GameObject* parent)
 {
-    if (built_)
-        throw std::logic_error("PreparedScene::Build called twice for " + file_);
+    if (built_) throw std::logic_error("PreparedScene::Build called twice for " + file_);
     built_ = true;
     std::vector<GameObject*> made(objects_.size(), nullptr);
     try
@@ -341,8 +419,7 @@ std::vector<GameObject*> PreparedScene::Build(World& world, GameObject* parent)
     {
         // Nothing has woken: the roots made so far go again at the frame's end, without callbacks.
         for (std::size_t i = 0; i < made.size(); ++i)
-            if (made[i] && objects_[i].parent < 0)
-                world.Destroy(made[i]);
+            if (made[i] && objects_[i].parent < 0) world.Destroy(made[i]);
         throw;
     }
     for (const SceneReferences::Fixup& f : references_.fixups())
@@ -358,10 +435,10 @@ void PreparedScene::BuildObjects(World& world, GameObject* parent, std::vector<G
         GameObject* p = o.parent < 0 ? parent : made[static_cast<std::size_t>(o.parent)];
         GameObject* g = world.CreateObject(o.name, p);
         if (!g)
-            throw std::runtime_error(fmt::format("{}: object {} could not be created", file_, o.label));
+            throw std::runtime_error(
+                fmt::format("{}: object {} could not be created", file_, ObjectLabel(i)));
         made[i] = g;
-        if (!o.active)
-            g->SetActive(false); // before its children and components: they come in inactive
+        if (!o.active) g->SetActive(false); // before its children and components: they come in inactive
         g->SetLayer(o.layer);
         g->transform().localPosition = o.localPosition;
         g->transform().localScale = o.localScale;
@@ -370,9 +447,9 @@ void PreparedScene::BuildObjects(World& world, GameObject* parent, std::vector<G
         {
             Component* attached = g->AttachComponent(std::move(c.instance), *c.type->typeInfo, false);
             if (!attached)
-                throw std::runtime_error(fmt::format("{}: a component of object {} could not be attached", file_, o.label));
-            if (!c.enabled)
-                attached->SetEnabled(false);
+                throw std::runtime_error(
+                    fmt::format("{}: a component of object {} could not be attached", file_, ObjectLabel(i)));
+            if (!c.enabled) attached->SetEnabled(false);
         }
     }
 }

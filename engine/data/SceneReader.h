@@ -7,8 +7,8 @@
 //
 //     {"objects": [
 //         {"id": 1, "name": "Canvas", "active": true, "layer": 5,
-//          "transform": {"localPosition": {"x": 0, "y": 2, "z": 0}, "localScale": {...}, "localRotationZ": 0},
-//          "components": [
+//          "transform": {"localPosition": {"x": 0, "y": 2, "z": 0}, "localScale": {...}, "localRotationZ":
+//          0}, "components": [
 //              {"id": 2, "type": "Gameplay.ChoicePuzzle", "enabled": true, "fields": {"timer": 3, "next": 4}}
 //          ],
 //          "children": [ {"id": 3, "name": "Logo"} ]}
@@ -51,12 +51,12 @@ struct PreparedComponent
     std::unique_ptr<Component> instance; // moved to its object by Build
     bool enabled = true;
     std::int64_t id = 0;
+    std::size_t index = 0; // its place in the object's authored "components"
 };
 
 struct PreparedObject
 {
     std::string name;
-    std::string label; // "'Canvas/Logo' (id 3)", for problem texts
     std::int64_t id = 0;
     int parent = -1; // index of the parent in the object list; -1 for a root
     bool active = true;
@@ -74,6 +74,11 @@ public:
     const std::string& file() const { return file_; }
     // Depth-first, parents before children, siblings in order.
     const std::vector<PreparedObject>& objects() const { return objects_; }
+    // "Canvas/Logo", and "'Canvas/Logo' (id 3)" as problem texts name objects.
+    std::string ObjectPath(std::size_t index) const;
+    std::string ObjectLabel(std::size_t index) const;
+    // "Engine.Image (id 4)", or "Engine.Image [1]" (its place among the object's components).
+    std::string ComponentLabel(std::size_t object, std::size_t component) const;
     bool built() const { return built_; }
 
     // Creates the objects (roots under `parent`, or as roots of the world's active scene), attaches
@@ -106,8 +111,10 @@ public:
     // Null when the file has problems; each is added to `problems`.
     static std::unique_ptr<PreparedScene> Read(std::string_view text, const std::string& file,
                                                const SceneReadOptions& options, ContentProblems& problems);
-    static std::unique_ptr<PreparedScene> ReadDocument(const nlohmann::ordered_json& document, const std::string& file,
-                                               const SceneReadOptions& options, ContentProblems& problems);
+    static std::unique_ptr<PreparedScene> ReadDocument(const nlohmann::ordered_json& document,
+                                                       const std::string& file,
+                                                       const SceneReadOptions& options,
+                                                       ContentProblems& problems);
 };
 
 } // namespace Engine

@@ -4,6 +4,7 @@
 // the start of the read, so references to them are set at once).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,10 +19,9 @@ struct ComponentRegistration;
 struct ReferenceTarget
 {
     bool isObject = false;
-    std::size_t objectIndex = 0;                // objects: their index in the file's object list
-    Component* component = nullptr;             // components: the instance being read
+    std::size_t objectIndex = 0;                 // objects: their index in the file's object list
+    Component* component = nullptr;              // components: the instance being read
     const ComponentRegistration* type = nullptr; // components: their registration
-    std::string label;                           // "object 'Logo'", "component Engine.Image"
 };
 
 class SceneReferences
@@ -35,7 +35,12 @@ public:
         Assign assign;
     };
 
-    // False when the id is taken; `previous` then names its holder.
+    // "object 'Canvas/Logo'", "component Engine.Image": for problem texts, worked out on demand.
+    using Describer = std::function<std::string(const ReferenceTarget&)>;
+    void SetDescriber(Describer describe) { describe_ = std::move(describe); }
+    std::string Describe(const ReferenceTarget& target) const;
+
+    // False when the id is taken; `previous` then describes its holder.
     bool Add(std::int64_t id, ReferenceTarget target, std::string* previous = nullptr);
     const ReferenceTarget* Find(std::int64_t id) const;
 
@@ -46,6 +51,7 @@ public:
     const std::vector<Fixup>& fixups() const { return fixups_; }
 
 private:
+    Describer describe_;
     std::unordered_map<std::int64_t, ReferenceTarget> ids_;
     std::vector<Fixup> fixups_;
 };

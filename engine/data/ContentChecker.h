@@ -1,0 +1,68 @@
+#pragma once
+// Checks everything authored under a content folder without running it: the registrations, the
+// build list, every scene (.scene) and template (.template) read whole as a load would read it,
+// and every asset file (.asset) read as the resources service would. Each problem names its file,
+// object, component and field. Later checks (the injection check, game rules) plug in as hooks:
+// a file check sees each file that read cleanly (its prepared objects and components, or its
+// asset), a folder check runs once at the end.
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/ContentProblem.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+
+class Asset;
+class PreparedScene;
+class World;
+
+struct CheckedFile
+{
+    enum class Kind
+    {
+        Scene,
+        Template,
+        Asset
+    };
+    Kind kind;
+    std::string path;                     // relative to the content folder
+    const PreparedScene* scene = nullptr; // scenes and templates
+    Asset* asset = nullptr;               // assets
+};
+
+class ContentChecker
+{
+public:
+    using FileCheck = std::function<void(World& world, const CheckedFile& file, ContentProblems& problems)>;
+    using FolderCheck = std::function<void(World& world, ContentProblems& problems)>;
+
+    explicit ContentChecker(std::filesystem::path contentRoot);
+
+    void AddFileCheck(std::string name, FileCheck check);
+    void AddFolderCheck(std::string name, FolderCheck check);
+    void SetComponentRegistry(const ComponentRegistry* registry) { components_ = registry; }
+
+    ContentProblems Run();
+    // Scenes, templates and assets read by the last Run.
+    std::size_t filesChecked() const { return filesChecked_; }
+
+private:
+    template <class F> struct Named
+    {
+        std::string name;
+        F check;
+    };
+
+    std::filesystem::path root_;
+    const ComponentRegistry* components_ = &ComponentRegistry::Global();
+    std::vector<Named<FileCheck>> fileChecks_;
+    std::vector<Named<FolderCheck>> folderChecks_;
+    std::size_t filesChecked_ = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,17 @@
+#pragma once
+// The scene reader's fuzz entry point, shared by the libFuzzer target (SceneReaderFuzz.cpp, built
+// with scripts/fuzz-scenes) and the GoogleTest that replays the seed corpus under `make test`.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Engine
+{
+
+// Reads the bytes as a scene file, with a registry of fuzz-only component types (every field kind,
+// event bindings run from their lifecycle callbacks), loads it into a fresh world, instances it as
+// a template too, runs a few frames and quits. Answers 0, as libFuzzer wants; a fault is a crash
+// or a sanitizer report.
+int ReadSceneForFuzz(const std::uint8_t* data, std::size_t size);
+
+} // namespace Engine
