@@ -394,9 +394,8 @@ std::string PreparedScene::ObjectPath(std::size_t index) const
 
 std::string PreparedScene::ObjectLabel(std::size_t index) const
 {
-    std::string label = "'" + ObjectPath(index) + "'";
-    if (objects_[index].id != 0) label += fmt::format(" (id {})", objects_[index].id);
-    return label;
+    if (objects_[index].id != 0) return fmt::format("'{}' (id {})", ObjectPath(index), objects_[index].id);
+    return fmt::format("'{}'", ObjectPath(index));
 }
 
 std::string PreparedScene::ComponentLabel(std::size_t object, std::size_t component) const
