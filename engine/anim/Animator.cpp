@@ -4,12 +4,16 @@
 #include "engine/anim/TimelineSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(Animator, "Engine.Animator", 0);
+
 namespace
 {
 
@@ -29,11 +33,6 @@ const char* ToString(AnimatorParameterType type)
     return "?";
 }
 
-bool Numeric(AnimatorParameterType type)
-{
-    return type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;
-}
-
 } // namespace
 
 Animator::~Animator()
@@ -48,90 +47,66 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     std::vector<Value> values;
     std::vector<Condition> conditions;
     std::vector<Transition> transitions;
+    std::vector<std::shared_ptr<const TimelineAsset>> timelines;
     if (controller)
     {
         const AnimatorController& c = *controller;
         auto fail = [&](const std::string& what)
         { throw AnimatorError("Animator on '" + gameObject().name() + "': " + what); };
+        if (std::string error = c.Validate(); !error.empty()) fail(error);
+        // Validated: every name below is found.
         auto parameterIndex = [&](const std::string& name) -> std::size_t
         {
-            for (std::size_t i = 0; i < c.parameters.size(); ++i)
-                if (c.parameters[i].name == name) return i;
-            fail("no parameter named '" + name + "'");
-            return 0;
+            std::size_t i = 0;
+            while (c.parameters[i].name != name)
+                ++i;
+            return i;
         };
         auto stateIndex = [&](const std::string& name) -> int
         {
-            for (std::size_t i = 0; i < c.states.size(); ++i)
-                if (c.states[i].name == name) return static_cast<int>(i);
-            fail("no state named '" + name + "'");
-            return 0;
+            int i = 0;
+            while (c.states[static_cast<std::size_t>(i)].name != name)
+                ++i;
+            return i;
         };
-
-        for (std::size_t i = 0; i < c.parameters.size(); ++i)
+        for (const AnimatorParameter& p : c.parameters)
         {
-            const AnimatorParameter& p = c.parameters[i];
-            if (p.name.empty() || parameterIndex(p.name) != i)
-                fail("parameter " + std::to_string(i) + " needs a name of its own, got '" + p.name + "'");
             Value v;
             v.flag = p.type == AnimatorParameterType::Bool && p.defaultValue != 0;
             v.integer = static_cast<int>(p.defaultValue);
             v.number = p.defaultValue;
             values.push_back(v);
         }
-        if (c.states.empty()) fail("the controller has no state");
-        for (std::size_t i = 0; i < c.states.size(); ++i)
+        for (const AnimatorState& s : c.states)
         {
-            const AnimatorState& s = c.states[i];
-            if (s.name.empty() || stateIndex(s.name) != static_cast<int>(i))
-                fail("state " + std::to_string(i) + " needs a name of its own, got '" + s.name + "'");
-            if (s.timeline && s.tween.property != TweenProperty::None)
-                fail("state '" + s.name + "' plays a timeline and a tween; give it one");
-            if (s.timeline)
-                if (std::string error = s.timeline->Validate(); !error.empty())
-                    fail("state '" + s.name + "': " + error);
-            if (!std::isfinite(s.tween.duration) || s.tween.duration < 0)
-                fail("state '" + s.name + "': the tween duration must be finite and >= 0");
-            for (std::size_t e = 1; e < s.events.size(); ++e)
-                if (s.events[e].normalizedTime < s.events[e - 1].normalizedTime)
-                    fail("state '" + s.name + "': event '" + s.events[e].name +
-                         "' comes before the one listed ahead of it");
+            // Kept for as long as this controller is: the state refers to it weakly.
+            std::shared_ptr<const TimelineAsset> timeline = s.timeline.Shared();
+            if (!s.timeline.empty() && !timeline)
+                fail("state '" + s.name +
+                     "': its timeline is held by no std::shared_ptr or resources service");
+            timelines.push_back(std::move(timeline));
         }
         for (const AnimatorTransition& t : c.transitions)
         {
-            Transition r{t.from.empty() ? -1 : stateIndex(t.from),
-                         stateIndex(t.to),
-                         t.hasExitTime,
-                         t.exitTime,
-                         conditions.size(),
-                         t.conditions.size()};
-            const std::string what =
-                "transition '" + (t.from.empty() ? std::string("any state") : t.from) + "' -> '" + t.to + "'";
-            if (t.conditions.empty() && !t.hasExitTime)
-                fail(what +
-                     " has neither a condition nor an exit time, so it would be taken at every advance");
+            transitions.push_back({t.from.empty() ? -1 : stateIndex(t.from), stateIndex(t.to), t.hasExitTime,
+                                   t.exitTime, conditions.size(), t.conditions.size()});
             for (const AnimatorCondition& k : t.conditions)
-            {
-                const std::size_t p = parameterIndex(k.parameter);
-                const AnimatorParameterType type = c.parameters[p].type;
-                const bool fits = k.kind == ConditionKind::Trigger ? type == AnimatorParameterType::Trigger
-                                  : k.kind == ConditionKind::BoolEquals ? type == AnimatorParameterType::Bool
-                                                                        : Numeric(type);
-                if (!fits)
-                    fail(what + " tests '" + k.parameter + "', a " + ToString(type) +
-                         ", with a condition that does not fit it");
-                conditions.push_back({k.kind, p, k.threshold, k.value});
-            }
-            transitions.push_back(r);
+                conditions.push_back({k.kind, parameterIndex(k.parameter), k.threshold, k.value});
         }
     }
     controller_ = std::move(controller);
     values_ = std::move(values);
     conditions_ = std::move(conditions);
     transitions_ = std::move(transitions);
+    timelines_ = std::move(timelines);
     current_ = -1;
     stateTime_ = 0;
     ++stateSeq_;
+}
+
+void Animator::OnFieldsApplied()
+{
+    if (std::shared_ptr<AnimatorController> c = authoredController_.Shared()) SetController(std::move(c));
 }
 
 // ---- parameters ----------------------------------------------------------------------------
@@ -213,15 +188,16 @@ std::string_view Animator::currentState() const
     return controller_->states[static_cast<std::size_t>(current_)].name;
 }
 
-double Animator::Length(const AnimatorState& state) const
+double Animator::Length(std::size_t state) const
 {
-    return state.timeline ? state.timeline->duration : state.tween.duration;
+    const TimelineAsset* timeline = timelines_[state].get();
+    return timeline ? timeline->duration : controller_->states[state].tween.duration;
 }
 
 double Animator::normalizedTime() const
 {
     if (!controller_ || current_ < 0) return 0;
-    const double length = Length(controller_->states[static_cast<std::size_t>(current_)]);
+    const double length = Length(static_cast<std::size_t>(current_));
     return length > 0 ? stateTime_ / length : 1;
 }
 
@@ -303,8 +279,7 @@ bool Animator::TakeTransition()
             if (conditions_[i].kind == ConditionKind::Trigger) values_[conditions_[i].parameter].flag = false;
         const int to = t.to;
         const std::uint64_t seq = ++stateSeq_;
-        const AnimatorState& leaving = controller_->states[static_cast<std::size_t>(current_)];
-        if (leaving.timeline)
+        if (timelines_[static_cast<std::size_t>(current_)])
             if (PlayableDirector* d = director_.Get())
             {
                 // Its stopped handlers may change this animator; then they have the last word.
@@ -339,7 +314,7 @@ void Animator::Enter(int index)
                          gameObject().name(), state.name);
     }
     ApplyTween(0);
-    if (state.timeline)
+    if (const std::shared_ptr<const TimelineAsset>& timeline = timelines_[static_cast<std::size_t>(index)])
     {
         if (!director_.Alive()) director_ = Handle<PlayableDirector>(GetComponent<PlayableDirector>());
         PlayableDirector* d = director_.Get();
@@ -350,7 +325,7 @@ void Animator::Enter(int index)
                 gameObject().name(), state.name);
             return;
         }
-        d->SetAsset(state.timeline);
+        d->SetAsset(timeline);
         d->Play();
     }
 }

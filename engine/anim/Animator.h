@@ -14,6 +14,10 @@
 //   asset, then played) and stops it when the state is left. A tween state drives its own object.
 // - Unknown parameter names and wrong types are logged as warnings and change nothing.
 // - A handler that destroys, deactivates or re-configures the animator ends that advance.
+//
+// Authored ("Engine.Animator"): "controller", an Engine.AnimatorController asset file, set once
+// the scene's objects exist (before any wake). Bindings can call SetTrigger and ResetTrigger
+// (a string argument).
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
@@ -58,6 +62,14 @@ public:
     double stateTime() const { return stateTime_; }
     double normalizedTime() const;
 
+    template <class V> void Fields(V& v) { v("controller", authoredController_); }
+    template <class A> static void Actions(A& actions)
+    {
+        actions.Add("SetTrigger", &Animator::SetTrigger);
+        actions.Add("ResetTrigger", &Animator::ResetTrigger);
+    }
+    void OnFieldsApplied();
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -96,9 +108,11 @@ private:
     void Enter(int state);
     void ApplyTween(double normalized);
     bool RaiseEvents(double before, double after);
-    double Length(const AnimatorState& state) const;
+    double Length(std::size_t state) const;
 
     std::shared_ptr<const AnimatorController> controller_;
+    std::vector<std::shared_ptr<const TimelineAsset>> timelines_; // per state; null for none
+    AssetRef<AnimatorController> authoredController_;
     std::vector<Value> values_;
     std::vector<Condition> conditions_;
     std::vector<Transition> transitions_;

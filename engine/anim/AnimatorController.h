@@ -2,10 +2,26 @@
 // The authored state machine an Animator runs: parameters, states (each plays a timeline on the
 // animator's director or tweens one property of the animator's own object) and transitions on
 // parameter conditions. Shared const data; the parameter values and the playing state belong to
-// each Animator. Wired from code: a state refers to its timeline asset directly.
+// each Animator.
+//
+// An asset file of type "Engine.AnimatorController", checked by Validate when read; enums are
+// their integers (parameter type 0 trigger, 1 bool, 2 float, 3 int; condition kind 0 trigger,
+// 1 bool equals, 2 greater, 3 less; tween property 0 none, 1 position, 2 scale, 3 alpha):
+//
+//     {"type": "Engine.AnimatorController", "fields": {
+//      "parameters": [{"name": "Exit", "type": 0}],
+//      "states": [{"name": "Shown"},
+//                 {"name": "Exit", "timeline": "Resources/Timelines/Exit.asset",
+//                  "events": [{"normalizedTime": 1, "name": "Hidden"}]}],
+//      "transitions": [{"from": "Shown", "to": "Exit", "conditions": [{"kind": 0, "parameter": "Exit"}]}]}}
+//
+// A state refers to its timeline by AssetRef (weakly): code that builds a controller keeps its
+// timelines alive, or makes them through the resources service.
 
 #include "engine/anim/TimelineAsset.h"
 #include "engine/core/Math.h"
+#include "engine/data/AssetRef.h"
+#include "engine/data/SettingsAsset.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +52,12 @@ struct AnimatorParameter
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Trigger;
     float defaultValue = 0; // bools: non-zero is true; ints: truncated
+    template <class V> void Fields(V& v)
+    {
+        v("name", name);
+        v("type", type);
+        v("defaultValue", defaultValue);
+    }
 };
 
 enum class TweenProperty : std::int32_t
@@ -55,6 +77,15 @@ struct PropertyTween
     float fromAlpha = 0;
     float toAlpha = 1;
     double duration = 0;
+    template <class V> void Fields(V& v)
+    {
+        v("property", property);
+        v("from", from);
+        v("to", to);
+        v("fromAlpha", fromAlpha);
+        v("toAlpha", toAlpha);
+        v("duration", duration);
+    }
 };
 
 // Raised as OnAnimationEvent(name) when the state's normalised time crosses it.
@@ -62,6 +93,11 @@ struct AnimationEventMarker
 {
     float normalizedTime = 0;
     std::string name;
+    template <class V> void Fields(V& v)
+    {
+        v("normalizedTime", normalizedTime);
+        v("name", name);
+    }
 };
 
 // Plays a timeline or a tween (or neither: a resting state). Its length is the timeline's
@@ -69,9 +105,16 @@ struct AnimationEventMarker
 struct AnimatorState
 {
     std::string name;
-    std::shared_ptr<const TimelineAsset> timeline;
+    AssetRef<TimelineAsset> timeline;
     PropertyTween tween;
     std::vector<AnimationEventMarker> events; // in normalised-time order
+    template <class V> void Fields(V& v)
+    {
+        v("name", name);
+        v("timeline", timeline);
+        v("tween", tween);
+        v("events", events);
+    }
 };
 
 enum class ConditionKind : std::int32_t
@@ -88,6 +131,13 @@ struct AnimatorCondition
     std::string parameter;
     float threshold = 0;
     bool value = true;
+    template <class V> void Fields(V& v)
+    {
+        v("kind", kind);
+        v("parameter", parameter);
+        v("threshold", threshold);
+        v("value", value);
+    }
 };
 
 // Taken when every condition holds and, with an exit time, once the state's normalised time has
@@ -99,13 +149,33 @@ struct AnimatorTransition
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
     float exitTime = 1;
+    template <class V> void Fields(V& v)
+    {
+        v("from", from);
+        v("to", to);
+        v("conditions", conditions);
+        v("hasExitTime", hasExitTime);
+        v("exitTime", exitTime);
+    }
 };
 
-struct AnimatorController
+struct AnimatorController : SettingsAsset
 {
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorState> states;           // the first is entered first
     std::vector<AnimatorTransition> transitions; // tested in order; at most one is taken per advance
+
+    // Empty when an Animator can run it; otherwise what is wrong, naming the item. A state's
+    // timeline that is set but not loaded counts as wrong.
+    std::string Validate() const;
+
+    template <class V> void Fields(V& v)
+    {
+        SettingsAsset::Fields(v);
+        v("parameters", parameters);
+        v("states", states);
+        v("transitions", transitions);
+    }
 };
 
 } // namespace Engine

@@ -227,7 +227,7 @@ TEST_F(AnimatorTest, ATimelineStatePlaysOnTheDirectorOfItsObjectAndStopsItOnLeav
     timeline->signals = {{2 * kFrame, "beat"}};
     auto c = std::make_shared<AnimatorController>();
     c->parameters = {{"Next", AnimatorParameterType::Trigger, 0}};
-    c->states = {{"Playing", timeline, {}, {{0.5f, "half"}}}, {"Rest", nullptr, {}, {}}};
+    c->states = {{"Playing", timeline.get(), {}, {{0.5f, "half"}}}, {"Rest", nullptr, {}, {}}};
     c->transitions = {{"Playing", "Rest", {Trigger("Next")}, false, 1}};
 
     GameObject* o = world.CreateObject("o");

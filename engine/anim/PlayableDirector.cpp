@@ -3,12 +3,16 @@
 #include "engine/anim/TimelineSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(PlayableDirector, "Engine.PlayableDirector", 0);
+
 namespace
 {
 
@@ -110,6 +114,28 @@ void PlayableDirector::SetAsset(std::shared_ptr<const TimelineAsset> asset)
                          [](const Marker& a, const Marker& b) { return a.time < b.time; });
     }
     Rebind();
+}
+
+std::string PlayableDirector::Validate() const
+{
+    const TimelineAsset* timeline = authoredAsset_.Get();
+    for (const DirectorBinding& b : authoredBindings_)
+    {
+        if (!timeline)
+            return Log::Format("binding of track '{0}': the director has no playableAsset", b.track);
+        if (std::none_of(timeline->tracks.begin(), timeline->tracks.end(),
+                         [&](const TimelineTrack& t) { return t.name == b.track; }))
+            return Log::Format("binding of track '{0}': timeline '{1}' has no track of that name", b.track,
+                               timeline->path());
+    }
+    return {};
+}
+
+void PlayableDirector::OnFieldsApplied()
+{
+    if (std::shared_ptr<TimelineAsset> timeline = authoredAsset_.Shared()) SetAsset(std::move(timeline));
+    for (const DirectorBinding& b : authoredBindings_)
+        if (GameObject* target = b.target.Get()) Bind(b.track, target);
 }
 
 void PlayableDirector::Bind(std::string_view trackName, GameObject* target)

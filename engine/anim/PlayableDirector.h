@@ -31,10 +31,17 @@
 // - Destroy-marked, it is stopped silently; no event is ever raised from a dead director.
 // - An exception escaping a handler raised by an advance is logged and the advance goes on; one
 //   escaping a handler of a direct Stop call reaches the caller (the rewind still happens).
+//
+// Authored ("Engine.PlayableDirector"): "playableAsset", the timeline asset file; "playOnAwake";
+// "wrapMode"; "bindings", rows of {"track": name, "target": object id}. Once the scene's objects
+// exist the asset is set (shared with the resources service, so a destroyed asset keeps playing
+// here until another is set) and the bindings bound, before any wake. A binding naming a track
+// the timeline lacks is a load error.
 
 #include "engine/anim/TimelineAsset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/data/AssetRef.h"
 
 #include <cstdint>
 #include <functional>
@@ -74,6 +81,18 @@ enum class WrapMode : std::int32_t
 };
 
 const char* ToString(PlayState state);
+
+// An authored track binding: every track named `track` drives `target`.
+struct DirectorBinding
+{
+    std::string track;
+    Handle<GameObject> target;
+    template <class V> void Fields(V& v)
+    {
+        v("track", track);
+        v("target", target);
+    }
+};
 
 class PlayableDirector : public Component
 {
@@ -115,9 +134,20 @@ public:
 
     template <class V> void Fields(V& v)
     {
+        v("playableAsset", authoredAsset_);
         v("playOnAwake", playOnAwake);
         v("wrapMode", wrapMode);
+        v("bindings", authoredBindings_);
     }
+    template <class A> static void Actions(A& actions)
+    {
+        actions.Add("Play", &PlayableDirector::Play);
+        actions.Add("Pause", &PlayableDirector::Pause);
+        actions.Add("Stop", &PlayableDirector::Stop);
+    }
+    // Checks the authored bindings against the authored timeline.
+    std::string Validate() const;
+    void OnFieldsApplied();
 
     void Awake() override;
     void OnEnable() override;
@@ -187,6 +217,8 @@ private:
     std::uint64_t bindingsVersion_ = 0;
 
     std::shared_ptr<const TimelineAsset> asset_;
+    AssetRef<TimelineAsset> authoredAsset_;
+    std::vector<DirectorBinding> authoredBindings_;
     std::vector<NamedTarget> targets_;
     std::vector<NamedSignal> signals_;
     TimelineSystem* system_ = nullptr; // a world service: outlives every director

@@ -1,6 +1,7 @@
 #include "engine/anim/TimelineAsset.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/AssetTypeRegistry.h"
 
 #include <cmath>
 
@@ -28,6 +29,8 @@ template <class Key> std::string CheckKeys(const std::vector<Key>& keys, const T
 }
 
 } // namespace
+
+TOKIS_ASSET(TimelineAsset, "Engine.TimelineAsset");
 
 std::string TimelineAsset::Validate() const
 {

@@ -6,8 +6,15 @@
 //
 // Tracks are bound by name: every track with the name a director binds drives that object.
 // An asset must not change while a director holds it; directors take it as shared const data.
+//
+// Authored as an asset file ("Engine.TimelineAsset"), checked by Validate when it is read:
+//
+//     {"type": "Engine.TimelineAsset", "fields": {"duration": 0.5,
+//      "tracks": [{"kind": 0, "name": "Logo", "ranges": [{"start": 0, "end": 0.25}]}],
+//      "signals": [{"time": 0.5, "name": "done"}]}}
 
 #include "engine/core/Math.h"
+#include "engine/data/SettingsAsset.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -127,7 +134,7 @@ struct AudioCue
     }
 };
 
-struct TimelineAsset
+struct TimelineAsset : SettingsAsset
 {
     double duration = 0;
     std::vector<TimelineTrack> tracks;
@@ -140,6 +147,7 @@ struct TimelineAsset
 
     template <class V> void Fields(V& v)
     {
+        SettingsAsset::Fields(v);
         v("duration", duration);
         v("tracks", tracks);
         v("signals", signals);

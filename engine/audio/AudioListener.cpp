@@ -3,9 +3,12 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/ComponentRegistry.h"
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(AudioListener, "Engine.AudioListener", 0);
 
 float AudioListener::volume(World& world)
 {

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/AssetTypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,9 @@
 
 namespace Engine
 {
+
+TOKIS_ASSET(AudioMixer, "Engine.AudioMixer");
+
 namespace
 {
 float ClampDb(float dB)
@@ -62,15 +66,88 @@ void AudioMixerSnapshot::TransitionTo(double seconds)
 
 std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name)
 {
-    return std::shared_ptr<AudioMixer>(new AudioMixer(std::move(name)));
+    auto mixer = std::make_shared<AudioMixer>();
+    mixer->SetName(std::move(name));
+    return mixer;
 }
 
-AudioMixer::AudioMixer(std::string name) : name_(std::move(name))
+AudioMixer::AudioMixer()
 {
     groups_.push_back(std::unique_ptr<AudioMixerGroup>(new AudioMixerGroup(*this, nullptr, "Master")));
 }
 
 AudioMixer::~AudioMixer() = default;
+
+std::shared_ptr<AudioMixer> AudioMixer::Self()
+{
+    std::shared_ptr<AudioMixer> self = SharedAsset(this);
+    if (!self)
+        throw std::logic_error(
+            "mixer '" + name() +
+            "' is owned by no std::shared_ptr; make it with AudioMixer::Create or load it");
+    return self;
+}
+
+std::string AudioMixer::Validate() const
+{
+    std::vector<std::string_view> groups{"Master"};
+    auto known = [&](std::string_view group)
+    { return std::find(groups.begin(), groups.end(), group) != groups.end(); };
+    for (const AudioMixerGroupSettings& g : authoredGroups_)
+    {
+        if (g.name.empty() || known(g.name)) return "group '" + g.name + "' needs a name of its own";
+        if (!known(g.parent))
+            return "group '" + g.name + "': its parent '" + g.parent + "' is not a group listed before it";
+        if (std::isnan(g.volume)) return "group '" + g.name + "': the volume is not a number";
+        groups.push_back(g.name);
+    }
+    for (std::size_t i = 0; i < authoredParameters_.size(); ++i)
+    {
+        const AudioMixerParameterSettings& p = authoredParameters_[i];
+        for (std::size_t j = 0; j < i; ++j)
+            if (authoredParameters_[j].name == p.name) return "parameter '" + p.name + "' is exposed twice";
+        if (p.name.empty()) return "exposed parameter " + std::to_string(i) + " needs a name";
+        if (!known(p.group))
+            return "parameter '" + p.name + "' exposes group '" + p.group + "', which the mixer lacks";
+    }
+    for (std::size_t i = 0; i < authoredSnapshots_.size(); ++i)
+    {
+        const AudioMixerSnapshotSettings& s = authoredSnapshots_[i];
+        for (std::size_t j = 0; j < i; ++j)
+            if (authoredSnapshots_[j].name == s.name) return "snapshot '" + s.name + "' is listed twice";
+        if (s.name.empty()) return "snapshot " + std::to_string(i) + " needs a name";
+        for (const AudioMixerGroupLevel& level : s.volumes)
+        {
+            if (!known(level.group))
+                return "snapshot '" + s.name + "' sets group '" + level.group + "', which the mixer lacks";
+            if (std::isnan(level.volume))
+                return "snapshot '" + s.name + "': the level of group '" + level.group + "' is not a number";
+        }
+    }
+    return {};
+}
+
+void AudioMixer::OnEnable()
+{
+    // Read files were validated; a run-time copy holds what its original held.
+    try
+    {
+        for (const AudioMixerGroupSettings& g : authoredGroups_)
+            AddGroupRaw(g.name, g.parent)->volumeDb_ = ClampDb(g.volume);
+        for (const AudioMixerParameterSettings& p : authoredParameters_)
+            ExposeVolume(p.name, p.group);
+        for (const AudioMixerSnapshotSettings& s : authoredSnapshots_)
+        {
+            AudioMixerSnapshot* snapshot = AddSnapshotRaw(s.name);
+            for (const AudioMixerGroupLevel& level : s.volumes)
+                snapshot->SetGroupVolume(level.group, level.volume);
+        }
+    }
+    catch (const std::invalid_argument& e)
+    {
+        Log::Error("Mixer '{0}' is built only in part: {1}", name(), e.what());
+    }
+}
 
 float AudioMixer::DbToLinear(float dB)
 {
@@ -87,25 +164,31 @@ AudioMixerGroup* AudioMixer::FindGroupRaw(std::string_view name) const
 
 std::shared_ptr<AudioMixerGroup> AudioMixer::master()
 {
-    return std::shared_ptr<AudioMixerGroup>(shared_from_this(), groups_.front().get());
+    return std::shared_ptr<AudioMixerGroup>(Self(), groups_.front().get());
+}
+
+AudioMixerGroup* AudioMixer::AddGroupRaw(std::string name, std::string_view parent)
+{
+    if (FindGroupRaw(name))
+        throw std::invalid_argument("mixer '" + this->name() + "' already has a group '" + name + "'");
+    AudioMixerGroup* p = FindGroupRaw(parent);
+    if (!p)
+        throw std::invalid_argument("mixer '" + this->name() + "' has no group '" + std::string(parent) +
+                                    "' to put '" + name + "' under");
+    groups_.push_back(std::unique_ptr<AudioMixerGroup>(new AudioMixerGroup(*this, p, std::move(name))));
+    return groups_.back().get();
 }
 
 std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(std::string name, std::string_view parent)
 {
-    if (FindGroupRaw(name))
-        throw std::invalid_argument("mixer '" + name_ + "' already has a group '" + name + "'");
-    AudioMixerGroup* p = FindGroupRaw(parent);
-    if (!p)
-        throw std::invalid_argument("mixer '" + name_ + "' has no group '" + std::string(parent) +
-                                    "' to put '" + name + "' under");
-    groups_.push_back(std::unique_ptr<AudioMixerGroup>(new AudioMixerGroup(*this, p, std::move(name))));
-    return std::shared_ptr<AudioMixerGroup>(shared_from_this(), groups_.back().get());
+    std::shared_ptr<AudioMixer> self = Self();
+    return std::shared_ptr<AudioMixerGroup>(std::move(self), AddGroupRaw(std::move(name), parent));
 }
 
 std::shared_ptr<AudioMixerGroup> AudioMixer::FindGroup(std::string_view name)
 {
     AudioMixerGroup* g = FindGroupRaw(name);
-    return g ? std::shared_ptr<AudioMixerGroup>(shared_from_this(), g) : nullptr;
+    return g ? std::shared_ptr<AudioMixerGroup>(Self(), g) : nullptr;
 }
 
 const AudioMixer::Parameter* AudioMixer::FindParameter(std::string_view name) const
@@ -118,10 +201,10 @@ const AudioMixer::Parameter* AudioMixer::FindParameter(std::string_view name) co
 void AudioMixer::ExposeVolume(std::string parameter, std::string_view group)
 {
     if (FindParameter(parameter))
-        throw std::invalid_argument("mixer '" + name_ + "' already exposes '" + parameter + "'");
+        throw std::invalid_argument("mixer '" + name() + "' already exposes '" + parameter + "'");
     AudioMixerGroup* g = FindGroupRaw(group);
     if (!g)
-        throw std::invalid_argument("mixer '" + name_ + "' has no group '" + std::string(group) +
+        throw std::invalid_argument("mixer '" + name() + "' has no group '" + std::string(group) +
                                     "' to expose as '" + parameter + "'");
     parameters_.push_back({std::move(parameter), g});
 }
@@ -131,12 +214,12 @@ bool AudioMixer::SetFloat(std::string_view parameter, float dB)
     const Parameter* p = FindParameter(parameter);
     if (!p)
     {
-        Log::Error("Mixer '{0}' has no exposed parameter '{1}'", name_, parameter);
+        Log::Error("Mixer '{0}' has no exposed parameter '{1}'", name(), parameter);
         return false;
     }
     if (std::isnan(dB))
     {
-        Log::Error("Mixer '{0}': parameter '{1}' cannot be set to NaN", name_, parameter);
+        Log::Error("Mixer '{0}': parameter '{1}' cannot be set to NaN", name(), parameter);
         return false;
     }
     p->group->volumeDb_ = ClampDb(dB);
@@ -157,7 +240,7 @@ bool AudioMixer::ClearFloat(std::string_view parameter)
     const Parameter* p = FindParameter(parameter);
     if (!p)
     {
-        Log::Error("Mixer '{0}' has no exposed parameter '{1}'", name_, parameter);
+        Log::Error("Mixer '{0}' has no exposed parameter '{1}'", name(), parameter);
         return false;
     }
     p->group->pinned_ = false;
@@ -166,18 +249,25 @@ bool AudioMixer::ClearFloat(std::string_view parameter)
     return true;
 }
 
+AudioMixerSnapshot* AudioMixer::AddSnapshotRaw(std::string name)
+{
+    for (const auto& s : snapshots_)
+        if (s->name() == name)
+            throw std::invalid_argument("mixer '" + this->name() + "' already has a snapshot '" + name + "'");
+    snapshots_.push_back(std::unique_ptr<AudioMixerSnapshot>(new AudioMixerSnapshot(*this, std::move(name))));
+    return snapshots_.back().get();
+}
+
 std::shared_ptr<AudioMixerSnapshot> AudioMixer::AddSnapshot(std::string name)
 {
-    if (FindSnapshot(name))
-        throw std::invalid_argument("mixer '" + name_ + "' already has a snapshot '" + name + "'");
-    snapshots_.push_back(std::unique_ptr<AudioMixerSnapshot>(new AudioMixerSnapshot(*this, std::move(name))));
-    return std::shared_ptr<AudioMixerSnapshot>(shared_from_this(), snapshots_.back().get());
+    std::shared_ptr<AudioMixer> self = Self();
+    return std::shared_ptr<AudioMixerSnapshot>(std::move(self), AddSnapshotRaw(std::move(name)));
 }
 
 std::shared_ptr<AudioMixerSnapshot> AudioMixer::FindSnapshot(std::string_view name)
 {
     for (const auto& s : snapshots_)
-        if (s->name() == name) return std::shared_ptr<AudioMixerSnapshot>(shared_from_this(), s.get());
+        if (s->name() == name) return std::shared_ptr<AudioMixerSnapshot>(Self(), s.get());
     return nullptr;
 }
 
@@ -187,7 +277,7 @@ void AudioMixer::TransitionToSnapshots(const std::vector<std::shared_ptr<AudioMi
     if (snapshots.size() != weights.size() || snapshots.empty())
     {
         Log::Error("Mixer '{0}': a blend needs one weight per snapshot, got {1} snapshots and {2} weights",
-                   name_, snapshots.size(), weights.size());
+                   name(), snapshots.size(), weights.size());
         return;
     }
     float total = 0;
@@ -195,13 +285,13 @@ void AudioMixer::TransitionToSnapshots(const std::vector<std::shared_ptr<AudioMi
     {
         if (!snapshots[i] || &snapshots[i]->audioMixer() != this)
         {
-            Log::Error("Mixer '{0}': snapshot {1} of the blend is missing or belongs to another mixer", name_,
-                       i);
+            Log::Error("Mixer '{0}': snapshot {1} of the blend is missing or belongs to another mixer",
+                       name(), i);
             return;
         }
         if (!(weights[i] >= 0) || !std::isfinite(weights[i]))
         {
-            Log::Error("Mixer '{0}': blend weight {1} is {2}; weights must be finite and >= 0", name_, i,
+            Log::Error("Mixer '{0}': blend weight {1} is {2}; weights must be finite and >= 0", name(), i,
                        weights[i]);
             return;
         }
@@ -209,7 +299,7 @@ void AudioMixer::TransitionToSnapshots(const std::vector<std::shared_ptr<AudioMi
     }
     if (total <= 0)
     {
-        Log::Error("Mixer '{0}': the blend weights are all zero", name_);
+        Log::Error("Mixer '{0}': the blend weights are all zero", name());
         return;
     }
     std::vector<std::pair<AudioMixerGroup*, float>> targets;
@@ -239,7 +329,7 @@ void AudioMixer::StartTransition(const std::vector<std::pair<AudioMixerGroup*, f
         if (!group->pinned_) transition_.moves.push_back({group, group->volumeDb_, level});
     if (std::isnan(seconds))
     {
-        Log::Error("Mixer '{0}': transition time is NaN; the snapshot is applied at once", name_);
+        Log::Error("Mixer '{0}': transition time is NaN; the snapshot is applied at once", name());
         seconds = 0;
     }
     if (seconds > 0 && !system_)
@@ -247,7 +337,7 @@ void AudioMixer::StartTransition(const std::vector<std::pair<AudioMixerGroup*, f
         Log::Error(
             "Mixer '{0}' is attached to no world's audio system, so its transition cannot run over time; "
             "the snapshot is applied at once (attach it with AudioSystem::For(world).Attach)",
-            name_);
+            name());
         seconds = 0;
     }
     if (seconds <= 0)

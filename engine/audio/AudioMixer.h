@@ -17,6 +17,22 @@
 // enabled or plays).
 // At a time scale of 0 a transition holds. A duration <= 0 applies the snapshot at once. A new
 // transition replaces the running one and starts from the current values.
+//
+// A mixer is an asset: made by Create, or read from an asset file that authors its groups (each
+// under "Master" unless it names a parent listed before it, with a starting volume in dB), its
+// exposed parameters and its snapshots, built when the asset is enabled:
+//
+//     {"type": "Engine.AudioMixer", "fields": {
+//      "groups": [{"name": "Music", "volume": -6}, {"name": "Stings", "parent": "Music"}],
+//      "exposedParameters": [{"name": "MasterVolume", "group": "Master"}],
+//      "snapshots": [{"name": "Gameplay", "volumes": [{"group": "Music", "volume": 0}]},
+//                    {"name": "Pause", "volumes": [{"group": "Music", "volume": -20}]}]}}
+//
+// Components refer to its groups and snapshots by AudioMixerGroupRef and AudioMixerSnapshotRef
+// (the mixer's file and a name). Groups and snapshots share ownership of their mixer, so a
+// destroyed mixer asset plays on for the sources routed through it.
+
+#include "engine/data/SettingsAsset.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,19 +87,66 @@ private:
     std::vector<std::pair<AudioMixerGroup*, float>> volumes_;
 };
 
-class AudioMixer : public std::enable_shared_from_this<AudioMixer>
+// The authored form of a mixer's parts.
+struct AudioMixerGroupSettings
+{
+    std::string name;
+    std::string parent = "Master";
+    float volume = 0; // dB
+    template <class V> void Fields(V& v)
+    {
+        v("name", name);
+        v("parent", parent);
+        v("volume", volume);
+    }
+};
+
+struct AudioMixerParameterSettings
+{
+    std::string name;
+    std::string group;
+    template <class V> void Fields(V& v)
+    {
+        v("name", name);
+        v("group", group);
+    }
+};
+
+struct AudioMixerGroupLevel
+{
+    std::string group;
+    float volume = 0; // dB
+    template <class V> void Fields(V& v)
+    {
+        v("group", group);
+        v("volume", volume);
+    }
+};
+
+struct AudioMixerSnapshotSettings
+{
+    std::string name;
+    std::vector<AudioMixerGroupLevel> volumes;
+    template <class V> void Fields(V& v)
+    {
+        v("name", name);
+        v("volumes", volumes);
+    }
+};
+
+class AudioMixer : public SettingsAsset
 {
 public:
     static constexpr float kSilentDb = -80;
     static constexpr float kMaxDb = 20;
 
-    // The new mixer has the group "Master".
+    // The new mixer has the group "Master". A mixer must be owned by a std::shared_ptr (Create,
+    // or the resources service) before its groups or snapshots are asked for.
+    AudioMixer();
     static std::shared_ptr<AudioMixer> Create(std::string name);
-    ~AudioMixer();
+    ~AudioMixer() override;
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
-
-    const std::string& name() const { return name_; }
 
     // Groups and snapshots share ownership of their mixer.
     std::shared_ptr<AudioMixerGroup> master();
@@ -117,6 +180,18 @@ public:
     void AdvanceTransition(std::int64_t frame, double scaledDelta);
     AudioSystem* system() const { return system_; }
 
+    template <class V> void Fields(V& v)
+    {
+        SettingsAsset::Fields(v);
+        v("groups", authoredGroups_);
+        v("exposedParameters", authoredParameters_);
+        v("snapshots", authoredSnapshots_);
+    }
+    // Checks the authored parts: names of their own, parents and groups that exist, levels that are numbers.
+    std::string Validate() const;
+    // Builds the authored parts.
+    void OnEnable() override;
+
 private:
     friend class AudioSystem;
     friend class AudioMixerSnapshot;
@@ -139,13 +214,17 @@ private:
         std::int64_t startFrame = 0;
     };
 
-    explicit AudioMixer(std::string name);
+    std::shared_ptr<AudioMixer> Self();
+    AudioMixerGroup* AddGroupRaw(std::string name, std::string_view parent);
+    AudioMixerSnapshot* AddSnapshotRaw(std::string name);
     AudioMixerGroup* FindGroupRaw(std::string_view name) const;
     const Parameter* FindParameter(std::string_view name) const;
     void StartTransition(const std::vector<std::pair<AudioMixerGroup*, float>>& targets, double seconds);
     void Apply(double progress);
 
-    std::string name_;
+    std::vector<AudioMixerGroupSettings> authoredGroups_;
+    std::vector<AudioMixerParameterSettings> authoredParameters_;
+    std::vector<AudioMixerSnapshotSettings> authoredSnapshots_;
     std::vector<std::unique_ptr<AudioMixerGroup>> groups_;
     std::vector<Parameter> parameters_;
     std::vector<std::unique_ptr<AudioMixerSnapshot>> snapshots_;

@@ -5,12 +5,21 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/ComponentRegistry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(AudioSource, "Engine.AudioSource", 0);
+
+void AudioSource::OnFieldsApplied()
+{
+    if (!authoredOutput_.empty()) outputAudioMixerGroup = authoredOutput_.Resolve();
+    if (!authoredClip_.empty()) SetClip(authoredClip_.Shared());
+}
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip)
 {
@@ -43,7 +52,7 @@ bool AudioSource::CanPlay(const char* what, const AudioClip* clip) const
 void AudioSource::StartVoice(const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot)
 {
     AudioSystem& audio = AudioSystem::For(world());
-    if (outputAudioMixerGroup) audio.Attach(outputAudioMixerGroup->audioMixer().shared_from_this());
+    if (outputAudioMixerGroup) audio.Attach(SharedAsset(&outputAudioMixerGroup->audioMixer()));
     Voice voice{clip, 0, world().frameCount()};
     if (oneShot)
         oneShots_.push_back(std::move(voice));
@@ -111,7 +120,7 @@ float AudioSource::EffectiveVolume(float volumeScale) const
 void AudioSource::OnEnable()
 {
     if (outputAudioMixerGroup)
-        AudioSystem::For(world()).Attach(outputAudioMixerGroup->audioMixer().shared_from_this());
+        AudioSystem::For(world()).Attach(SharedAsset(&outputAudioMixerGroup->audioMixer()));
     if (playOnAwake && clip_) Play();
 }
 

@@ -10,8 +10,16 @@
 //
 // `time` is the main voice's position in seconds, advanced by unscaled time times pitch (a
 // negative pitch holds the voice). `volume` is clamped to [0, 1] where it is used.
+//
+// Authored ("Engine.AudioSource"): the public fields by their names, "outputAudioMixerGroup" as
+// an AudioMixerGroupRef and "clip" as an Engine.AudioClip asset file; both are handed to the
+// source once the scene's objects exist, before any wake. Bindings can call Play, Stop, Pause
+// and UnPause.
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixerGroupRef.h"
 #include "engine/core/Component.h"
+#include "engine/data/AssetRef.h"
 
 #include <memory>
 #include <optional>
@@ -54,6 +62,26 @@ public:
     // The volume this source is heard at now, times `volumeScale`.
     float EffectiveVolume(float volumeScale = 1) const;
 
+    template <class V> void Fields(V& v)
+    {
+        v("volume", volume);
+        v("pitch", pitch);
+        v("panStereo", panStereo);
+        v("loop", loop);
+        v("mute", mute);
+        v("playOnAwake", playOnAwake);
+        v("outputAudioMixerGroup", authoredOutput_);
+        v("clip", authoredClip_);
+    }
+    template <class A> static void Actions(A& actions)
+    {
+        actions.Add("Play", &AudioSource::Play);
+        actions.Add("Stop", &AudioSource::Stop);
+        actions.Add("Pause", &AudioSource::Pause);
+        actions.Add("UnPause", &AudioSource::UnPause);
+    }
+    void OnFieldsApplied();
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -73,6 +101,8 @@ private:
     bool HasVoices() const { return main_.has_value() || !oneShots_.empty(); }
 
     std::shared_ptr<AudioClip> clip_;
+    AudioMixerGroupRef authoredOutput_;
+    AssetRef<AudioClip> authoredClip_;
     std::optional<Voice> main_;
     std::vector<Voice> oneShots_;
     bool paused_ = false;

@@ -5,9 +5,15 @@
 //
 // OnEnable runs once the asset has been read (or created at run time), OnDisable when it is
 // destroyed and at quit (after every scene's teardown).
+//
+// The Resources service holds its assets by shared ownership, so engine code whose run-time API
+// takes an asset as std::shared_ptr (a director's timeline, a renderer's material) can share a
+// loaded one with SharedAsset: destroying it then kills its handles and disables it, while the
+// memory lives on for the holders that still use it.
 
 #include "engine/core/Handle.h"
 
+#include <memory>
 #include <string>
 
 namespace Engine
@@ -15,7 +21,7 @@ namespace Engine
 
 class Resources;
 
-class Asset : public HandleTarget
+class Asset : public HandleTarget, public std::enable_shared_from_this<Asset>
 {
 public:
     Asset() = default;
@@ -41,5 +47,15 @@ private:
     std::string typeName_;
     bool enabled_ = false;
 };
+
+// The asset under shared ownership (the Resources service's, or the std::shared_ptr it was made
+// by); null for null and for an asset that no shared_ptr owns.
+template <class T> std::shared_ptr<T> SharedAsset(T* asset)
+{
+    if (!asset) return nullptr;
+    auto owner = asset->weak_from_this().lock();
+    if (!owner) return nullptr;
+    return std::shared_ptr<T>(std::move(owner), asset);
+}
 
 } // namespace Engine

@@ -4,7 +4,8 @@
 // and asset files resolve it when they are read (a missing asset or one of another type is a load
 // error); in JSON it is the path text, "" for none.
 //
-// The resolved asset is held weakly: once the asset is destroyed Get() is null.
+// The resolved asset is held weakly: once the asset is destroyed Get() is null. Shared() hands it
+// to code that keeps assets by std::shared_ptr.
 
 #include "engine/core/Handle.h"
 #include "engine/data/Asset.h"
@@ -34,6 +35,8 @@ public:
 
     const std::string& path() const { return path_; }
     T* Get() const { return handle_.Get(); }
+    // The live asset under shared ownership (SharedAsset); null when unset, dead or not shared.
+    std::shared_ptr<T> Shared() const { return SharedAsset(Get()); }
     T* operator->() const { return Get(); }
     // Liveness: refers to an asset that is loaded and not destroyed.
     explicit operator bool() const { return Get() != nullptr; }

@@ -13,6 +13,12 @@
 //
 // A registered type is default-constructible; its constructor must not reach for its object or
 // the world (scene files construct components before the old scene is torn down).
+//
+// A type whose authored fields need turning into run-time state once its object exists (a
+// label's parsed text, a rectangle's place from its anchored position, an asset reference handed
+// to the run-time holder) has `void OnFieldsApplied()`: scene and template builds call it for every
+// component they made, parents' first, after the objects and references exist and before
+// injection and wake. Code-made components never get it.
 
 #include "engine/core/Component.h"
 #include "engine/data/ActionList.h"
@@ -39,6 +45,7 @@ struct ComponentRegistration
     void (*readFields)(Component&, const nlohmann::ordered_json& fields, FieldReadContext& ctx) = nullptr;
     ActionTable actions; // "SetEnabled" first, then the type's own
     int order = 0;
+    void (*fieldsApplied)(Component&) = nullptr; // the type's OnFieldsApplied, if it has one
 };
 
 class ComponentRegistry
@@ -79,6 +86,8 @@ template <class T> const ComponentRegistration& ComponentRegistry::Register(std:
     entry->readFields = [](Component& c, const nlohmann::ordered_json& fields, FieldReadContext& ctx)
     { ReadFields(fields, static_cast<T&>(c), ctx); };
     entry->order = order;
+    if constexpr (requires(T & t) { t.OnFieldsApplied(); })
+        entry->fieldsApplied = [](Component& c) { static_cast<T&>(c).OnFieldsApplied(); };
     ActionList<T> actions(entry->actions);
     actions.Add("SetEnabled", &Component::SetEnabled);
     if constexpr (requires(ActionList<T> & a) { T::Actions(a); }) T::Actions(actions);

@@ -6,6 +6,9 @@
 // - Handle<T> fields hold the id of an object or component of the same file (0 for none), checked
 //   against T; AssetRef<T> fields hold an asset path, loaded and checked against T;
 //   EventBinding fields hold binding rows (EventBinding.h);
+// - a record (component, asset or nested record) with `std::string Validate() const` is checked
+//   once its fields read cleanly; a non-empty answer is a problem at the record's path. It must
+//   look at its own fields only (a component's object does not exist yet);
 // - every problem is collected with its file, object, component and field, and reading goes on
 //   with the next field, so one pass reports them all.
 // Members missing from the text keep the values the constructor gave.
@@ -21,6 +24,8 @@
 #include "engine/data/JsonTraits.h"
 #include "engine/data/SceneReferences.h"
 
+#include <concepts>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -64,6 +69,12 @@ template <class T> struct IsHandle : std::false_type
 {
 };
 template <class T> struct IsHandle<Handle<T>> : std::true_type
+{
+};
+template <class T> struct IsTextMap : std::false_type
+{
+};
+template <class T, class C, class A> struct IsTextMap<std::map<std::string, T, C, A>> : std::true_type
 {
 };
 template <class T> struct IsVector : std::false_type
@@ -140,12 +151,28 @@ private:
     std::size_t matched_ = 0;
 };
 
+// A record that checks itself once read: `std::string Validate() const`, empty when it is fine.
+template <class T>
+concept SelfValidating = requires(const T& record)
+{
+    {
+        record.Validate()
+        } -> std::convertible_to<std::string>;
+};
+
 template <class T> void ReadRecord(const nlohmann::ordered_json& in, T& record, FieldReadContext& ctx)
 {
     Json::Detail::RequireKind(in, ctx.path, nlohmann::ordered_json::value_t::object, "object");
-    StrictFieldReader reader(in, ctx);
-    if constexpr (HasFields<T>) record.Fields(reader);
-    reader.Finish();
+    const std::size_t before = ctx.problems->size();
+    {
+        StrictFieldReader reader(in, ctx);
+        if constexpr (HasFields<T>) record.Fields(reader);
+        reader.Finish();
+    }
+    // Only a record that read cleanly is checked as a whole: its fields are what the text says.
+    if constexpr (SelfValidating<T>)
+        if (ctx.problems->size() == before && !ctx.problems->full())
+            if (std::string error = record.Validate(); !error.empty()) ctx.Report(std::move(error));
 }
 
 template <class F> void ReadValue(const nlohmann::ordered_json& in, F& field, FieldReadContext& ctx)
@@ -181,6 +208,18 @@ template <class F> void ReadValue(const nlohmann::ordered_json& in, F& field, Fi
             ReadValue(in[i], list[i], ctx);
         }
         field = std::move(list);
+    }
+    else if constexpr (IsTextMap<F>::value)
+    {
+        // Keys are free text (property names); the values are read strictly.
+        Json::Detail::RequireKind(in, ctx.path, nlohmann::ordered_json::value_t::object, "object");
+        F map;
+        for (const auto& [key, value] : in.items())
+        {
+            auto scope = ctx.path.Field(key);
+            ReadValue(value, map[key], ctx);
+        }
+        field = std::move(map);
     }
     else if constexpr (HasFields<F>)
         ReadRecord(in, field, ctx);

@@ -2,8 +2,9 @@
 // How one C++ type is written to and read from JSON; the serialiser's customisation point.
 //
 // Built in: bool (true/false), every integer type (JSON integers), enums (their underlying integer; any
-// value in range is accepted, named or not), float and double, std::string, std::vector<T> (arrays) and
-// records with Fields (objects, members in the order the visitor lists them).
+// value in range is accepted, named or not), float and double, std::string, std::vector<T> (arrays),
+// std::map<std::string, T> (objects, one member per entry, written in key order) and records with
+// Fields (objects, members in the order the visitor lists them).
 //
 // Another type plugs in by specialising the template with two static functions:
 //
@@ -31,6 +32,7 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -225,6 +227,37 @@ template <class T, class Allocator> struct JsonTraits<std::vector<T, Allocator>>
             result.push_back(std::move(element));
         }
         list = std::move(result);
+    }
+};
+
+// Like arrays, the object replaces the whole map.
+template <class T, class Compare, class Allocator>
+struct JsonTraits<std::map<std::string, T, Compare, Allocator>>
+{
+    using Map = std::map<std::string, T, Compare, Allocator>;
+    static void Write(const Map& map, nlohmann::ordered_json& out, JsonPath& path)
+    {
+        Detail::CheckSerialisable<T>();
+        out = nlohmann::ordered_json::object();
+        for (const auto& [key, value] : map)
+        {
+            auto scope = path.Field(key);
+            JsonTraits<T>::Write(value, out[key], path);
+        }
+    }
+    static void Read(const nlohmann::ordered_json& in, Map& map, JsonPath& path)
+    {
+        Detail::CheckSerialisable<T>();
+        Detail::RequireKind(in, path, nlohmann::ordered_json::value_t::object, "object");
+        Map result;
+        for (const auto& [key, value] : in.items())
+        {
+            auto scope = path.Field(key);
+            T element{};
+            JsonTraits<T>::Read(value, element, path);
+            result.emplace(key, std::move(element));
+        }
+        map = std::move(result);
     }
 };
 

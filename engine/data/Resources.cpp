@@ -347,7 +347,7 @@ void Resources::Destroy(Asset* asset)
     Disable(asset);
     // Freed in the next main-thread work step: the caller (perhaps the asset itself) may still be
     // running on it.
-    std::shared_ptr<Asset> dying(std::move(*it));
+    std::shared_ptr<Asset> dying = std::move(*it);
     owned_.erase(it);
     world_.mainThread().Post([dying] {});
 }

@@ -14,6 +14,8 @@
 //   asset gets OnDisable; nothing loads afterwards.
 // - CreateInstance<T>() makes a run-time asset (OnEnable too); Instantiate(asset) a copy of every
 //   field, named "<name>(Clone)". Both are owned here and disabled at quit like loaded ones.
+// - Assets are owned by shared_ptr: SharedAsset(asset) shares one with code that holds assets that
+//   way; a destroyed asset's memory lives until its last sharer lets go.
 
 #include "engine/core/World.h"
 #include "engine/data/Asset.h"
@@ -83,7 +85,7 @@ private:
     World& world_;
     std::filesystem::path root_;
     const AssetTypeRegistry* assetTypes_ = &AssetTypeRegistry::Global();
-    std::vector<std::unique_ptr<Asset>> owned_; // in load order
+    std::vector<std::shared_ptr<Asset>> owned_; // in load order; shared, see SharedAsset
     std::unordered_map<std::string, Asset*> byPath_;
     bool quit_ = false;
 };

@@ -410,9 +410,10 @@ std::vector<GameObject*> PreparedScene::Build(World& world, GameObject* parent)
     if (built_) throw std::logic_error("PreparedScene::Build called twice for " + file_);
     built_ = true;
     std::vector<GameObject*> made(objects_.size(), nullptr);
+    std::vector<std::pair<Component*, const ComponentRegistration*>> attached;
     try
     {
-        BuildObjects(world, parent, made);
+        BuildObjects(world, parent, made, attached);
     }
     catch (...)
     {
@@ -423,10 +424,22 @@ std::vector<GameObject*> PreparedScene::Build(World& world, GameObject* parent)
     }
     for (const SceneReferences::Fixup& f : references_.fixups())
         f.assign(f.field, made[f.objectIndex]);
+    for (const auto& [component, type] : attached)
+        if (type->fieldsApplied && !component->IsDead()) try
+            {
+                type->fieldsApplied(*component);
+            }
+            catch (...)
+            {
+                Log::Exception(std::current_exception(),
+                               fmt::format("OnFieldsApplied of {} on '{}' in {}", type->name,
+                                           component->gameObject().name(), file_));
+            }
     return made;
 }
 
-void PreparedScene::BuildObjects(World& world, GameObject* parent, std::vector<GameObject*>& made)
+void PreparedScene::BuildObjects(World& world, GameObject* parent, std::vector<GameObject*>& made,
+                                 std::vector<std::pair<Component*, const ComponentRegistration*>>& toApply)
 {
     for (std::size_t i = 0; i < objects_.size(); ++i)
     {
@@ -449,6 +462,7 @@ void PreparedScene::BuildObjects(World& world, GameObject* parent, std::vector<G
                 throw std::runtime_error(
                     fmt::format("{}: a component of object {} could not be attached", file_, ObjectLabel(i)));
             if (!c.enabled) attached->SetEnabled(false);
+            toApply.emplace_back(attached, c.type);
         }
     }
 }

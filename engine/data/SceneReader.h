@@ -37,6 +37,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine
@@ -83,14 +84,16 @@ public:
     bool built() const { return built_; }
 
     // Creates the objects (roots under `parent`, or as roots of the world's active scene), attaches
-    // the components without running their lifecycle and fills the references to objects. Once
-    // only. Answers the objects in list order. Throws std::runtime_error when the world refuses an
-    // object (quitting, or the parent was destroyed).
+    // the components without running their lifecycle, fills the references to objects and calls
+    // each component's OnFieldsApplied (ComponentRegistry.h) in list order. Once only. Answers the objects in
+    // list order. Throws std::runtime_error when the world refuses an object (quitting, or the parent was
+    // destroyed).
     std::vector<GameObject*> Build(World& world, GameObject* parent);
 
 private:
     friend class SceneReader;
-    void BuildObjects(World& world, GameObject* parent, std::vector<GameObject*>& made);
+    void BuildObjects(World& world, GameObject* parent, std::vector<GameObject*>& made,
+                      std::vector<std::pair<Component*, const ComponentRegistration*>>& toApply);
 
     std::string file_;
     std::vector<PreparedObject> objects_;

@@ -2,6 +2,9 @@
 // The base of the project and scene contexts: an ordered list of installers and, once built, the
 // container they installed into. The container lives as long as the context component, so the
 // context's object is never destroyed on its own (it goes with its scene).
+//
+// Authored as "DI.ProjectContext" or "DI.SceneContext": "installers", the ids of installer
+// components in the order they run.
 
 #include "engine/core/Component.h"
 #include "engine/di/DiContainer.h"

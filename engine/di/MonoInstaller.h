@@ -22,6 +22,10 @@ public:
     // their authored references; one that needs its injected fields or the game's state to install
     // overrides this and lists its bindings by hand.
     virtual void DeclareBindings(BindingList& list);
+
+    // Installers are authored on their context's objects: a derived installer lists its fields
+    // after these (none), base first as every field visitor does.
+    template <class V> void Fields(V&) {}
 };
 
 } // namespace Engine::DI

@@ -2,12 +2,22 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Physics2D.h"
 
 #include <cmath>
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(Rigidbody2D, "Engine.Rigidbody2D", 0);
+
+std::string Rigidbody2D::Validate() const
+{
+    if (!(mass_ > 0) || !std::isfinite(mass_))
+        return "mass must be a finite number > 0, got " + std::to_string(mass_);
+    return {};
+}
 
 void Rigidbody2D::SetMass(float mass)
 {

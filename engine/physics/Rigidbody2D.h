@@ -6,9 +6,14 @@
 // own velocity; static bodies stay put. The body's object transform is the position: moving the
 // transform from outside teleports the body at the next step, and each step writes the new
 // position back (z kept). A body takes part while it is active-and-enabled.
+//
+// Authored ("Engine.Rigidbody2D"): bodyType (0 dynamic, 1 kinematic, 2 static), gravityScale,
+// velocity, mass (a finite number > 0).
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+
+#include <string>
 
 namespace Engine
 {
@@ -35,6 +40,15 @@ public:
     // 1 / mass for a dynamic body, else 0: what joints can move.
     float inverseMass() const { return bodyType == BodyType::Dynamic ? 1 / mass_ : 0; }
     Vec2 position() const;
+
+    template <class V> void Fields(V& v)
+    {
+        v("bodyType", bodyType);
+        v("gravityScale", gravityScale);
+        v("velocity", velocity);
+        v("mass", mass_);
+    }
+    std::string Validate() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -1,11 +1,14 @@
 #include "engine/physics/SpringJoint2D.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(SpringJoint2D, "Engine.SpringJoint2D", 0);
 
 Rigidbody2D* SpringJoint2D::attachedRigidbody() const
 {

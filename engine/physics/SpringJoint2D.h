@@ -10,6 +10,9 @@
 //
 // The joint needs a Rigidbody2D on its object; without one, or with a connected body that is set
 // but dead or inactive, it does nothing (the first is logged once).
+//
+// Authored ("Engine.SpringJoint2D"): the public fields by their names; connectedBody is the id
+// of a Rigidbody2D of the same file.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -33,6 +36,19 @@ public:
     float dampingRatio = 0;
     float spring = 0;
     float damper = 0;
+
+    template <class V> void Fields(V& v)
+    {
+        v("connectedBody", connectedBody);
+        v("anchor", anchor);
+        v("connectedAnchor", connectedAnchor);
+        v("distance", distance);
+        v("autoConfigureDistance", autoConfigureDistance);
+        v("frequency", frequency);
+        v("dampingRatio", dampingRatio);
+        v("spring", spring);
+        v("damper", damper);
+    }
 
     Rigidbody2D* attachedRigidbody() const;
     // Distance between the two anchor points now; 0 when the joint cannot act.

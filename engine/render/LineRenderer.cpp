@@ -2,9 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(LineRenderer, "Engine.LineRenderer", 0);
 
 void LineRenderer::SetPositionCount(int count)
 {

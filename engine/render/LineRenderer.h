@@ -25,6 +25,15 @@ public:
     Vec3 GetPosition(int index) const;
     const std::vector<Vec3>& positions() const { return positions_; }
 
+    template <class V> void Fields(V& v)
+    {
+        Renderer::Fields(v);
+        v("startWidth", startWidth);
+        v("endWidth", endWidth);
+        v("useWorldSpace", useWorldSpace);
+        v("positions", positions_);
+    }
+
 private:
     std::vector<Vec3> positions_;
 };

@@ -1,7 +1,12 @@
 #include "engine/render/Material.h"
 
+#include "engine/data/AssetTypeRegistry.h"
+
 namespace Engine
 {
+
+TOKIS_ASSET(Material, "Engine.Material");
+
 namespace
 {
 template <class M, class V> void Put(M& map, std::string_view key, V value)

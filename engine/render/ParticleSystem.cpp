@@ -1,10 +1,13 @@
 #include "engine/render/ParticleSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/render/ParticleSystemRenderer.h"
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(ParticleSystem, "Engine.ParticleSystem", 0);
 
 void ParticleSystem::Play()
 {

@@ -21,6 +21,13 @@ public:
     // The ParticleSystemRenderer on the same object, or null.
     ParticleSystemRenderer* renderer() const;
 
+    template <class V> void Fields(V& v) { v("playOnAwake", playOnAwake); }
+    template <class A> static void Actions(A& actions)
+    {
+        actions.Add("Play", &ParticleSystem::Play);
+        actions.Add("Stop", &ParticleSystem::Stop);
+    }
+
     void OnEnable() override;
     void OnDisable() override;
 

@@ -1,5 +1,6 @@
 #pragma once
 // The renderer beside a ParticleSystem, holding the material its particles would be drawn with.
+// Authored with the Renderer fields.
 
 #include "engine/render/Renderer.h"
 

@@ -1,19 +1,19 @@
 #pragma once
 // A named post-processing setup; a shared asset that volumes point at. It carries no effects.
+// Authored as a file named after the profile: {"type": "Engine.PostProcessProfile"}.
+
+#include "engine/data/SettingsAsset.h"
 
 #include <string>
 
 namespace Engine
 {
 
-class PostProcessProfile
+class PostProcessProfile : public SettingsAsset
 {
 public:
-    explicit PostProcessProfile(std::string name) : name_(std::move(name)) {}
-    const std::string& name() const { return name_; }
-
-private:
-    std::string name_;
+    PostProcessProfile() = default;
+    explicit PostProcessProfile(std::string name) { SetName(std::move(name)); }
 };
 
 } // namespace Engine

@@ -5,6 +5,11 @@
 namespace Engine
 {
 
+void Renderer::OnFieldsApplied()
+{
+    if (!authoredMaterial_.empty()) SetSharedMaterial(authoredMaterial_.Shared());
+}
+
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material)
 {
     material_ = std::move(material);

@@ -6,15 +6,18 @@
 // set it is replaced by a copy named "<name> (Instance)" (changes then touch this renderer only);
 // later accesses return that copy. SetMaterial makes the given material the renderer's own, with
 // no copy. Without a material, both are null.
+//
+// Authored (by the renderers deriving from it): "sortingOrder" and "sharedMaterial", an
+// Engine.Material asset file set as the shared material once the scene's objects exist.
 
 #include "engine/core/Component.h"
+#include "engine/data/AssetRef.h"
+#include "engine/render/Material.h"
 
 #include <memory>
 
 namespace Engine
 {
-
-class Material;
 
 class Renderer : public Component
 {
@@ -28,7 +31,15 @@ public:
     // The renderer holds a material of its own (a copy made by material(), or one set by SetMaterial).
     bool hasOwnMaterial() const { return own_; }
 
+    template <class V> void Fields(V& v)
+    {
+        v("sortingOrder", sortingOrder);
+        v("sharedMaterial", authoredMaterial_);
+    }
+    void OnFieldsApplied();
+
 private:
+    AssetRef<Material> authoredMaterial_;
     std::shared_ptr<Material> material_;
     bool own_ = false;
 };

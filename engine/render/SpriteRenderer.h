@@ -15,6 +15,13 @@ public:
     std::string sprite;
     Color color;
 
+    template <class V> void Fields(V& v)
+    {
+        Renderer::Fields(v);
+        v("sprite", sprite);
+        v("color", color);
+    }
+
     float GetAlpha() const override { return color.a; }
     void SetAlpha(float alpha) override { color.a = alpha; }
 };

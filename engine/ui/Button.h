@@ -2,9 +2,14 @@
 // A clickable control: a click on it (see EventSystem) raises onClick while it is interactable.
 // A button that is not interactable still takes the pointer (nothing under it gets the click);
 // it just does nothing.
+//
+// Authored ("Engine.Button"): "interactable", and "onClick", binding rows (EventBinding.h) that
+// become onClick's authored listeners: they run before every run-time listener, and stop with the
+// button. Bindings can call SetInteractable (bool).
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/data/EventBinding.h"
 #include "engine/ui/PointerHandlers.h"
 
 namespace Engine
@@ -21,8 +26,20 @@ public:
 
     void OnPointerClick(const PointerEventData& e) override;
 
+    template <class V> void Fields(V& v)
+    {
+        v("interactable", interactable_);
+        v("onClick", authoredOnClick_);
+    }
+    template <class A> static void Actions(A& actions)
+    {
+        actions.Add("SetInteractable", &Button::SetInteractable);
+    }
+    void OnFieldsApplied();
+
 private:
     bool interactable_ = true;
+    EventBinding authoredOnClick_;
 };
 
 } // namespace Engine

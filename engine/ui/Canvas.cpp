@@ -1,12 +1,15 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(Canvas, "Engine.Canvas", 0);
 
 void Canvas::ForceUpdateCanvases(World& world)
 {

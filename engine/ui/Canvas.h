@@ -6,6 +6,8 @@
 // A root canvas covers the screen: when it wakes it gets a RectTransform if it has none, anchored
 // to the screen's corners. A canvas waking also brings up its world's EventSystem, so whatever
 // it shows takes the pointer.
+//
+// Authored ("Engine.Canvas"): "sortOrder".
 
 #include "engine/core/Component.h"
 
@@ -22,6 +24,8 @@ public:
 
     // Brings every canvas of the world up to date now: the pending layout rebuilds run.
     static void ForceUpdateCanvases(World& world);
+
+    template <class V> void Fields(V& v) { v("sortOrder", sortOrder_); }
 
     void Awake() override;
 

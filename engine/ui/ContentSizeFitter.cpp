@@ -1,11 +1,14 @@
 #include "engine/ui/ContentSizeFitter.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(ContentSizeFitter, "Engine.ContentSizeFitter", 0);
 
 void ContentSizeFitter::SetFit(FitMode horizontal, FitMode vertical)
 {

@@ -3,6 +3,8 @@
 // hit it. A graphic is hit where its object's RectTransform covers the point, when it is active
 // and enabled, is a raycast target, sits under an enabled canvas, and its own test (an image's
 // alpha threshold) lets the point through.
+//
+// Authored (by the graphics deriving from it): "color", "raycastTarget".
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -36,6 +38,12 @@ public:
     {
         (void)size;
         return false;
+    }
+
+    template <class V> void Fields(V& v)
+    {
+        v("color", color_);
+        v("raycastTarget", raycastTarget_);
     }
 
 private:

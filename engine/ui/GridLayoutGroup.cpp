@@ -1,10 +1,15 @@
 #include "engine/ui/GridLayoutGroup.h"
 
+#include "engine/data/ComponentRegistry.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(GridLayoutGroup, "Engine.GridLayoutGroup", 0);
+
 namespace
 {
 int CeilDiv(int a, int b)
@@ -12,6 +17,13 @@ int CeilDiv(int a, int b)
     return b <= 0 ? a : (a + b - 1) / b;
 }
 } // namespace
+
+std::string GridLayoutGroup::Validate() const
+{
+    if (constraintCount_ < 1)
+        return "constraintCount must be at least 1, got " + std::to_string(constraintCount_);
+    return {};
+}
 
 void GridLayoutGroup::SetCellSize(Vec2 size)
 {

@@ -4,8 +4,13 @@
 //
 // Columns: with a fixed column count, that many (fewer when there are fewer children); with a
 // fixed row count, as many as the children need; flexible, as many as fit the width.
+//
+// Authored ("Engine.GridLayoutGroup"): the LayoutGroup fields, then cellSize, spacing,
+// constraint (0 flexible, 1 fixed column count, 2 fixed row count), constraintCount (>= 1).
 
 #include "engine/ui/LayoutGroup.h"
+
+#include <string>
 
 namespace Engine
 {
@@ -28,6 +33,16 @@ public:
     int constraintCount() const { return constraintCount_; }
     // A count below 1 is taken as 1.
     void SetConstraint(GridConstraint constraint, int count = 1);
+
+    template <class V> void Fields(V& v)
+    {
+        LayoutGroup::Fields(v);
+        v("cellSize", cellSize_);
+        v("spacing", spacing_);
+        v("constraint", constraint_);
+        v("constraintCount", constraintCount_);
+    }
+    std::string Validate() const;
 
     void Arrange() override;
     float PreferredSize(RectAxis axis) const override;

@@ -1,11 +1,14 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 
+#include "engine/data/ComponentRegistry.h"
 #include "engine/ui/LayoutUtility.h"
 
 #include <algorithm>
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(HorizontalLayoutGroup, "Engine.HorizontalLayoutGroup", 0);
 
 void HorizontalLayoutGroup::SetSpacing(float s)
 {

@@ -7,6 +7,9 @@
 // moves the whole row by the alignment. Space missing shrinks controlled children toward 0.
 // Across, a controlled child gets its preferred height (the full inner height when heights are
 // forced to expand); every child is placed in the inner height by the alignment.
+//
+// Authored ("Engine.HorizontalLayoutGroup"): the LayoutGroup fields, then spacing,
+// childControlWidth, childControlHeight, childForceExpandWidth, childForceExpandHeight.
 
 #include "engine/ui/LayoutGroup.h"
 
@@ -24,6 +27,16 @@ public:
     bool childForceExpandHeight() const { return expandHeight_; }
     void SetChildControl(bool width, bool height);
     void SetChildForceExpand(bool width, bool height);
+
+    template <class V> void Fields(V& v)
+    {
+        LayoutGroup::Fields(v);
+        v("spacing", spacing_);
+        v("childControlWidth", controlWidth_);
+        v("childControlHeight", controlHeight_);
+        v("childForceExpandWidth", expandWidth_);
+        v("childForceExpandHeight", expandHeight_);
+    }
 
     void Arrange() override;
     float PreferredSize(RectAxis axis) const override;

@@ -2,11 +2,21 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteTable.h"
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(Image, "Engine.Image", 0);
+
+std::string Image::Validate() const
+{
+    if (!(fillAmount_ >= 0 && fillAmount_ <= 1))
+        return Log::Format("fillAmount must lie in [0, 1], got {0}", fillAmount_);
+    return {};
+}
 
 void Image::SetNativeSize()
 {

@@ -2,6 +2,10 @@
 // A sprite drawn in its RectTransform, named by its asset id. Filled images show only the part
 // `fillAmount` of the way along the fill method. With an alpha hit-test threshold above 0, a
 // pointer hits the image only where the sprite's alpha (from the SpriteTable) reaches it.
+//
+// Authored ("Engine.Image"): the Graphic fields, then sprite, type (0 simple, 1 filled),
+// fillMethod (0 horizontal, 1 vertical, 2 radial 360), fillAmount (0 to 1), preserveAspect,
+// alphaHitTestMinimumThreshold.
 
 #include "engine/ui/Graphic.h"
 
@@ -48,6 +52,18 @@ public:
     // Where the sprite is drawn, in screen pixels: the world rect, or, with the aspect kept, the
     // largest part of it with the sprite's aspect, placed by the pivot.
     Rect DrawnRect() const;
+
+    template <class V> void Fields(V& v)
+    {
+        Graphic::Fields(v);
+        v("sprite", sprite_);
+        v("type", type_);
+        v("fillMethod", fillMethod_);
+        v("fillAmount", fillAmount_);
+        v("preserveAspect", preserveAspect_);
+        v("alphaHitTestMinimumThreshold", alphaThreshold_);
+    }
+    std::string Validate() const;
 
     bool IsRaycastLocationValid(Vec2 screenPoint) const override;
     bool PreferredSize(Vec2& size) const override;

@@ -1,11 +1,14 @@
 #include "engine/ui/LayoutElement.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(LayoutElement, "Engine.LayoutElement", 0);
 
 void LayoutElement::SetIgnoreLayout(bool on)
 {

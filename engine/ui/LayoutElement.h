@@ -1,6 +1,7 @@
 #pragma once
 // Per-object overrides for layout: leave the parent's layout group alone (ignoreLayout), or ask
 // for a preferred size (negative: not set, the content decides).
+// Authored ("Engine.LayoutElement"): ignoreLayout, preferredWidth, preferredHeight.
 
 #include "engine/core/Component.h"
 
@@ -16,6 +17,13 @@ public:
     float preferredHeight() const { return preferredHeight_; }
     void SetPreferredWidth(float w);
     void SetPreferredHeight(float h);
+
+    template <class V> void Fields(V& v)
+    {
+        v("ignoreLayout", ignoreLayout_);
+        v("preferredWidth", preferredWidth_);
+        v("preferredHeight", preferredHeight_);
+    }
 
     void OnEnable() override { SetDirty(); }
     void OnDisable() override { SetDirty(); }

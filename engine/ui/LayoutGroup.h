@@ -6,6 +6,9 @@
 // Layout runs in the frame's layout step for the roots marked dirty (a group marks itself when
 // enabled, disabled or changed; a child when its RectTransform is enabled, disabled or resized),
 // or at once through LayoutRebuilder::ForceRebuildLayoutImmediate.
+//
+// Authored (by the groups deriving from it): "padding" {left, right, top, bottom} and
+// "childAlignment" (0 upper left ... 8 lower right, row by row).
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -22,6 +25,13 @@ struct RectPadding
     float left = 0, right = 0, top = 0, bottom = 0;
     float horizontal() const { return left + right; }
     float vertical() const { return top + bottom; }
+    template <class V> void Fields(V& v)
+    {
+        v("left", left);
+        v("right", right);
+        v("top", top);
+        v("bottom", bottom);
+    }
 };
 
 class LayoutGroup : public Component
@@ -42,6 +52,12 @@ public:
 
     void OnEnable() override { SetDirty(); }
     void OnDisable() override { SetDirty(); }
+
+    template <class V> void Fields(V& v)
+    {
+        v("padding", padding_);
+        v("childAlignment", childAlignment_);
+    }
 
 protected:
     std::vector<RectTransform*> LayoutChildren() const;

@@ -2,11 +2,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Screen.h"
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(RectTransform, "Engine.RectTransform", 0);
+
 namespace
 {
 Vec2 Mul(Vec2 a, Vec2 b)
@@ -84,6 +88,12 @@ void RectTransform::SetLocal(Vec2 xy)
     Vec3& p = gameObject().transform().localPosition;
     p.x = xy.x;
     p.y = xy.y;
+}
+
+void RectTransform::OnFieldsApplied()
+{
+    // The parent's size and pivot come from its fields, so the order of the calls does not matter.
+    SetLocal(AnchorReference(ParentFrame()) + authoredAnchoredPosition_);
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 v)

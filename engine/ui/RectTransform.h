@@ -11,6 +11,10 @@
 // Sizes: size = (anchorMax - anchorMin) * parent size + sizeDelta. Offsets: offsetMin is the
 // lower-left corner relative to the lower-left anchor, offsetMax the upper-right corner relative
 // to the upper-right anchor. Screen and world rectangles are in screen pixels, origin bottom-left.
+//
+// Authored ("Engine.RectTransform"): anchorMin, anchorMax, pivot, sizeDelta and anchoredPosition
+// (default 0, 0). In scene files the anchored position is what places the object: once the
+// objects exist the transform's local x and y are worked out from it (its z is kept).
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -69,6 +73,17 @@ public:
     // The rectangle of the parent object, or null when this is the root of a UI tree.
     RectTransform* parentRect() const;
 
+    template <class V> void Fields(V& v)
+    {
+        v("anchorMin", anchorMin_);
+        v("anchorMax", anchorMax_);
+        v("pivot", pivot_);
+        v("sizeDelta", sizeDelta_);
+        v("anchoredPosition", authoredAnchoredPosition_);
+    }
+    // Places the object by the authored anchored position.
+    void OnFieldsApplied();
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -93,6 +108,7 @@ private:
     Vec2 anchorMax_{0.5f, 0.5f};
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 sizeDelta_{100, 100};
+    Vec2 authoredAnchoredPosition_;
 
     friend class Screen;
 };

@@ -2,11 +2,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 
 #include <cmath>
 
 namespace Engine
 {
+
+TOKIS_COMPONENT(ScrollRect, "Engine.ScrollRect", 0);
+
 namespace
 {
 float Min(const Rect& r, int axis)

@@ -4,6 +4,9 @@
 // viewport's left (bottom) edge, 1 its right (top) edge on the viewport's right (top) edge.
 // Content no larger than the viewport reads 0, or 1 when its edge lies left of (below) the
 // viewport's.
+//
+// Authored ("Engine.ScrollRect"): content and viewport (ids of RectTransforms of the same file),
+// horizontal, vertical.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -33,6 +36,14 @@ public:
     // Moves the content; values outside 0..1 move it past the ends.
     void SetHorizontalNormalizedPosition(float value) { SetNormalizedPosition(0, value); }
     void SetVerticalNormalizedPosition(float value) { SetNormalizedPosition(1, value); }
+
+    template <class V> void Fields(V& v)
+    {
+        v("content", content_);
+        v("viewport", viewport_);
+        v("horizontal", horizontal_);
+        v("vertical", vertical_);
+    }
 
 private:
     float NormalizedPosition(int axis) const;

@@ -2,15 +2,30 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 
 #include <algorithm>
 
 namespace Engine
 {
 
+TOKIS_COMPONENT(Text, "Engine.Text", 0);
+
 void Text::SetText(std::string text)
 {
     text_ = std::move(text);
+    parsed_ = richText_ ? RichText::Parse(text_) : RichText::Plain(text_);
+}
+
+std::string Text::Validate() const
+{
+    if (fontSizeMin_ > fontSizeMax_)
+        return Log::Format("fontSizeMin {0} is above fontSizeMax {1}", fontSizeMin_, fontSizeMax_);
+    return {};
+}
+
+void Text::OnFieldsApplied()
+{
     parsed_ = richText_ ? RichText::Parse(text_) : RichText::Plain(text_);
 }
 

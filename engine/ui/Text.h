@@ -1,6 +1,10 @@
 #pragma once
 // A label. With rich text on (the default), the text's tags are parsed into plain text and styled
 // runs (see RichText.h). Auto-size keeps the font size the renderer picks between the bounds.
+//
+// Authored ("Engine.Text"): the Graphic fields, then text, font, fontSize, fontSizeMin,
+// fontSizeMax (not below the minimum), alignment (0 upper left ... 8 lower right, row by row),
+// richText, autoSize.
 
 #include "engine/ui/Alignment.h"
 #include "engine/ui/Graphic.h"
@@ -41,6 +45,22 @@ public:
     // Until fonts are measured by the render back end, a glyph is taken as half an em wide and a
     // line as 1.2 em high, at the font size (the upper bound when auto-sizing).
     bool PreferredSize(Vec2& size) const override;
+
+    template <class V> void Fields(V& v)
+    {
+        Graphic::Fields(v);
+        v("text", text_);
+        v("font", font_);
+        v("fontSize", fontSize_);
+        v("fontSizeMin", fontSizeMin_);
+        v("fontSizeMax", fontSizeMax_);
+        v("alignment", alignment_);
+        v("richText", richText_);
+        v("autoSize", autoSize_);
+    }
+    std::string Validate() const;
+    // Parses the authored text.
+    void OnFieldsApplied();
 
 private:
     std::string text_;

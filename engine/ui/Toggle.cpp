@@ -1,7 +1,16 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/data/ComponentRegistry.h"
+
 namespace Engine
 {
+
+TOKIS_COMPONENT(Toggle, "Engine.Toggle", 0);
+
+void Toggle::OnFieldsApplied()
+{
+    if (!authoredOnValueChanged_.empty()) authoredOnValueChanged_.AttachTo(onValueChanged, this);
+}
 
 void Toggle::SetIsOn(bool on)
 {

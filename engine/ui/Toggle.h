@@ -1,9 +1,14 @@
 #pragma once
 // An on/off control: a click while interactable flips it. onValueChanged is raised with the new
 // value whenever the value changes through a click or SetIsOn.
+//
+// Authored ("Engine.Toggle"): "isOn", "interactable", and "onValueChanged", binding rows run
+// before the run-time listeners (they get no argument: each row has its own). Bindings can call
+// SetIsOn and SetInteractable (bool).
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/data/EventBinding.h"
 #include "engine/ui/PointerHandlers.h"
 
 namespace Engine
@@ -22,9 +27,23 @@ public:
 
     void OnPointerClick(const PointerEventData& e) override;
 
+    template <class V> void Fields(V& v)
+    {
+        v("isOn", isOn_);
+        v("interactable", interactable_);
+        v("onValueChanged", authoredOnValueChanged_);
+    }
+    template <class A> static void Actions(A& actions)
+    {
+        actions.Add("SetIsOn", &Toggle::SetIsOn);
+        actions.Add("SetInteractable", &Toggle::SetInteractable);
+    }
+    void OnFieldsApplied();
+
 private:
     bool isOn_ = false;
     bool interactable_ = true;
+    EventBinding authoredOnValueChanged_;
 };
 
 } // namespace Engine
