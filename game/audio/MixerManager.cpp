@@ -30,7 +30,8 @@ void MixerManager::SelectMixerSnapshot(bool isPaused)
         return;
     }
     // Transitions advance on the clock of the world the mixer is attached to.
-    Engine::AudioSystem::For(world()).Attach(snapshot->audioMixer().shared_from_this());
+    Engine::AudioSystem::For(world()).Attach(
+        std::static_pointer_cast<Engine::AudioMixer>(snapshot->audioMixer().shared_from_this()));
     snapshot->TransitionTo(m_TransitionTime);
 }
 
