@@ -9,6 +9,10 @@
 
 #include <deque>
 
+namespace Gameplay
+{
+class LevelManager;
+}
 namespace Progression
 {
 class ProgressionManager;
@@ -23,10 +27,12 @@ class LevelInstaller : public Engine::DI::MonoInstaller
 public:
     static constexpr const char* kNonStandardName = "GameplayScene has non standard name";
 
+    Engine::Handle<Gameplay::LevelManager> levelManager;
     Engine::Handle<Progression::ProgressionManager> progressionManager;
     Progression::SceneBindPersistence* bindPersistence = nullptr;
     Progression::PartProgressionData* playedPart = &emptyPart_;
 
+    template <class V> void Fields(V& v) { v("levelManager", levelManager); }
     template <class I> void InjectFields(I& in)
     {
         in.Required("progressionManager", progressionManager);
