@@ -62,17 +62,14 @@ template <class T> struct IsAssetRef<AssetRef<T>> : std::true_type
 
 template <class T> AssetRef<T>::AssetRef(T* asset) : handle_(asset)
 {
-    if (asset)
-        path_ = asset->path();
+    if (asset) path_ = asset->path();
 }
 
 template <class T> T* AssetRef<T>::Resolve(Resources& resources, std::string* error)
 {
-    if (T* live = Get())
-        return live;
+    if (T* live = Get()) return live;
     handle_.Reset();
-    if (path_.empty())
-        return nullptr;
+    if (path_.empty()) return nullptr;
     T* asset = dynamic_cast<T*>(Detail::LoadAssetFile(resources, path_, error));
     handle_ = Handle<T>(asset);
     return asset;

@@ -76,14 +76,12 @@ template <class T> const ComponentRegistration& ComponentRegistry::Register(std:
     entry->typeInfo = &TypeInfoOf<T>();
     entry->type = &typeid(T);
     entry->create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
-    entry->readFields = [](Component& c, const nlohmann::ordered_json& fields, FieldReadContext& ctx) {
-        ReadFields(fields, static_cast<T&>(c), ctx);
-    };
+    entry->readFields = [](Component& c, const nlohmann::ordered_json& fields, FieldReadContext& ctx)
+    { ReadFields(fields, static_cast<T&>(c), ctx); };
     entry->order = order;
     ActionList<T> actions(entry->actions);
     actions.Add("SetEnabled", &Component::SetEnabled);
-    if constexpr (requires(ActionList<T>& a) { T::Actions(a); })
-        T::Actions(actions);
+    if constexpr (requires(ActionList<T> & a) { T::Actions(a); }) T::Actions(actions);
     const ComponentRegistration& kept = Insert(std::move(entry));
     if (*kept.type == typeid(T))
     {
@@ -104,6 +102,6 @@ template <class T> struct ComponentRegistrar
 
 } // namespace Engine
 
-#define TOKIS_COMPONENT(Type, Name, Order)                                                                 \
+#define TOKIS_COMPONENT(Type, Name, Order)                                                                   \
     static const ::Engine::ComponentRegistrar<Type> TOKIS_REGISTRATION_CONCAT(tokisComponentRegistrar_,      \
                                                                               __LINE__)(Name, Order)

@@ -73,8 +73,7 @@ Resources::Resources(World& world) : world_(world)
 Resources::~Resources()
 {
     world_.RemoveSystem(this);
-    if (!quit_)
-        DisableAll();
+    if (!quit_) DisableAll();
 }
 
 void Resources::DisableAll()
@@ -84,8 +83,7 @@ void Resources::DisableAll()
     for (const auto& a : owned_)
         assets.push_back(a.get());
     for (Asset* a : assets)
-        if (!a->IsDead())
-            Disable(a);
+        if (!a->IsDead()) Disable(a);
 }
 
 void Resources::SetContentRoot(std::filesystem::path root)
@@ -96,8 +94,7 @@ void Resources::SetContentRoot(std::filesystem::path root)
 bool Resources::ReadContentText(std::string_view contentPath, std::string& text, std::string& error) const
 {
     std::string normal;
-    if (!CheckedRelative(contentPath, normal, error))
-        return false;
+    if (!CheckedRelative(contentPath, normal, error)) return false;
     if (root_.empty())
     {
         error = fmt::format("file '{}' cannot be read: no content folder is set", normal);
@@ -145,8 +142,7 @@ Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fit
     }
     for (const Extension& ext : kExtensions)
     {
-        if (!(ext.kind & kinds))
-            continue;
+        if (!(ext.kind & kinds)) continue;
         std::string contentPath = "Resources/" + normal + ext.text;
         Asset* asset = nullptr;
         if (auto it = byPath_.find(contentPath); it != byPath_.end())
@@ -164,8 +160,7 @@ Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fit
                 continue;
             }
         }
-        if (fits(asset))
-            return asset;
+        if (fits(asset)) return asset;
     }
     return nullptr;
 }
@@ -186,7 +181,10 @@ Asset* Resources::LoadFile(std::string_view contentPath, ContentProblems& proble
     std::string normal, message;
     if (quit_)
     {
-        problems.Add({std::string(contentPath), {}, {}, {},
+        problems.Add({std::string(contentPath),
+                      {},
+                      {},
+                      {},
                       fmt::format("asset '{}' not loaded: the application is quitting", contentPath)});
         return nullptr;
     }
@@ -195,25 +193,24 @@ Asset* Resources::LoadFile(std::string_view contentPath, ContentProblems& proble
         problems.Add({std::string(contentPath), {}, {}, {}, message});
         return nullptr;
     }
-    if (auto it = byPath_.find(normal); it != byPath_.end())
-        return it->second;
+    if (auto it = byPath_.find(normal); it != byPath_.end()) return it->second;
     return Read(normal, problems);
 }
 
 Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems)
 {
-    auto fail = [&](std::string message) -> Asset* {
+    auto fail = [&](std::string message) -> Asset*
+    {
         problems.Add({contentPath, {}, {}, {}, std::move(message)});
         return nullptr;
     };
     std::string extension = std::filesystem::path(contentPath).extension().string();
     unsigned kind = 0;
     for (const Extension& ext : kExtensions)
-        if (extension == ext.text)
-            kind = ext.kind;
+        if (extension == ext.text) kind = ext.kind;
     if (kind == 0)
-        return fail(fmt::format("asset '{}' is of no known kind (.asset, .template, .bytes, .txt, .tsv, .json)",
-                                contentPath));
+        return fail(fmt::format(
+            "asset '{}' is of no known kind (.asset, .template, .bytes, .txt, .tsv, .json)", contentPath));
     std::string text, error;
     if (!ReadContentText(contentPath, text, error))
         return fail(fmt::format("asset '{}' not found", contentPath));
@@ -247,14 +244,14 @@ Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems
     {
         for (const auto& [key, value] : document.items())
             if (key != "type" && key != "fields")
-                return fail(fmt::format("unknown member '{}' (an asset file has \"type\" and \"fields\")", key));
+                return fail(
+                    fmt::format("unknown member '{}' (an asset file has \"type\" and \"fields\")", key));
         auto typeIt = document.find("type");
         if (typeIt == document.end() || !typeIt->is_string())
             return fail("an asset file needs a \"type\" naming a registered asset type");
         const std::string& typeName = typeIt->get_ref<const std::string&>();
         type = assetTypes_->Find(typeName);
-        if (!type)
-            return fail(fmt::format("unknown asset type '{}'", typeName));
+        if (!type) return fail(fmt::format("unknown asset type '{}'", typeName));
         made = type->create();
     }
 
@@ -307,8 +304,7 @@ Asset* Resources::Adopt(std::unique_ptr<Asset> asset, const std::type_info& type
 std::unique_ptr<Asset> Resources::CopyOf(const Asset& original, const std::type_info& type)
 {
     const AssetTypeRegistration* registration = assetTypes_->Find(type);
-    if (!registration)
-        return nullptr;
+    if (!registration) return nullptr;
     std::unique_ptr<Asset> copy = registration->create();
     registration->copyFields(original, *copy);
     return copy;
@@ -329,8 +325,7 @@ void Resources::Enable(Asset* asset)
 
 void Resources::Disable(Asset* asset)
 {
-    if (!asset->enabled_)
-        return;
+    if (!asset->enabled_) return;
     asset->enabled_ = false;
     try
     {
@@ -345,8 +340,7 @@ void Resources::Disable(Asset* asset)
 void Resources::Destroy(Asset* asset)
 {
     auto it = std::find_if(owned_.begin(), owned_.end(), [asset](const auto& p) { return p.get() == asset; });
-    if (!asset || it == owned_.end() || asset->IsDead())
-        return;
+    if (!asset || it == owned_.end() || asset->IsDead()) return;
     asset->MarkDead();
     if (auto found = byPath_.find(asset->path_); found != byPath_.end() && found->second == asset)
         byPath_.erase(found);

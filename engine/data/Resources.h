@@ -44,8 +44,6 @@ public:
     // The content folder (holding build.json, Scenes/, Templates/, Resources/ ...).
     void SetContentRoot(std::filesystem::path root);
     const std::filesystem::path& contentRoot() const { return root_; }
-    // The registry ".asset" files are read with (the global one unless set).
-    void SetAssetTypes(const AssetTypeRegistry* registry) { assetTypes_ = registry; }
 
     template <class T = Asset> T* Load(std::string_view resourcePath);
     Asset* LoadFile(std::string_view contentPath, std::string* error = nullptr);
@@ -95,10 +93,8 @@ template <class T> constexpr unsigned Resources::KindsFor()
     unsigned kinds = 0;
     if constexpr (!std::is_base_of_v<TemplateAsset, T> && !std::is_base_of_v<TextAsset, T>)
         kinds |= kAssetFile;
-    if constexpr (std::is_base_of_v<T, TemplateAsset>)
-        kinds |= kTemplateFile;
-    if constexpr (std::is_base_of_v<T, TextAsset>)
-        kinds |= kTextFile;
+    if constexpr (std::is_base_of_v<T, TemplateAsset>) kinds |= kTemplateFile;
+    if constexpr (std::is_base_of_v<T, TextAsset>) kinds |= kTextFile;
     return kinds;
 }
 
