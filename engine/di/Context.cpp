@@ -42,3 +42,10 @@ std::vector<Component*> Context::LiveInstallers() const
 }
 
 } // namespace Engine::DI
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/di/ProjectContext.h"
+#include "engine/di/SceneContext.h"
+
+TOKIS_COMPONENT(Engine::DI::ProjectContext, "DI.ProjectContext", 0);
+TOKIS_COMPONENT(Engine::DI::SceneContext, "DI.SceneContext", 0);

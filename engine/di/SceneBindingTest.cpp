@@ -384,7 +384,7 @@ TEST_F(SceneBindingTest, ABindingErrorDiscardsTheNewSceneBeforeAnyWake)
         {"installer not set",
          [](World&, PartObjects& part)
          { part.context->installers.insert(part.context->installers.begin(), nullptr); },
-         "scene 'Broken', object 'SceneContext', component Engine.DI.SceneContext, installer 0: not set"},
+         "scene 'Broken', object 'SceneContext', component DI.SceneContext, installer 0: not set"},
         {"installer throws", [](World&, PartObjects& part) { part.installer->throwOnInstall = true; },
          "scene 'Broken', object 'SceneContext', component BindTest.LevelInstaller: InstallBindings failed: "
          "no "
