@@ -5,6 +5,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/di/DiContainer.h"
 #include "game/core/SceneBindPersistence.h"
+#include "game/gameplay/ChoicePartManager.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/progression/ProgressionManager.h"
 
@@ -50,6 +51,7 @@ int ParseDecimal(std::string_view text)
 void LevelInstaller::InstallBindings(Engine::DI::DiContainer& container)
 {
     container.BindInstance<Gameplay::LevelManager>(levelManager);
+    container.BindInstance<Gameplay::ChoicePartManager>(choiceActManager);
     if (!bindPersistence) throw std::logic_error("LevelInstaller: no part hand-over record");
     if (Engine::DI::InstallAction gameplayBindings = bindPersistence->PopGameplayBindings())
         gameplayBindings(container);
@@ -90,6 +92,7 @@ void LevelInstaller::DeclareBindings(Engine::DI::BindingList& list)
     // The played part is always bound, from the hand-over or from the scene's name. The start puzzle
     // only comes with a hand-over, and its consumer takes it as optional, so it is not declared.
     list.Instance(levelManager);
+    list.Instance(choiceActManager);
     list.Instance<Progression::PartProgressionData>();
 }
 

@@ -46,6 +46,9 @@ TEST_F(LevelInstallerTest, APartLoadHandsItsPartAndStartPuzzleToThePartSceneOnce
     EXPECT_EQ(w.Probe()->part, &w.Part(5));
     EXPECT_EQ(w.Probe()->startingPuzzle, 3);
     EXPECT_EQ(Installer()->playedPart, &w.Part(5));
+    EXPECT_EQ(PlayFlow(w.world)->startingPuzzle, 3);
+    EXPECT_EQ(PlayFlow(w.world)->levelManager.Get(),
+              w.world.activeScene()->FindRoot("Level")->GetComponent<Gameplay::LevelManager>());
     EXPECT_TRUE(w.HandOverEmpty());
 
     // The next part scene, opened without a part load, finds the hand-over empty: its name decides.
@@ -53,6 +56,7 @@ TEST_F(LevelInstallerTest, APartLoadHandsItsPartAndStartPuzzleToThePartSceneOnce
     w.RunTo(w.world.frameCount() + 1);
     EXPECT_EQ(w.Probe()->part, &w.Part(1));
     EXPECT_EQ(w.Probe()->startingPuzzle, -1);
+    EXPECT_EQ(PlayFlow(w.world)->startingPuzzle, 0); // the flow's own default
     EXPECT_EQ(log.Count(Engine::LogKind::Warning), 0);
 }
 
