@@ -1,6 +1,6 @@
 #pragma once
 // Test support for the scene flow: a world whose application-wide context holds the progression,
-// interface, scene-manager and content installers with their managers, a content folder with the
+// interface, scene-manager, content and backend installers with their managers, a content folder with the
 // named scenes and one part scene per part, and part scenes built from code. A part scene holds a
 // scene context with the level installer and a probe standing in for the part's play flow.
 //
@@ -18,17 +18,23 @@
 #include "engine/platform/Application.h"
 #include "engine/testing/FrameTrace.h"
 #include "engine/testing/TestContent.h"
+#include "game/audio/MixerManager.h"
 #include "game/content/ContentManager.h"
 #include "game/core/GameSceneManager.h"
 #include "game/core/LoadingScreen.h"
 #include "game/core/SceneBindPersistence.h"
+#include "game/core/installers/AudioInstaller.h"
+#include "game/core/installers/BackendInstaller.h"
 #include "game/core/installers/ContentInstaller.h"
 #include "game/core/installers/LevelInstaller.h"
 #include "game/core/installers/ProgressionInstaller.h"
 #include "game/core/installers/SceneManagerInstaller.h"
 #include "game/core/installers/UI_Installer.h"
+#include "game/gameplay/ChoicePartManager.h"
+#include "game/gameplay/LevelManager.h"
 #include "game/progression/ProgressionFixture.h"
 #include "game/screens/NoInternetPopup.h"
+#include "game/services/AnalyticsManager.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -87,17 +93,30 @@ inline void RegisterFlowTestTypes()
     (void)once;
 }
 
-// The scene file of a part scene.
+// The scene file of a part scene: its context with the audio and level installers, the part's
+// managers on an inactive object (injected, never played) and the probe.
 inline std::string PartSceneText()
 {
     return R"({"objects": [
         {"name": "Context", "components": [
-            {"id": 1, "type": "FlowTest.SceneContext", "fields": {"installers": [2]}},
-            {"id": 2, "type": "Installers.LevelInstaller"}]},
+            {"id": 1, "type": "FlowTest.SceneContext", "fields": {"installers": [2, 3]}},
+            {"id": 2, "type": "Installers.AudioInstaller", "fields": {"mixerManager": 12}},
+            {"id": 3, "type": "Installers.LevelInstaller", "fields": {"levelManager": 10, "choiceActManager": 11}}]},
+        {"name": "Level", "active": false, "components": [
+            {"id": 10, "type": "Gameplay.LevelManager"},
+            {"id": 11, "type": "Gameplay.ChoicePartManager"},
+            {"id": 12, "type": "Gameplay.MixerManager"}]},
         {"name": "Flow", "components": [{"type": "FlowTest.PartProbe"}]}]})";
 }
 
-// A part scene built from code, bound through the scene contexts as a scene file is.
+// The part's play flow of the loaded part scene (on the inactive object).
+inline Gameplay::ChoicePartManager* PlayFlow(Engine::World& world)
+{
+    Engine::GameObject* level = world.activeScene()->FindRoot("Level");
+    return level ? level->GetComponent<Gameplay::ChoicePartManager>() : nullptr;
+}
+
+// The same part scene built from code, bound through the scene contexts as a scene file is.
 class CodePartScene : public Engine::CodeSceneSource
 {
 public:
@@ -107,8 +126,15 @@ public:
                           {
                               Engine::GameObject* context = w.CreateObject("Context");
                               auto* sceneContext = context->AddComponent<PartSceneContext>();
-                              sceneContext->installers.push_back(
-                                  context->AddComponent<Installers::LevelInstaller>());
+                              auto* audio = context->AddComponent<Installers::AudioInstaller>();
+                              auto* installer = context->AddComponent<Installers::LevelInstaller>();
+                              sceneContext->installers = {audio, installer};
+                              Engine::GameObject* level = w.CreateObject("Level");
+                              level->SetActive(false);
+                              installer->levelManager = level->AddComponent<Gameplay::LevelManager>();
+                              installer->choiceActManager =
+                                  level->AddComponent<Gameplay::ChoicePartManager>();
+                              audio->mixerManager = level->AddComponent<Gameplay::MixerManager>();
                               w.CreateObject("Flow")->AddComponent<PartProbe>();
                           })
     {
@@ -288,7 +314,9 @@ private:
                 auto* uiInstaller = project->AddComponent<Installers::UI_Installer>();
                 auto* scenesInstaller = project->AddComponent<Installers::SceneManagerInstaller>();
                 auto* contentInstaller = project->AddComponent<Installers::ContentInstaller>();
-                context->installers = {progressionInstaller, uiInstaller, scenesInstaller, contentInstaller};
+                auto* backendInstaller = project->AddComponent<Installers::BackendInstaller>();
+                context->installers = {progressionInstaller, uiInstaller, scenesInstaller, contentInstaller,
+                                       backendInstaller};
 
                 Engine::GameObject* progressionObject = w.CreateObject("Progression", project);
                 account = progressionObject->AddComponent<PlayerAccount>();
@@ -315,6 +343,8 @@ private:
                 contentInstaller->contentManager = contentManager;
                 gameScenes = w.CreateObject("Scenes", project)->AddComponent<GameUI::GameSceneManager>();
                 scenesInstaller->gameSceneManager = gameScenes;
+                backendInstaller->analytics =
+                    w.CreateObject("Analytics", project)->AddComponent<Backend::AnalyticsManager>();
 
                 Engine::GameObject* test = w.CreateObject("Test", project);
                 actions = test->AddComponent<Actions>();

@@ -8,6 +8,7 @@
 #include "game/core/LoadingScreen.h"
 #include "game/core/SceneBindPersistence.h"
 #include "game/progression/ProgressionManager.h"
+#include "game/services/AnalyticsManager.h"
 
 #include <memory>
 #include <stdexcept>

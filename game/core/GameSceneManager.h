@@ -7,8 +7,9 @@
 
 namespace Backend
 {
+class AnalyticsManager;
 class ContentManager;
-}
+} // namespace Backend
 namespace Progression
 {
 class ProgressionManager;
@@ -30,6 +31,7 @@ public:
     Engine::Handle<Progression::ProgressionManager> progressionManager;
     Progression::SceneBindPersistence* bindPersitance = nullptr;
     Engine::Handle<LoadingScreen> loadingScreen;
+    Engine::Handle<Backend::AnalyticsManager> analyticsManager; // for the screens' use; no load needs it
 
     template <class I> void InjectFields(I& in)
     {
@@ -37,6 +39,7 @@ public:
         in.Required("progressionManager", progressionManager);
         in.Required("bindPersitance", bindPersitance);
         in.Required("loadingScreen", loadingScreen);
+        in.Required("analyticsManager", analyticsManager);
     }
 
     // `part` must belong to the progression manager's list. A call made while a part load is in

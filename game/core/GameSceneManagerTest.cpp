@@ -55,6 +55,10 @@ TEST_F(GameSceneManagerTest, LoadPartSavesHandsOverAndLoadsAnInstalledPartUnderT
               "69 late screen off"}));
     EXPECT_EQ(w.ActiveScene(), "SC_Act1_Part8");
     EXPECT_EQ(w.Probe()->part, &w.Part(7));
+    Gameplay::ChoicePartManager* flow = PlayFlow(w.world);
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->startingPuzzle, 2);
+    EXPECT_EQ(flow->partData, &w.Part(7));
     EXPECT_TRUE(w.HandOverEmpty());
 }
 

@@ -2,11 +2,15 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/di/DiContainer.h"
+#include "game/services/AnalyticsManager.h"
 
 namespace Installers
 {
 
-void BackendInstaller::InstallBindings(Engine::DI::DiContainer&) {}
+void BackendInstaller::InstallBindings(Engine::DI::DiContainer& container)
+{
+    container.BindInstance<Backend::AnalyticsManager>(analytics);
+}
 
 } // namespace Installers
 

@@ -5,6 +5,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/di/DiContainer.h"
 #include "game/core/SceneBindPersistence.h"
+#include "game/gameplay/ChoicePartManager.h"
+#include "game/gameplay/LevelManager.h"
 #include "game/progression/ProgressionManager.h"
 
 #include <charconv>
@@ -48,6 +50,8 @@ int ParseDecimal(std::string_view text)
 
 void LevelInstaller::InstallBindings(Engine::DI::DiContainer& container)
 {
+    container.BindInstance<Gameplay::LevelManager>(levelManager);
+    container.BindInstance<Gameplay::ChoicePartManager>(choiceActManager);
     if (!bindPersistence) throw std::logic_error("LevelInstaller: no part hand-over record");
     if (Engine::DI::InstallAction gameplayBindings = bindPersistence->PopGameplayBindings())
         gameplayBindings(container);
@@ -87,6 +91,8 @@ void LevelInstaller::DeclareBindings(Engine::DI::BindingList& list)
 {
     // The played part is always bound, from the hand-over or from the scene's name. The start puzzle
     // only comes with a hand-over, and its consumer takes it as optional, so it is not declared.
+    list.Instance(levelManager);
+    list.Instance(choiceActManager);
     list.Instance<Progression::PartProgressionData>();
 }
 

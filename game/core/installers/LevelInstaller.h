@@ -9,6 +9,11 @@
 
 #include <deque>
 
+namespace Gameplay
+{
+class ChoicePartManager;
+class LevelManager;
+} // namespace Gameplay
 namespace Progression
 {
 class ProgressionManager;
@@ -23,10 +28,17 @@ class LevelInstaller : public Engine::DI::MonoInstaller
 public:
     static constexpr const char* kNonStandardName = "GameplayScene has non standard name";
 
+    Engine::Handle<Gameplay::LevelManager> levelManager;
+    Engine::Handle<Gameplay::ChoicePartManager> choiceActManager;
     Engine::Handle<Progression::ProgressionManager> progressionManager;
     Progression::SceneBindPersistence* bindPersistence = nullptr;
     Progression::PartProgressionData* playedPart = &emptyPart_;
 
+    template <class V> void Fields(V& v)
+    {
+        v("levelManager", levelManager);
+        v("choiceActManager", choiceActManager);
+    }
     template <class I> void InjectFields(I& in)
     {
         in.Required("progressionManager", progressionManager);

@@ -2,6 +2,7 @@
 
 #include "engine/di/InjectionCheck.h"
 #include "game/core/FlowFixture.h"
+#include "game/gameplay/LevelManager.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,9 @@ TEST_F(LevelInstallerTest, APartLoadHandsItsPartAndStartPuzzleToThePartSceneOnce
     EXPECT_EQ(w.Probe()->part, &w.Part(5));
     EXPECT_EQ(w.Probe()->startingPuzzle, 3);
     EXPECT_EQ(Installer()->playedPart, &w.Part(5));
+    EXPECT_EQ(PlayFlow(w.world)->startingPuzzle, 3);
+    EXPECT_EQ(PlayFlow(w.world)->levelManager.Get(),
+              w.world.activeScene()->FindRoot("Level")->GetComponent<Gameplay::LevelManager>());
     EXPECT_TRUE(w.HandOverEmpty());
 
     // The next part scene, opened without a part load, finds the hand-over empty: its name decides.
@@ -52,6 +56,7 @@ TEST_F(LevelInstallerTest, APartLoadHandsItsPartAndStartPuzzleToThePartSceneOnce
     w.RunTo(w.world.frameCount() + 1);
     EXPECT_EQ(w.Probe()->part, &w.Part(1));
     EXPECT_EQ(w.Probe()->startingPuzzle, -1);
+    EXPECT_EQ(PlayFlow(w.world)->startingPuzzle, 0); // the flow's own default
     EXPECT_EQ(log.Count(Engine::LogKind::Warning), 0);
 }
 
@@ -99,6 +104,25 @@ TEST_F(LevelInstallerTest, PartNumberZeroBindsTheEmptyPart)
     OpenCodeScene("SC_Act1_Part0");
     EXPECT_FALSE(InList(w.Probe()->part));
     EXPECT_TRUE(log.Contains(Engine::LogKind::Warning, Installers::LevelInstaller::kNonStandardName));
+}
+
+// The authored references are bound as themselves, before the hand-over is turned into bindings.
+TEST_F(LevelInstallerTest, BindsItsAuthoredReferences)
+{
+    Engine::GameObject* level = w.world.CreateObject("Level");
+    level->SetActive(false); // held, never played
+    auto* levelManager = level->AddComponent<Gameplay::LevelManager>();
+    auto* installer = level->AddComponent<Installers::LevelInstaller>();
+    installer->levelManager = levelManager;
+    installer->bindPersistence = w.handOver;
+    installer->progressionManager = w.progression;
+    w.gameScenes->LoadPart(w.Part(2), 1);
+
+    Engine::DI::DiContainer scene(w.world, &Engine::DI::ProjectContainer(w.world), "a part scene");
+    installer->InstallBindings(scene);
+    EXPECT_EQ(&scene.Resolve<Gameplay::LevelManager>(), levelManager);
+    EXPECT_EQ(&scene.Resolve<Progression::PartProgressionData>(), &w.Part(2));
+    EXPECT_EQ(scene.Resolve<int>(), 1);
 }
 
 // The content check cannot run the installer (it needs the hand-over); its declared bindings still
