@@ -118,11 +118,11 @@ void PlayableDirector::SetAsset(std::shared_ptr<const TimelineAsset> asset)
 
 std::string PlayableDirector::Validate() const
 {
+    // Without an authored timeline the bindings wait for one set later (an animator's states).
     const TimelineAsset* timeline = authoredAsset_.Get();
+    if (!timeline) return {};
     for (const DirectorBinding& b : authoredBindings_)
     {
-        if (!timeline)
-            return Log::Format("binding of track '{0}': the director has no playableAsset", b.track);
         if (std::none_of(timeline->tracks.begin(), timeline->tracks.end(),
                          [&](const TimelineTrack& t) { return t.name == b.track; }))
             return Log::Format("binding of track '{0}': timeline '{1}' has no track of that name", b.track,

@@ -36,7 +36,8 @@
 // "wrapMode"; "bindings", rows of {"track": name, "target": object id}. Once the scene's objects
 // exist the asset is set (shared with the resources service, so a destroyed asset keeps playing
 // here until another is set) and the bindings bound, before any wake. A binding naming a track
-// the timeline lacks is a load error.
+// the authored timeline lacks is a load error (without one, bindings wait for a timeline set
+// later, as an animator's states do).
 
 #include "engine/anim/TimelineAsset.h"
 #include "engine/core/Component.h"

@@ -18,6 +18,7 @@ void Canvas::ForceUpdateCanvases(World& world)
 
 void Canvas::Awake()
 {
+    EventSystem::For(world()); // what the canvas shows takes the pointer
     RectTransform* rect = GetComponent<RectTransform>();
     if (!rect) rect = gameObject().AddComponent<RectTransform>();
     if (rect && !rect->parentRect()) rect->SetGeometry({0, 0}, {1, 1}, {0, 0}, {0, 0});
