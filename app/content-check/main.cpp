@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/ContentChecker.h"
 #include "engine/data/ContentFolder.h"
+#include "engine/di/ContentInjectionCheck.h"
+#include "game/progression/ProgressionContentCheck.h"
 
 #include <cstdio>
 #include <string>
@@ -35,6 +37,8 @@ int main(int argc, char** argv)
     // Loading logs as it goes; the report below says it all once.
     Engine::Log::SetConsole(false);
     Engine::ContentChecker checker(root);
+    Engine::DI::AddInjectionChecks(checker, "Context/ApplicationContext.template");
+    Progression::AddProgressionChecks(checker);
     // Later checks plug in here: checker.AddFileCheck(...) / checker.AddFolderCheck(...).
     Engine::ContentProblems problems = checker.Run();
     for (const Engine::ContentProblem& p : problems.list())

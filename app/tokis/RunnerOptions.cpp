@@ -49,6 +49,8 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
         };
         if (a == "--data-dir")
             o.dataDir = value();
+        else if (a == "--content-dir")
+            o.contentDir = value();
         else if (a == "--seconds")
         {
             o.seconds = ParseNumber(a, value());

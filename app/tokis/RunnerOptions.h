@@ -9,6 +9,7 @@
 struct RunnerOptions
 {
     std::string dataDir;    // empty: the platform's persistent data folder
+    std::string contentDir; // empty: the content folder of the source tree
     double seconds = 60;    // simulated time to run
     double step = 1.0 / 60; // fixed frame delta
     std::uint64_t seed = 1;

@@ -4,12 +4,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneManager.h"
+#include "engine/di/ApplicationContext.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/LocalStore.h"
 #include "engine/platform/SqliteLocalStore.h"
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
+
+namespace
+{
+constexpr const char* kApplicationContext = "Context/ApplicationContext.template";
+}
 
 int main(int argc, char** argv)
 {
@@ -39,10 +48,26 @@ int main(int argc, char** argv)
         Engine::World world;
         if (options.startUtcMillis) world.clock().SetUtcEpochMillis(*options.startUtcMillis);
         Engine::SqliteLocalStore store(app.PersistentDataPath() / "prefs.db");
+        Engine::LocalStore::Set(&store);
+        world.Service<Engine::Resources>().SetContentRoot(options.contentDir.empty() ? TOKIS_CONTENT_DIR
+                                                                                    : options.contentDir);
 
         Engine::Log::Info("tokis: data in {0}, {1} s at {2} s a frame, seed {3}{4}",
                           app.PersistentDataPath().string(), options.seconds, options.step, options.seed,
                           options.offline ? ", offline" : "");
+        std::string error;
+        if (!Engine::DI::StartApplicationContext(world, kApplicationContext, error))
+        {
+            Engine::Log::Error("tokis: the application-wide context did not start: {0}", error);
+            world.Quit();
+            Engine::LocalStore::Set(nullptr);
+            return 1;
+        }
+        world.OnActiveSceneChanged([](const std::string&, Engine::Scene& scene) {
+            Engine::Log::Info("tokis: scene {0} is active", scene.name());
+        });
+        world.Service<Engine::SceneManager>().LoadStartScene();
+
         auto frames = static_cast<std::int64_t>(std::ceil(options.seconds / options.step - 1e-9));
         for (std::int64_t i = 0; i < frames && !world.quitting(); ++i)
         {
@@ -53,6 +78,7 @@ int main(int argc, char** argv)
             world.Frame(options.step);
         }
         world.Quit();
+        Engine::LocalStore::Set(nullptr);
         Engine::Log::Info("tokis: stopped after {0} frames, {1:.3f} s simulated", world.frameCount(),
                           world.clock().unscaledTime());
     }

@@ -17,22 +17,6 @@ TOKIS_COMPONENT(Animator, "Engine.Animator", 0);
 namespace
 {
 
-const char* ToString(AnimatorParameterType type)
-{
-    switch (type)
-    {
-    case AnimatorParameterType::Trigger:
-        return "trigger";
-    case AnimatorParameterType::Bool:
-        return "bool";
-    case AnimatorParameterType::Float:
-        return "float";
-    case AnimatorParameterType::Int:
-        return "int";
-    }
-    return "?";
-}
-
 } // namespace
 
 Animator::~Animator()

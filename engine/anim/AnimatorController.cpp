@@ -12,22 +12,6 @@ TOKIS_ASSET(AnimatorController, "Engine.AnimatorController");
 namespace
 {
 
-const char* ToString(AnimatorParameterType type)
-{
-    switch (type)
-    {
-    case AnimatorParameterType::Trigger:
-        return "trigger";
-    case AnimatorParameterType::Bool:
-        return "bool";
-    case AnimatorParameterType::Float:
-        return "float";
-    case AnimatorParameterType::Int:
-        return "int";
-    }
-    return "?";
-}
-
 bool Numeric(AnimatorParameterType type)
 {
     return type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;
@@ -95,6 +79,22 @@ std::string AnimatorController::Validate() const
         }
     }
     return {};
+}
+
+const char* ToString(AnimatorParameterType type)
+{
+    switch (type)
+    {
+    case AnimatorParameterType::Trigger:
+        return "trigger";
+    case AnimatorParameterType::Bool:
+        return "bool";
+    case AnimatorParameterType::Float:
+        return "float";
+    case AnimatorParameterType::Int:
+        return "int";
+    }
+    return "?";
 }
 
 } // namespace Engine

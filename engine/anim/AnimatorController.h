@@ -46,6 +46,8 @@ enum class AnimatorParameterType : std::int32_t
     Float = 2,
     Int = 3,
 };
+// "trigger", "bool", "float" or "int", for messages.
+const char* ToString(AnimatorParameterType type);
 
 struct AnimatorParameter
 {

@@ -19,8 +19,7 @@ void ActionTable::Add(BindingAction action)
 std::shared_ptr<const BindingAction> ActionTable::Find(std::string_view name) const
 {
     for (const auto& a : actions_)
-        if (a->name == name)
-            return a;
+        if (a->name == name) return a;
     return nullptr;
 }
 
@@ -29,8 +28,7 @@ std::string ActionTable::Names() const
     std::string names;
     for (const auto& a : actions_)
     {
-        if (!names.empty())
-            names += ", ";
+        if (!names.empty()) names += ", ";
         names += a->name;
     }
     return names;

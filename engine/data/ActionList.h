@@ -71,8 +71,9 @@ template <class A> constexpr BindingArgKind ArgKindOf()
         return BindingArgKind::String;
     else
     {
-        static_assert(std::is_pointer_v<P> && std::is_base_of_v<HandleTarget, std::remove_pointer_t<P>>,
-                      "an action takes no argument, or bool, int, float, a text, or an object/component pointer");
+        static_assert(
+            std::is_pointer_v<P> && std::is_base_of_v<HandleTarget, std::remove_pointer_t<P>>,
+            "an action takes no argument, or bool, int, float, a text, or an object/component pointer");
         return BindingArgKind::Object;
     }
 }
@@ -130,34 +131,31 @@ public:
     explicit ActionList(ActionTable& table) : table_(table) {}
 
     template <class F>
-        requires std::invocable<F&, T&, const BindingArg&>
-    void Add(std::string name, F function)
-    {
-        Insert(std::move(name), std::nullopt, std::move(function));
-    }
+    requires std::invocable<F&, T&, const BindingArg&>
+    void Add(std::string name, F function) { Insert(std::move(name), std::nullopt, std::move(function)); }
 
     template <class F>
-        requires std::invocable<F&, T&, const BindingArg&>
+    requires std::invocable<F&, T&, const BindingArg&>
     void Add(std::string name, BindingArgKind kind, F function)
     {
         Insert(std::move(name), kind, std::move(function));
     }
 
     template <class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     void Add(std::string name, M method)
     {
         using Traits = Detail::MemberAction<M>;
-        static_assert(std::is_base_of_v<typename Traits::Class, T>, "the method must be of this type or a base");
+        static_assert(std::is_base_of_v<typename Traits::Class, T>,
+                      "the method must be of this type or a base");
         BindingAction action;
         action.name = std::move(name);
         if constexpr (requires { typename Traits::Arg; })
         {
             using A = typename Traits::Arg;
             action.kind = Detail::ArgKindOf<A>();
-            action.invoke = [method](HandleTarget& target, const BindingArg& arg) {
-                (static_cast<T&>(target).*method)(Detail::ArgValue<A>(arg));
-            };
+            action.invoke = [method](HandleTarget& target, const BindingArg& arg)
+            { (static_cast<T&>(target).*method)(Detail::ArgValue<A>(arg)); };
             if constexpr (Detail::ArgKindOf<A>() == BindingArgKind::Object)
             {
                 using V = std::remove_pointer_t<std::remove_cvref_t<A>>;
@@ -169,7 +167,8 @@ public:
         else
         {
             action.kind = BindingArgKind::None;
-            action.invoke = [method](HandleTarget& target, const BindingArg&) { (static_cast<T&>(target).*method)(); };
+            action.invoke = [method](HandleTarget& target, const BindingArg&)
+            { (static_cast<T&>(target).*method)(); };
         }
         table_.Add(std::move(action));
     }
@@ -180,9 +179,8 @@ private:
         BindingAction action;
         action.name = std::move(name);
         action.kind = kind;
-        action.invoke = [function = std::move(function)](HandleTarget& target, const BindingArg& arg) mutable {
-            function(static_cast<T&>(target), arg);
-        };
+        action.invoke = [function = std::move(function)](HandleTarget& target, const BindingArg& arg) mutable
+        { function(static_cast<T&>(target), arg); };
         table_.Add(std::move(action));
     }
 

@@ -15,8 +15,9 @@ const AssetTypeRegistration& AssetTypeRegistry::Insert(std::unique_ptr<AssetType
 {
     if (const AssetTypeRegistration* existing = Find(entry->name))
     {
-        errors_.push_back(fmt::format("asset type name '{}' is registered twice ({} and {}); the first is kept",
-                                      entry->name, DemangledName(*existing->type), DemangledName(*entry->type)));
+        errors_.push_back(
+            fmt::format("asset type name '{}' is registered twice ({} and {}); the first is kept",
+                        entry->name, DemangledName(*existing->type), DemangledName(*entry->type)));
         return *existing;
     }
     entries_.push_back(std::move(entry));
@@ -26,16 +27,14 @@ const AssetTypeRegistration& AssetTypeRegistry::Insert(std::unique_ptr<AssetType
 const AssetTypeRegistration* AssetTypeRegistry::Find(std::string_view name) const
 {
     for (const auto& e : entries_)
-        if (e->name == name)
-            return e.get();
+        if (e->name == name) return e.get();
     return nullptr;
 }
 
 const AssetTypeRegistration* AssetTypeRegistry::Find(const std::type_info& type) const
 {
     for (const auto& e : entries_)
-        if (*e->type == type)
-            return e.get();
+        if (*e->type == type) return e.get();
     return nullptr;
 }
 

@@ -44,7 +44,10 @@ struct FieldAssigner
 {
     const std::vector<const void*>& fields;
     std::size_t next = 0;
-    template <class F> void operator()(const char*, F& field) { field = *static_cast<const F*>(fields[next++]); }
+    template <class F> void operator()(const char*, F& field)
+    {
+        field = *static_cast<const F*>(fields[next++]);
+    }
 };
 
 template <class T> void CopyFields(const T& from, T& to)
@@ -87,12 +90,10 @@ template <class T> const AssetTypeRegistration& AssetTypeRegistry::Register(std:
     entry->name = std::move(name);
     entry->type = &typeid(T);
     entry->create = []() -> std::unique_ptr<Asset> { return std::make_unique<T>(); };
-    entry->readFields = [](Asset& a, const nlohmann::ordered_json& fields, FieldReadContext& ctx) {
-        ReadFields(fields, static_cast<T&>(a), ctx);
-    };
-    entry->copyFields = [](const Asset& from, Asset& to) {
-        Detail::CopyFields(static_cast<const T&>(from), static_cast<T&>(to));
-    };
+    entry->readFields = [](Asset& a, const nlohmann::ordered_json& fields, FieldReadContext& ctx)
+    { ReadFields(fields, static_cast<T&>(a), ctx); };
+    entry->copyFields = [](const Asset& from, Asset& to)
+    { Detail::CopyFields(static_cast<const T&>(from), static_cast<T&>(to)); };
     return Insert(std::move(entry));
 }
 
@@ -103,5 +104,6 @@ template <class T> struct AssetTypeRegistrar
 
 } // namespace Engine
 
-#define TOKIS_ASSET(Type, Name)                                                                            \
-    static const ::Engine::AssetTypeRegistrar<Type> TOKIS_REGISTRATION_CONCAT(tokisAssetRegistrar_, __LINE__)(Name)
+#define TOKIS_ASSET(Type, Name)                                                                              \
+    static const ::Engine::AssetTypeRegistrar<Type> TOKIS_REGISTRATION_CONCAT(tokisAssetRegistrar_,          \
+                                                                              __LINE__)(Name)

@@ -46,7 +46,8 @@ std::optional<BuildList> BuildList::Parse(std::string_view text, ContentProblems
         problems.Add({kFile, {}, {}, {}, e.what()});
     }
     if (problems.size() == before && file.scenes.empty())
-        problems.Add({kFile, {}, {}, "scenes", "the build list names no scene (the first one is the start scene)"});
+        problems.Add(
+            {kFile, {}, {}, "scenes", "the build list names no scene (the first one is the start scene)"});
     for (std::size_t i = 0; i < file.scenes.size(); ++i)
     {
         const Entry& e = file.scenes[i];
@@ -57,8 +58,7 @@ std::optional<BuildList> BuildList::Parse(std::string_view text, ContentProblems
             if (file.scenes[j].name == e.name)
                 problems.Add({kFile, {}, {}, field, fmt::format("scene '{}' is listed twice", e.name)});
     }
-    if (problems.size() != before)
-        return std::nullopt;
+    if (problems.size() != before) return std::nullopt;
     BuildList list;
     list.scenes_ = std::move(file.scenes);
     return list;
@@ -67,8 +67,7 @@ std::optional<BuildList> BuildList::Parse(std::string_view text, ContentProblems
 const BuildList::Entry* BuildList::Find(std::string_view name) const
 {
     for (const Entry& e : scenes_)
-        if (e.name == name)
-            return &e;
+        if (e.name == name) return &e;
     return nullptr;
 }
 

@@ -16,8 +16,9 @@ const ComponentRegistration& ComponentRegistry::Insert(std::unique_ptr<Component
     if (auto it = byName_.find(entry->name); it != byName_.end())
     {
         // Static registration runs before main, where nothing may throw or log: kept for the checker.
-        errors_.push_back(fmt::format("component type name '{}' is registered twice ({} and {}); the first is kept",
-                                      entry->name, DemangledName(*it->second->type), DemangledName(*entry->type)));
+        errors_.push_back(
+            fmt::format("component type name '{}' is registered twice ({} and {}); the first is kept",
+                        entry->name, DemangledName(*it->second->type), DemangledName(*entry->type)));
         return *it->second;
     }
     entries_.push_back(std::move(entry));
@@ -35,8 +36,7 @@ const ComponentRegistration* ComponentRegistry::Find(std::string_view name) cons
 const ComponentRegistration* ComponentRegistry::Find(const std::type_info& type) const
 {
     for (const auto& e : entries_)
-        if (*e->type == type)
-            return e.get();
+        if (*e->type == type) return e.get();
     return nullptr;
 }
 
@@ -50,7 +50,8 @@ std::vector<const ComponentRegistration*> ComponentRegistry::All() const
 
 const ActionTable& ObjectActions()
 {
-    static const ActionTable table = [] {
+    static const ActionTable table = []
+    {
         ActionTable t;
         ActionList<GameObject> list(t);
         list.Add("SetActive", &GameObject::SetActive);

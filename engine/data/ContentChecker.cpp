@@ -13,8 +13,34 @@ namespace Engine
 
 namespace
 {
+
 const char* kRegistrations = "<registrations>";
-}
+
+// Builds a read scene for the checks and refuses it at the bind step, so nothing of it wakes.
+class CheckedSceneSource : public SceneSource
+{
+public:
+    CheckedSceneSource(std::string name, std::unique_ptr<PreparedScene> prepared,
+                       std::function<void(Scene&)> checks)
+        : name_(std::move(name)), prepared_(std::move(prepared)), checks_(std::move(checks))
+    {
+    }
+    std::string Name() const override { return name_; }
+    void Build(World& world, Scene&) override { prepared_->Build(world, nullptr); }
+    bool Bind(World&, Scene& scene, std::string& error) override
+    {
+        checks_(scene);
+        error = "built for the content check only";
+        return false;
+    }
+
+private:
+    std::string name_;
+    std::unique_ptr<PreparedScene> prepared_;
+    std::function<void(Scene&)> checks_;
+};
+
+} // namespace
 
 ContentChecker::ContentChecker(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
 
@@ -96,15 +122,32 @@ ContentProblems ContentChecker::Run()
             options.components = components_;
             options.resources = &resources;
             options.isTemplate = extension == ".template";
-            if (auto scene = SceneReader::Read(text, path, options, problems))
-                runChecks({options.isTemplate ? CheckedFile::Kind::Template : CheckedFile::Kind::Scene, path,
-                           scene.get(), nullptr});
+            std::unique_ptr<PreparedScene> scene = SceneReader::Read(text, path, options, problems);
+            if (!scene || fileChecks_.empty()) continue;
+            const PreparedScene* prepared = scene.get();
+            if (options.isTemplate)
+            {
+                GameObject* root = world.BuildDetached(
+                    [&](World& w, GameObject* parent) { return scene->Build(w, parent).front(); }, nullptr);
+                runChecks({CheckedFile::Kind::Template, path, prepared, nullptr, root, nullptr});
+                world.Destroy(root);
+            }
+            else
+            {
+                std::string name = std::filesystem::path(path).stem().string();
+                world.LoadScene(std::make_unique<CheckedSceneSource>(
+                    name, std::move(scene),
+                    [&, prepared](Scene& built) {
+                        runChecks({CheckedFile::Kind::Scene, path, prepared, &built, nullptr, nullptr});
+                    }));
+                world.Frame(0); // its load step
+            }
         }
         else if (extension == ".asset")
         {
             ++filesChecked_;
             if (Asset* asset = resources.LoadFile(path, problems))
-                runChecks({CheckedFile::Kind::Asset, path, nullptr, asset});
+                runChecks({CheckedFile::Kind::Asset, path, nullptr, nullptr, nullptr, asset});
         }
     }
 

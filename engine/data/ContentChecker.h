@@ -3,8 +3,12 @@
 // build list, every scene (.scene) and template (.template) read whole as a load would read it,
 // and every asset file (.asset) read as the resources service would. Each problem names its file,
 // object, component and field. Later checks (the injection check, game rules) plug in as hooks:
-// a file check sees each file that read cleanly (its prepared objects and components, or its
-// asset), a folder check runs once at the end.
+// a file check sees each file that read cleanly, a folder check runs once at the end.
+//
+// A file check gets a scene or template built as a load builds it and never woken: a scene in a
+// scene load of the checker's own world that is refused at its bind step once the checks have
+// run (World logs the refusal), a template under no parent, destroyed after the checks. The
+// prepared file is there too (object names and ids); its components belong to the built objects.
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/ContentProblem.h"
@@ -18,7 +22,9 @@ namespace Engine
 {
 
 class Asset;
+class GameObject;
 class PreparedScene;
+class Scene;
 class World;
 
 struct CheckedFile
@@ -31,7 +37,9 @@ struct CheckedFile
     };
     Kind kind;
     std::string path;                     // relative to the content folder
-    const PreparedScene* scene = nullptr; // scenes and templates
+    const PreparedScene* scene = nullptr; // scenes and templates, as read
+    Scene* builtScene = nullptr;          // scenes: the built scene
+    GameObject* builtRoot = nullptr;      // templates: the built root
     Asset* asset = nullptr;               // assets
 };
 

@@ -33,6 +33,7 @@ protected:
 
     World world;
     Testing::TestContent content{world};
+    LogCapture log; // the checker's own scene loads are refused with an error line each
 };
 
 TEST_F(ContentCheckerTest, ListsEveryProblemWithWhereItIs)
@@ -58,8 +59,10 @@ TEST_F(ContentCheckerTest, ListsEveryProblemWithWhereItIs)
     EXPECT_EQ(checker.filesChecked(), 6u);
 }
 
-TEST_F(ContentCheckerTest, HooksSeeEveryCleanFileThenTheFolder)
+TEST_F(ContentCheckerTest, HooksSeeEveryCleanFileBuiltButNeverWokenThenTheFolder)
 {
+    Testing::FrameTrace trace(world);
+    SceneTest::trace = &trace;
     ContentChecker checker(content.root());
     std::vector<std::string> seen;
     checker.AddFileCheck("names",
@@ -68,6 +71,13 @@ TEST_F(ContentCheckerTest, HooksSeeEveryCleanFileThenTheFolder)
                              std::string what = file.path;
                              if (file.scene)
                                  what += " objects " + std::to_string(file.scene->objects().size());
+                             if (file.builtScene)
+                             {
+                                 GameObject* root = file.builtScene->root(0);
+                                 what += " built '" + file.builtScene->name() + "' " + root->name();
+                                 if (root->GetComponent<SceneTest::Probe>()) what += " with a probe";
+                             }
+                             if (file.builtRoot) what += " built " + file.builtRoot->name();
                              if (file.asset) what += " asset " + file.asset->typeName();
                              seen.push_back(what);
                              if (file.kind == CheckedFile::Kind::Template)
@@ -80,9 +90,12 @@ TEST_F(ContentCheckerTest, HooksSeeEveryCleanFileThenTheFolder)
                          });
     checker.AddFolderCheck("last", [&](World&, ContentProblems&) { seen.push_back("folder"); });
     ContentProblems problems = checker.Run();
+    SceneTest::trace = nullptr;
     EXPECT_EQ(seen, (std::vector<std::string>{"Resources/Fine.asset asset SceneTest.Settings",
-                                              "Scenes/Good.scene objects 1",
-                                              "Templates/Ok.template objects 1", "folder"}));
+                                              "Scenes/Good.scene objects 1 built 'Good' G with a probe",
+                                              "Templates/Ok.template objects 1 built Ok", "folder"}));
+    // No component woke; the asset read is unloaded with the checker's world.
+    EXPECT_EQ(trace.rows, (std::vector<std::string>{"0 idle OnDisable asset Fine"}));
     std::string text = problems.Text();
     EXPECT_NE(text.find("Templates/Ok.template, object 'Ok': rule broken"), std::string::npos) << text;
     EXPECT_NE(text.find("Scenes/Good.scene: check 'throws' failed: boom"), std::string::npos) << text;

@@ -8,12 +8,9 @@ namespace Engine
 std::string ContentProblem::Text() const
 {
     std::string text = file.empty() ? std::string("<text>") : file;
-    if (!object.empty())
-        text += ", object " + object;
-    if (!component.empty())
-        text += ", component " + component;
-    if (!field.empty())
-        text += ", field '" + field + "'";
+    if (!object.empty()) text += ", object " + object;
+    if (!component.empty()) text += ", component " + component;
+    if (!field.empty()) text += ", field '" + field + "'";
     text += ": ";
     text += message;
     return text;
@@ -29,24 +26,15 @@ void ContentProblems::Add(ContentProblem problem)
     list_.push_back(std::move(problem));
 }
 
-void ContentProblems::Append(const ContentProblems& other)
-{
-    for (const ContentProblem& p : other.list_)
-        Add(p);
-    dropped_ += other.dropped_;
-}
-
 std::string ContentProblems::Text() const
 {
     std::string text;
     for (const ContentProblem& p : list_)
     {
-        if (!text.empty())
-            text += '\n';
+        if (!text.empty()) text += '\n';
         text += p.Text();
     }
-    if (dropped_ > 0)
-        text += fmt::format("\n({} more problems not listed)", dropped_);
+    if (dropped_ > 0) text += fmt::format("\n({} more problems not listed)", dropped_);
     return text;
 }
 

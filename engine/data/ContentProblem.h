@@ -34,7 +34,6 @@ public:
     const std::vector<ContentProblem>& list() const { return list_; }
     // Every problem's text, one a line (with a note when some were left out).
     std::string Text() const;
-    void Append(const ContentProblems& other);
 
 private:
     std::vector<ContentProblem> list_;

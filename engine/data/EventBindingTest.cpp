@@ -58,9 +58,10 @@ TEST_F(EventBindingTest, RowsRunInAuthoredOrderWithTheirArguments)
 {
     ASSERT_TRUE(trigger && q && door);
     trigger->onFire.Invoke();
-    EXPECT_EQ(trace.rows, (Rows{"1 idle Mark first p", "1 idle Count 7 p", "1 idle Scale 0.500000 q",
-                                "1 idle Toggle on q", "1 idle Ping p", "1 idle Follow q p", "1 idle Follow null p",
-                                "1 idle Any object p", "1 idle OnDisable q", "1 idle Mark last q"}));
+    EXPECT_EQ(trace.rows,
+              (Rows{"1 idle Mark first p", "1 idle Count 7 p", "1 idle Scale 0.500000 q",
+                    "1 idle Toggle on q", "1 idle Ping p", "1 idle Follow q p", "1 idle Follow null p",
+                    "1 idle Any object p", "1 idle OnDisable q", "1 idle Mark last q"}));
     EXPECT_FALSE(door->activeSelf());
     EXPECT_FALSE(q->enabled());
 }
@@ -69,8 +70,8 @@ TEST_F(EventBindingTest, ADeadTargetIsSkipped)
 {
     world.Destroy(&q->gameObject());
     trigger->onFire.Invoke();
-    EXPECT_EQ(trace.rows, (Rows{"1 idle Mark first p", "1 idle Count 7 p", "1 idle Ping p", "1 idle Follow null p",
-                                "1 idle Follow null p", "1 idle Any object p"}));
+    EXPECT_EQ(trace.rows, (Rows{"1 idle Mark first p", "1 idle Count 7 p", "1 idle Ping p",
+                                "1 idle Follow null p", "1 idle Follow null p", "1 idle Any object p"}));
 }
 
 TEST_F(EventBindingTest, AttachedRowsRunBeforeRunTimeHandlersAndStopWithTheirOwner)

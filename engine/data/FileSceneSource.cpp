@@ -52,8 +52,7 @@ bool FileSceneSource::Validate(std::string& error)
 void FileSceneSource::Build(World& world, Scene&)
 {
     std::string error;
-    if (!prepared_ && !Validate(error))
-        throw std::runtime_error(error);
+    if (!prepared_ && !Validate(error)) throw std::runtime_error(error);
     prepared_->Build(world, nullptr);
     prepared_.reset(); // its components belong to the objects now
 }

@@ -46,8 +46,6 @@ public:
     // The content folder (holding build.json, Scenes/, Templates/, Resources/ ...).
     void SetContentRoot(std::filesystem::path root);
     const std::filesystem::path& contentRoot() const { return root_; }
-    // The registry ".asset" files are read with (the global one unless set).
-    void SetAssetTypes(const AssetTypeRegistry* registry) { assetTypes_ = registry; }
 
     template <class T = Asset> T* Load(std::string_view resourcePath);
     Asset* LoadFile(std::string_view contentPath, std::string* error = nullptr);

@@ -23,13 +23,16 @@ protected:
         Settings::events().clear();
         content.Write("Resources/Norvale/Config.asset",
                       R"({"type": "SceneTest.Settings", "fields": {"value": 3, "text": "hi"}})");
-        content.Write("Resources/Other.asset", R"({"type": "SceneTest.OtherSettings", "fields": {"ratio": 2}})");
+        content.Write("Resources/Other.asset",
+                      R"({"type": "SceneTest.OtherSettings", "fields": {"ratio": 2}})");
         content.Write("Resources/Norvale/EnvironmentSettings.bytes", "{\"env\": \"dev\"}\n\x01");
         content.Write("Resources/Table.tsv", "key\ten\n");
-        content.Write("Resources/Ring/A.asset",
-                      R"({"type": "SceneTest.Settings", "fields": {"value": 1, "next": "Resources/Ring/B.asset"}})");
-        content.Write("Resources/Ring/B.asset",
-                      R"({"type": "SceneTest.Settings", "fields": {"value": 2, "next": "Resources/Ring/A.asset"}})");
+        content.Write(
+            "Resources/Ring/A.asset",
+            R"({"type": "SceneTest.Settings", "fields": {"value": 1, "next": "Resources/Ring/B.asset"}})");
+        content.Write(
+            "Resources/Ring/B.asset",
+            R"({"type": "SceneTest.Settings", "fields": {"value": 2, "next": "Resources/Ring/A.asset"}})");
     }
 
     World world;
@@ -73,22 +76,24 @@ TEST_F(ResourcesTest, AMalformedFileIsAWarningAndNull)
         const char* warning;
     };
     int i = 0;
-    for (const Case& c : {Case{R"({"type": "SceneTest.Settings", "fields": {"value": )", "malformed JSON text"},
-                          Case{R"({"type": "Nope.Type"})", "unknown asset type 'Nope.Type'"},
-                          Case{R"({"fields": {}})", "needs a \"type\""},
-                          Case{R"({"type": "SceneTest.Settings", "extra": 1})", "unknown member 'extra'"},
-                          Case{R"({"type": "SceneTest.Settings", "fields": {"valu": 1}})",
-                               "Resources/Bad4.asset, field 'valu': unknown field"},
-                          Case{R"({"type": "SceneTest.Settings", "fields": {"value": "x"}})",
-                               "field 'value': expected integer, got string"},
-                          Case{R"({"type": "SceneTest.Settings", "fields": {"next": "Resources/Missing.asset"}})",
-                               "field 'next': asset 'Resources/Missing.asset' not found"}})
+    for (const Case& c :
+         {Case{R"({"type": "SceneTest.Settings", "fields": {"value": )", "malformed JSON text"},
+          Case{R"({"type": "Nope.Type"})", "unknown asset type 'Nope.Type'"},
+          Case{R"({"fields": {}})", "needs a \"type\""},
+          Case{R"({"type": "SceneTest.Settings", "extra": 1})", "unknown member 'extra'"},
+          Case{R"({"type": "SceneTest.Settings", "fields": {"valu": 1}})",
+               "Resources/Bad4.asset, field 'valu': unknown field"},
+          Case{R"({"type": "SceneTest.Settings", "fields": {"value": "x"}})",
+               "field 'value': expected integer, got string"},
+          Case{R"({"type": "SceneTest.Settings", "fields": {"next": "Resources/Missing.asset"}})",
+               "field 'next': asset 'Resources/Missing.asset' not found"}})
     {
         std::string name = "Bad" + std::to_string(i++);
         content.Write("Resources/" + name + ".asset", c.text);
         log.Clear();
         EXPECT_EQ(resources.Load<Settings>(name), nullptr) << c.text;
-        EXPECT_TRUE(log.Contains(LogKind::Warning, c.warning)) << c.text << "\n" << log.Texts(LogKind::Warning)[0];
+        EXPECT_TRUE(log.Contains(LogKind::Warning, c.warning)) << c.text << "\n"
+                                                               << log.Texts(LogKind::Warning)[0];
     }
     EXPECT_TRUE(Settings::events().empty()); // a file that failed is never enabled
     EXPECT_EQ(resources.liveCount(), 0u);
@@ -117,7 +122,8 @@ TEST_F(ResourcesTest, DestroyDisablesKillsHandlesAndTheNextLoadReadsAnew)
     EXPECT_FALSE(ref);
     EXPECT_EQ(Settings::events(), (Rows{"OnEnable Config", "OnDisable Config"}));
 
-    content.Write("Resources/Norvale/Config.asset", R"({"type": "SceneTest.Settings", "fields": {"value": 9}})");
+    content.Write("Resources/Norvale/Config.asset",
+                  R"({"type": "SceneTest.Settings", "fields": {"value": 9}})");
     Settings* b = resources.Load<Settings>("Norvale/Config");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->value, 9);
@@ -143,9 +149,11 @@ TEST_F(ResourcesTest, QuitDisablesEveryAssetAfterTheScenesAndLoadsNothingMore)
     // The scenes' teardown first, then the assets.
     EXPECT_EQ(trace.rows, (Rows{"0 idle OnDisable p", "0 idle OnDestroy p", "0 idle OnDisable asset Config",
                                 "0 idle OnDisable asset Made"}));
-    EXPECT_EQ(Settings::events(), (Rows{"OnEnable Config", "OnEnable ", "OnDisable Config", "OnDisable Made"}));
+    EXPECT_EQ(Settings::events(),
+              (Rows{"OnEnable Config", "OnEnable ", "OnDisable Config", "OnDisable Made"}));
     EXPECT_EQ(resources.Load<Settings>("Other"), nullptr);
-    EXPECT_TRUE(log.Contains(LogKind::Error, "Resources: load of 'Other' refused: the application is quitting"));
+    EXPECT_TRUE(
+        log.Contains(LogKind::Error, "Resources: load of 'Other' refused: the application is quitting"));
 }
 
 TEST_F(ResourcesTest, CreatedAndCopiedAssets)

@@ -18,8 +18,7 @@ const BuildList* SceneManager::buildList()
         listRead_ = true;
         ContentProblems problems;
         list_ = BuildList::Read(world_.Service<Resources>(), problems);
-        if (!list_)
-            Log::Error("The build list cannot be read:\n{0}", problems.Text());
+        if (!list_) Log::Error("The build list cannot be read:\n{0}", problems.Text());
     }
     return list_ ? &*list_ : nullptr;
 }
@@ -57,10 +56,8 @@ bool SceneManager::LoadStartScene(std::function<void(bool)> done)
 
 std::optional<std::string> SceneManager::ResolveAddress(std::string_view address)
 {
-    if (resolver_)
-        return resolver_(address);
-    if (world_.Service<Resources>().HasContentFile(address))
-        return std::string(address);
+    if (resolver_) return resolver_(address);
+    if (world_.Service<Resources>().HasContentFile(address)) return std::string(address);
     if (const BuildList* list = buildList())
         if (const BuildList::Entry* entry = list->Find(std::filesystem::path(address).stem().string()))
             return entry->file;

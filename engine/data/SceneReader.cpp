@@ -394,7 +394,6 @@ std::string PreparedScene::ObjectPath(std::size_t index) const
 
 std::string PreparedScene::ObjectLabel(std::size_t index) const
 {
-    // fmt rather than operator+: GCC 12's -Wrestrict misfires on the inlined concatenation.
     if (objects_[index].id != 0) return fmt::format("'{}' (id {})", ObjectPath(index), objects_[index].id);
     return fmt::format("'{}'", ObjectPath(index));
 }

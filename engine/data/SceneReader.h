@@ -7,16 +7,17 @@
 //
 //     {"objects": [
 //         {"id": 1, "name": "Canvas", "active": true, "layer": 5,
-//          "transform": {"localPosition": {"x": 0, "y": 2, "z": 0}, "localScale": {...}, "localRotationZ":
-//          0}, "components": [
-//              {"id": 2, "type": "Gameplay.ChoicePuzzle", "enabled": true, "fields": {"timer": 3, "next": 4}}
+//          "transform": {"localPosition": {"x": 0, "y": 2, "z": 0}, "localRotationZ": 90},
+//          "components": [
+//              {"id": 2, "type": "Gameplay.ChoicePuzzle", "enabled": true, "fields": {"next": 3}}
 //          ],
-//          "children": [ {"id": 3, "name": "Logo"} ]}
+//          "children": [{"id": 3, "name": "Logo"}]}
 //     ]}
 //
-// - The hierarchy is nested: "children" in sibling order; roots in "objects" in order. Every
-//   member but "objects" (and a component's "type") may be left out: name "", active true,
-//   layer 0, identity transform, enabled true, no fields.
+// - The hierarchy is nested: "children" in sibling order, roots in "objects" in order. It reads as
+//   the tree it is, and no text can make a cycle or a dangling parent.
+// - Every member but "objects" (and a component's "type") may be left out: name "", active true,
+//   layer 0, identity transform ("localScale" 1), enabled true, no fields.
 // - "id" (a positive integer, unique within the file; objects and components share one range) is
 //   needed only by what is referred to. A Handle<T> field holds such an id (0 for none);
 //   references are resolved once all objects exist; a dangling id or one of the wrong kind is an

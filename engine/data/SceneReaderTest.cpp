@@ -152,7 +152,8 @@ std::string WithFields(const std::string& fields)
 {
     return R"({"objects": [{"id": 1, "name": "A", "components": [
         {"id": 2, "type": "SceneTest.Probe"},
-        {"type": "SceneTest.Everything", "fields": )" + fields + "}]}]}";
+        {"type": "SceneTest.Everything", "fields": )" +
+           fields + "}]}]}";
 }
 
 const std::string kE = "SceneTest.Everything [1]";
@@ -193,21 +194,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ActiveWrongType", R"({"objects": [{"name": "A", "id": 4, "active": 1}]})", "'A' (id 4)", "",
                 "active", "expected boolean, got integer"},
         BadCase{"BadId", R"({"objects": [{"name": "A", "id": -3}]})", "'A'", "", "id", "positive integer"},
-        BadCase{"DuplicateId",
-                R"({"objects": [{"name": "A", "id": 1, "components": [{"id": 1, "type": "SceneTest.Probe"}]}]})",
-                "'A' (id 1)", "SceneTest.Probe (id 1)", "id", "id 1 is used twice (also by object 'A')"},
-        BadCase{"ChildPathInLabel", R"({"objects": [{"name": "A", "children": [{"name": "B", "layer": "x"}]}]})",
-                "'A/B'", "", "layer", "expected integer, got string"},
-        BadCase{"UnknownComponentType", R"({"objects": [{"name": "A", "components": [{"type": "Nope.Thing"}]}]})",
-                "'A'", "Nope.Thing [0]", "", "unknown component type 'Nope.Thing'"},
-        BadCase{"ComponentWithoutType", R"({"objects": [{"name": "A", "components": [{"fields": {}}]}]})", "'A'",
-                "[0]", "type", "needs a \"type\""},
-        BadCase{"UnknownComponentMember",
-                R"({"objects": [{"name": "A", "components": [{"type": "SceneTest.Probe", "enable": true}]}]})",
-                "'A'", "SceneTest.Probe [0]", "enable", "unknown member"},
-        BadCase{"EnabledWrongType",
-                R"({"objects": [{"name": "A", "components": [{"type": "SceneTest.Probe", "enabled": "no"}]}]})",
-                "'A'", "SceneTest.Probe [0]", "enabled", "expected boolean, got string"},
+        BadCase{
+            "DuplicateId",
+            R"({"objects": [{"name": "A", "id": 1, "components": [{"id": 1, "type": "SceneTest.Probe"}]}]})",
+            "'A' (id 1)", "SceneTest.Probe (id 1)", "id", "id 1 is used twice (also by object 'A')"},
+        BadCase{"ChildPathInLabel",
+                R"({"objects": [{"name": "A", "children": [{"name": "B", "layer": "x"}]}]})", "'A/B'", "",
+                "layer", "expected integer, got string"},
+        BadCase{"UnknownComponentType",
+                R"({"objects": [{"name": "A", "components": [{"type": "Nope.Thing"}]}]})", "'A'",
+                "Nope.Thing [0]", "", "unknown component type 'Nope.Thing'"},
+        BadCase{"ComponentWithoutType", R"({"objects": [{"name": "A", "components": [{"fields": {}}]}]})",
+                "'A'", "[0]", "type", "needs a \"type\""},
+        BadCase{
+            "UnknownComponentMember",
+            R"({"objects": [{"name": "A", "components": [{"type": "SceneTest.Probe", "enable": true}]}]})",
+            "'A'", "SceneTest.Probe [0]", "enable", "unknown member"},
+        BadCase{
+            "EnabledWrongType",
+            R"({"objects": [{"name": "A", "components": [{"type": "SceneTest.Probe", "enabled": "no"}]}]})",
+            "'A'", "SceneTest.Probe [0]", "enabled", "expected boolean, got string"},
         BadCase{"FieldsNotObject",
                 R"({"objects": [{"name": "A", "components": [{"type": "SceneTest.Probe", "fields": []}]}]})",
                 "'A'", "SceneTest.Probe [0]", "", "expected object, got array"},
@@ -217,12 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "expected integer, got string"},
         BadCase{"FieldOutOfRange", WithFields(R"({"count": 1e12})"), "'A' (id 1)", kE, "count",
                 "expected integer in"},
-        BadCase{"ListElementWrongType", WithFields(R"({"numbers": [1, "2"]})"), "'A' (id 1)", kE, "numbers[1]",
-                "expected integer, got string"},
-        BadCase{"NestedUnknownField", WithFields(R"({"options": [{"text": "a"}, {"txt": "b"}]})"), "'A' (id 1)",
-                kE, "options[1].txt", "unknown field"},
-        BadCase{"NestedRecordUnknownField", WithFields(R"({"offset": {"w": 1}})"), "'A' (id 1)", kE, "offset.w",
-                "unknown field"},
+        BadCase{"ListElementWrongType", WithFields(R"({"numbers": [1, "2"]})"), "'A' (id 1)", kE,
+                "numbers[1]", "expected integer, got string"},
+        BadCase{"NestedUnknownField", WithFields(R"({"options": [{"text": "a"}, {"txt": "b"}]})"),
+                "'A' (id 1)", kE, "options[1].txt", "unknown field"},
+        BadCase{"NestedRecordUnknownField", WithFields(R"({"offset": {"w": 1}})"), "'A' (id 1)", kE,
+                "offset.w", "unknown field"},
         BadCase{"NullIsNotAValue", WithFields(R"({"title": null})"), "'A' (id 1)", kE, "title",
                 "expected string, got null"},
         BadCase{"DanglingReference", WithFields(R"({"target": 99})"), "'A' (id 1)", kE, "target",
@@ -236,13 +242,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingAsset", WithFields(R"({"settings": "Resources/Nope.asset"})"), "'A' (id 1)", kE,
                 "settings", "asset 'Resources/Nope.asset' not found"},
         BadCase{"AssetOfWrongType", WithFields(R"({"settings": "Resources/Other.asset"})"), "'A' (id 1)", kE,
-                "settings", "asset 'Resources/Other.asset' is a SceneTest.OtherSettings, expected SceneTest.Settings"},
+                "settings",
+                "asset 'Resources/Other.asset' is a SceneTest.OtherSettings, expected SceneTest.Settings"},
         BadCase{"AssetOutsideContent", WithFields(R"({"settings": "../secret.asset"})"), "'A' (id 1)", kE,
                 "settings", "may not leave the content folder"},
-        BadCase{"UnknownAction", WithFields(R"({"onFire": [{"target": 2, "action": "Jump"}]})"), "'A' (id 1)", kE,
-                "onFire[0].action", "unknown action 'Jump' of SceneTest.Probe (its actions: SetEnabled, Ping"},
+        BadCase{"UnknownAction", WithFields(R"({"onFire": [{"target": 2, "action": "Jump"}]})"), "'A' (id 1)",
+                kE, "onFire[0].action",
+                "unknown action 'Jump' of SceneTest.Probe (its actions: SetEnabled, Ping"},
         BadCase{"UnknownObjectAction", WithFields(R"({"onFire": [{"target": 1, "action": "Ping"}]})"),
-                "'A' (id 1)", kE, "onFire[0].action", "unknown action 'Ping' of objects (its actions: SetActive)"},
+                "'A' (id 1)", kE, "onFire[0].action",
+                "unknown action 'Ping' of objects (its actions: SetActive)"},
         BadCase{"ActionArgumentKind",
                 WithFields(R"({"onFire": [{"target": 2, "action": "Count", "arg": {"string": "x"}}]})"),
                 "'A' (id 1)", kE, "onFire[0].action", "action 'Count' takes int, the row gives string"},
@@ -250,20 +259,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "'A' (id 1)", kE, "onFire[0].action", "action 'Toggle' takes bool, the row gives none"},
         BadCase{"ActionObjectArgumentType",
                 WithFields(R"({"onFire": [{"target": 2, "action": "Follow", "arg": {"object": 1}}]})"),
-                "'A' (id 1)", kE, "onFire[0].arg.object", "id 1 is object 'A', but action 'Follow' takes SceneTest.Probe"},
+                "'A' (id 1)", kE, "onFire[0].arg.object",
+                "id 1 is object 'A', but action 'Follow' takes SceneTest.Probe"},
         BadCase{"ArgumentKindUnknown",
-                WithFields(R"({"onFire": [{"target": 2, "action": "Any", "arg": {"double": 1}}]})"), "'A' (id 1)",
-                kE, "onFire[0].arg.double", "unknown argument kind"},
+                WithFields(R"({"onFire": [{"target": 2, "action": "Any", "arg": {"double": 1}}]})"),
+                "'A' (id 1)", kE, "onFire[0].arg.double", "unknown argument kind"},
         BadCase{"RowWithoutTarget", WithFields(R"({"onFire": [{"action": "Ping"}]})"), "'A' (id 1)", kE,
                 "onFire[0]", "needs a \"target\""},
-        BadCase{"RowUnknownMember", WithFields(R"({"onFire": [{"target": 2, "action": "Ping", "args": {}}]})"),
-                "'A' (id 1)", kE, "onFire[0].args", "unknown field"},
-        BadCase{"TooDeep", Nested(200), std::string("'") + [] {
-                    std::string s = "n";
-                    for (int i = 1; i < 128; ++i)
-                        s += "/n";
-                    return s;
-                }() + "'",
+        BadCase{"RowUnknownMember",
+                WithFields(R"({"onFire": [{"target": 2, "action": "Ping", "args": {}}]})"), "'A' (id 1)", kE,
+                "onFire[0].args", "unknown field"},
+        BadCase{"TooDeep", Nested(200),
+                std::string("'") +
+                    []
+                    {
+                        std::string s = "n";
+                        for (int i = 1; i < 128; ++i)
+                            s += "/n";
+                        return s;
+                    }() +
+                    "'",
                 "", "children", "nested deeper than 128 levels"},
         BadCase{"TemplateWithTwoRoots", R"({"objects": [{"name": "A"}, {"name": "B"}]})", "", "", "objects",
                 "a template has exactly one root object, this one has 2", true}),
@@ -288,8 +303,9 @@ TEST_F(SceneReaderTest, EveryProblemOfAFileIsReported)
     std::vector<std::string> fields;
     for (const ContentProblem& p : problems.list())
         fields.push_back(p.component + " " + p.field);
-    EXPECT_EQ(fields, (std::vector<std::string>{" colour", "Nope.Thing [1] ", "SceneTest.Everything [0] count",
-                                                "SceneTest.Everything [0] speed", "SceneTest.Everything [0] nope"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{" colour", "Nope.Thing [1] ", "SceneTest.Everything [0] count",
+                                        "SceneTest.Everything [0] speed", "SceneTest.Everything [0] nope"}));
 }
 
 } // namespace

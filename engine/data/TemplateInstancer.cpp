@@ -7,18 +7,57 @@
 namespace Engine
 {
 
+namespace
+{
+
+std::string FileOf(const TemplateAsset& asset)
+{
+    return asset.path().empty() ? asset.name() : asset.path();
+}
+
+// Reads and builds; throws TemplateError with the problems. `made` gets every object built.
+GameObject* BuildObjects(World& world, const TemplateAsset& asset, GameObject* parent,
+                         const ComponentRegistry& components, std::vector<GameObject*>* made)
+{
+    std::string file = FileOf(asset);
+    if (asset.IsDead()) throw TemplateError("template '" + file + "' is destroyed");
+    SceneReadOptions options;
+    options.components = &components;
+    options.resources = &world.Service<Resources>();
+    options.isTemplate = true;
+    ContentProblems problems;
+    std::unique_ptr<PreparedScene> prepared =
+        SceneReader::ReadDocument(asset.document(), file, options, problems);
+    if (!prepared) throw TemplateError(problems.Text());
+    std::vector<GameObject*> objects = prepared->Build(world, parent);
+    GameObject* root = objects.front();
+    if (made) *made = std::move(objects);
+    return root;
+}
+
+} // namespace
+
+std::function<GameObject*(World&, GameObject*)>
+TemplateInstancer::Builder(const TemplateAsset& asset, const ComponentRegistry& components)
+{
+    Handle<TemplateAsset> handle(const_cast<TemplateAsset*>(&asset));
+    std::string file = FileOf(asset);
+    return [handle, file, &components](World& world, GameObject* parent) -> GameObject*
+    {
+        const TemplateAsset* live = handle.Get();
+        if (!live) throw TemplateError("template '" + file + "' is destroyed");
+        return BuildObjects(world, *live, parent, components, nullptr);
+    };
+}
+
 TemplateInstance TemplateInstancer::Build(World& world, const TemplateAsset& asset, GameObject* parent,
                                           const ComponentRegistry& components)
 {
-    const std::string& file = asset.path().empty() ? asset.name() : asset.path();
-    if (asset.IsDead())
-    {
-        Log::Error("Instantiate of template '{0}' refused: the template is destroyed", file);
-        return {};
-    }
+    std::string file = FileOf(asset);
     if (parent && parent->IsDestroyMarked())
     {
-        Log::Error("Instantiate of template '{0}' refused: its parent '{1}' is destroyed", file, parent->name());
+        Log::Error("Instantiate of template '{0}' refused: its parent '{1}' is destroyed", file,
+                   parent->name());
         return {};
     }
     if (world.quitting())
@@ -26,38 +65,26 @@ TemplateInstance TemplateInstancer::Build(World& world, const TemplateAsset& ass
         Log::Error("Instantiate of template '{0}' refused: the application is quitting", file);
         return {};
     }
-    SceneReadOptions options;
-    options.components = &components;
-    options.resources = &world.Service<Resources>();
-    options.isTemplate = true;
-    ContentProblems problems;
-    std::unique_ptr<PreparedScene> prepared = SceneReader::ReadDocument(asset.document(), file, options, problems);
-    if (!prepared)
-    {
-        Log::Error("Instantiate of template '{0}' failed:\n{1}", file, problems.Text());
-        return {};
-    }
     TemplateInstance instance;
     try
     {
-        instance.objects = prepared->Build(world, parent);
+        instance.root =
+            world.BuildDetached([&](World& w, GameObject* under)
+                                { return BuildObjects(w, asset, under, components, &instance.objects); },
+                                parent);
     }
     catch (const std::exception& e)
     {
-        // Checked for above, so not expected; what was made is destroyed unwoken.
-        Log::Error("Instantiate of template '{0}' failed: {1}", file, e.what());
+        // BuildDetached has destroyed what was made, unwoken.
+        Log::Error("Instantiate of template '{0}' failed:\n{1}", file, e.what());
         return {};
     }
-    instance.root = instance.objects.front();
     return instance;
 }
 
 void TemplateInstancer::Activate(World& world, const TemplateInstance& instance)
 {
-    GameObject* root = instance.root;
-    if (!root || root->IsDestroyMarked() || !root->activeInHierarchy() || world.building())
-        return;
-    world.RunActivation(root);
+    world.ActivateBuilt(instance.root);
 }
 
 GameObject* TemplateInstancer::Instantiate(World& world, const TemplateAsset& asset, GameObject* parent)

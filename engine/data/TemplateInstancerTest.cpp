@@ -1,5 +1,6 @@
 #include "engine/data/TemplateInstancer.h"
 
+#include "engine/di/DiContainer.h"
 #include "engine/testing/SceneTestComponents.h"
 #include "engine/testing/TestContent.h"
 
@@ -11,6 +12,15 @@ namespace
 using namespace Engine;
 using Rows = std::vector<std::string>;
 using SceneTest::Probe;
+
+// Its Awake shows whether the container filled it first.
+class Wired : public Component
+{
+public:
+    int count = 0;
+    template <class I> void InjectFields(I& in) { in.Required("count", count); }
+    void Awake() override { SceneTest::Note("Awake wired " + std::to_string(count)); }
+};
 
 const char* kButton = R"({"objects": [{"id": 1, "name": "Button",
     "components": [{"id": 2, "type": "SceneTest.Probe", "fields": {"label": "root", "buddy": 3}}],
@@ -31,6 +41,15 @@ protected:
         content.Write("Templates/Broken.template", R"({"objects": [{"name": "Broken", "components": [
             {"type": "SceneTest.Probe", "fields": {"lable": "x"}}]}]})");
         content.Write("Resources/Config.asset", R"({"type": "SceneTest.Settings"})");
+        content.Write("Templates/Wired.template",
+                      R"({"objects": [{"name": "Wired", "components": [{"type": "SceneTest.Wired"}]}]})");
+        static const bool registered = []
+        {
+            ComponentRegistry::Global().Register<Wired>("SceneTest.Wired", 0);
+            DI::RegisterInjectable<Wired>();
+            return true;
+        }();
+        (void)registered;
         holder = world.CreateObject("Holder");
         closed = world.CreateObject("Closed");
         closed->SetActive(false);
@@ -38,7 +57,10 @@ protected:
     }
     ~TemplateInstancerTest() override { SceneTest::trace = nullptr; }
 
-    TemplateAsset& Button() { return *content.resources().LoadFile<TemplateAsset>("Templates/Button.template"); }
+    TemplateAsset& Button()
+    {
+        return *content.resources().LoadFile<TemplateAsset>("Templates/Button.template");
+    }
 
     World world;
     Testing::TestContent content{world};
@@ -54,9 +76,9 @@ TEST_F(TemplateInstancerTest, UnderAnActiveParentWakesAndEnablesInsideTheCall)
     GameObject* button = TemplateInstancer::Instantiate(world, Button(), holder);
     trace.Add("returned");
     trace.Frames(1);
-    EXPECT_EQ(trace.rows, (Rows{"1 idle Instantiate", "1 idle Awake root", "1 idle Awake label", "1 idle Awake off",
-                                "1 idle OnEnable root", "1 idle OnEnable label", "1 idle returned",
-                                "2 starts Start root", "2 starts Start label"}));
+    EXPECT_EQ(trace.rows, (Rows{"1 idle Instantiate", "1 idle Awake root", "1 idle Awake label",
+                                "1 idle Awake off", "1 idle OnEnable root", "1 idle OnEnable label",
+                                "1 idle returned", "2 starts Start root", "2 starts Start label"}));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->parent(), holder);
     EXPECT_EQ(button->name(), "Button");
@@ -83,8 +105,9 @@ TEST_F(TemplateInstancerTest, UnderAnInactiveParentNothingRunsUntilItIsActivated
     trace.Frames(1);
     closed->SetActive(true);
     trace.Frames(1);
-    EXPECT_EQ(trace.rows, (Rows{"2 idle Awake root", "2 idle Awake label", "2 idle Awake off", "2 idle OnEnable root",
-                                "2 idle OnEnable label", "3 starts Start root", "3 starts Start label"}));
+    EXPECT_EQ(trace.rows,
+              (Rows{"2 idle Awake root", "2 idle Awake label", "2 idle Awake off", "2 idle OnEnable root",
+                    "2 idle OnEnable label", "3 starts Start root", "3 starts Start label"}));
 }
 
 TEST_F(TemplateInstancerTest, BuildThenActivateLeavesRoomForInjection)
@@ -98,6 +121,22 @@ TEST_F(TemplateInstancerTest, BuildThenActivateLeavesRoomForInjection)
     EXPECT_EQ(world.FindAllActive<Probe>().size(), 3u);
     TemplateInstancer::Activate(world, instance);
     EXPECT_EQ(trace.rows.size(), 5u);
+}
+
+TEST_F(TemplateInstancerTest, ThroughTheContainerItIsInjectedBeforeItWakes)
+{
+    DI::DiContainer container(world, nullptr, "test");
+    container.BindValue<int>(42);
+    auto* wired = content.resources().LoadFile<TemplateAsset>("Templates/Wired.template");
+    ASSERT_NE(wired, nullptr);
+    GameObject* made = container.Instantiate(TemplateInstancer::Builder(*wired), holder);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->parent(), holder);
+    EXPECT_EQ(trace.rows, (Rows{"1 idle Awake wired 42"}));
+
+    auto* broken = content.resources().LoadFile<TemplateAsset>("Templates/Broken.template");
+    EXPECT_THROW(container.Instantiate(TemplateInstancer::Builder(*broken), holder), TemplateError);
+    EXPECT_EQ(holder->childCount(), 1u);
 }
 
 TEST_F(TemplateInstancerTest, AsARootOfTheActiveScene)
@@ -116,12 +155,12 @@ TEST_F(TemplateInstancerTest, ProblemsBuildNothingAndSayWhere)
         std::string path;
         std::string error;
     };
-    for (const Case& c :
-         {Case{"Templates/Broken.template", "Instantiate of template 'Templates/Broken.template' failed:\n"
-                                            "Templates/Broken.template, object 'Broken', component SceneTest.Probe [0], "
-                                            "field 'lable': unknown field (the fields are: label, buddy)"},
-          Case{"Templates/Nope.template", "asset 'Templates/Nope.template' not found"},
-          Case{"Resources/Config.asset", "it is a SceneTest.Settings, not a template"}})
+    for (const Case& c : {Case{"Templates/Broken.template",
+                               "Instantiate of template 'Templates/Broken.template' failed:\n"
+                               "Templates/Broken.template, object 'Broken', component SceneTest.Probe [0], "
+                               "field 'lable': unknown field (the fields are: label, buddy)"},
+                          Case{"Templates/Nope.template", "asset 'Templates/Nope.template' not found"},
+                          Case{"Resources/Config.asset", "it is a SceneTest.Settings, not a template"}})
     {
         log.Clear();
         EXPECT_EQ(TemplateInstancer::Instantiate(world, c.path, holder), nullptr) << c.path;

@@ -42,3 +42,4 @@ std::vector<Component*> Context::LiveInstallers() const
 }
 
 } // namespace Engine::DI
+

@@ -46,7 +46,8 @@ public:
         actions.Add("Scale", &Probe::Scale);
         actions.Add("Toggle", &Probe::Toggle);
         actions.Add("Follow", &Probe::Follow);
-        actions.Add("Any", [](Probe& p, const BindingArg& arg) { Note("Any " + std::string(ToString(arg.kind)) + " " + p.label); });
+        actions.Add("Any", [](Probe& p, const BindingArg& arg)
+                    { Note("Any " + std::string(ToString(arg.kind)) + " " + p.label); });
     }
 
     void Ping() { Note("Ping " + label); }
@@ -54,7 +55,10 @@ public:
     void Count(int n) { Note("Count " + std::to_string(n) + " " + label); }
     void Scale(float f) { Note("Scale " + std::to_string(f) + " " + label); }
     void Toggle(bool on) { Note(std::string("Toggle ") + (on ? "on " : "off ") + label); }
-    void Follow(Probe* other) { Note("Follow " + (other ? other->label : std::string("null")) + " " + label); }
+    void Follow(Probe* other)
+    {
+        Note("Follow " + (other ? other->label : std::string("null")) + " " + label);
+    }
 
     void Awake() override { Note("Awake " + label); }
     void OnEnable() override { Note("OnEnable " + label); }
@@ -188,7 +192,8 @@ public:
 
 inline void RegisterSceneTestTypes()
 {
-    static bool done = [] {
+    static bool done = []
+    {
         ComponentRegistry& c = ComponentRegistry::Global();
         c.Register<Probe>("SceneTest.Probe", 0);
         c.Register<EarlyProbe>("SceneTest.EarlyProbe", -10);

@@ -15,7 +15,10 @@ namespace Engine::Testing
 class TestContent
 {
 public:
-    explicit TestContent(World& world) : world_(world) { world.Service<Resources>().SetContentRoot(folder_.Path()); }
+    explicit TestContent(World& world) : world_(world)
+    {
+        world.Service<Resources>().SetContentRoot(folder_.Path());
+    }
 
     // Writes `text` to `path` (relative to the content folder), making folders as needed.
     void Write(const std::string& path, const std::string& text) const

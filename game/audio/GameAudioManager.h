@@ -1,0 +1,41 @@
+#pragma once
+// The master sound switch: applies the player's saved sound setting to the mixer's exposed master
+// volume (0 dB on, -80 dB off), toggles it, saves it and announces each change so every audio
+// source can follow. The mixer is set from code: it is not yet an asset scene files can refer to.
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+
+#include <memory>
+#include <string>
+
+class PlayerAccount;
+
+class GameAudioManager : public Engine::Component
+{
+public:
+    static constexpr float kSoundOnDb = 0;
+    static constexpr float kSoundOffDb = -80;
+
+    std::shared_ptr<Engine::AudioMixer> audioMixer;
+    Engine::Handle<PlayerAccount> playerAccount;
+    std::string masterVolume = "MasterVolume";
+    Engine::Event<> OnSoundStatusChanged;
+
+    template <class V> void Fields(V& v) { v("masterVolume", masterVolume); }
+    template <class I> void InjectFields(I& in) { in.Required("playerAccount", playerAccount); }
+
+    // Applies the saved setting; nothing is saved or raised.
+    void Start() override;
+
+    // Toggles the switch, applies it to the mixer, then NewSoundStatus.
+    void SetSoundStatus();
+    // Saves the setting through the player account, then raises OnSoundStatusChanged.
+    void NewSoundStatus(bool newStatus);
+
+private:
+    void ApplyToMixer(bool soundOn);
+    PlayerAccount& Account() const;
+};

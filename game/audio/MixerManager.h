@@ -1,0 +1,30 @@
+#pragma once
+// Switches the game's audio mixer between its gameplay and its pause snapshot. The snapshots come
+// from the mixer set up in code: the mixer is not yet an asset that scene files can refer to.
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Component.h"
+
+#include <memory>
+
+namespace Gameplay
+{
+
+class MixerManager : public Engine::Component
+{
+public:
+    std::shared_ptr<Engine::AudioMixerSnapshot> m_GameplayMix;
+    std::shared_ptr<Engine::AudioMixerSnapshot> m_PauseMix;
+    float m_TransitionTime = 0.5f;
+
+    template <class V> void Fields(V& v) { v("m_TransitionTime", m_TransitionTime); }
+
+    void Start() override;
+    // A scene change must not leave the pause mix on, also when this manager goes with the scene.
+    void OnDestroy() override;
+
+    // To the pause snapshot when paused, else to the gameplay one, over m_TransitionTime seconds.
+    void SelectMixerSnapshot(bool isPaused);
+};
+
+} // namespace Gameplay

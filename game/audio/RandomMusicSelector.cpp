@@ -1,0 +1,33 @@
+#include "game/audio/RandomMusicSelector.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/ComponentRegistry.h"
+
+namespace GameAudio
+{
+
+void RandomMusicSelector::Start()
+{
+    if (!m_AudioSource.Alive()) m_AudioSource = GetComponent<Engine::AudioSource>();
+    Engine::AudioSource* source = m_AudioSource.Get();
+    if (!source)
+    {
+        Engine::Log::Error("RandomMusicSelector on '{0}' has no audio source", gameObject().name());
+        return;
+    }
+    if (m_MusicTracks.empty())
+    {
+        Engine::Log::Error("RandomMusicSelector on '{0}' has no music tracks to pick from",
+                           gameObject().name());
+        return;
+    }
+    int index = Engine::Random::Shared().Range(0, static_cast<int>(m_MusicTracks.size()));
+    source->SetClip(m_MusicTracks[static_cast<std::size_t>(index)]);
+}
+
+} // namespace GameAudio
+
+TOKIS_COMPONENT(GameAudio::RandomMusicSelector, "GameAudio.RandomMusicSelector", 0);

@@ -1,0 +1,61 @@
+#include "game/audio/RandomMusicSelector.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/testing/FrameTrace.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace
+{
+
+using Engine::Testing::kFrame;
+using GameAudio::RandomMusicSelector;
+
+std::vector<std::shared_ptr<Engine::AudioClip>> Tracks()
+{
+    return {std::make_shared<Engine::AudioClip>("A", 60), std::make_shared<Engine::AudioClip>("B", 60),
+            std::make_shared<Engine::AudioClip>("C", 60)};
+}
+
+TEST(RandomMusicSelector, GivesTheSourceOnItsObjectAClipDrawnFromTheSharedRandomWithoutPlayingIt)
+{
+    std::set<std::string> picked;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed)
+    {
+        Engine::World world;
+        Engine::GameObject* o = world.CreateObject("Ambience");
+        auto* source = o->AddComponent<Engine::AudioSource>();
+        auto* selector = o->AddComponent<RandomMusicSelector>();
+        selector->m_MusicTracks = Tracks();
+        Engine::Random::SeedShared(seed);
+        Engine::Random same(seed);
+        world.Frame(kFrame);
+        ASSERT_TRUE(source->clip()) << "seed " << seed;
+        EXPECT_EQ(source->clip(), selector->m_MusicTracks[static_cast<std::size_t>(same.Range(0, 3))])
+            << "seed " << seed;
+        EXPECT_FALSE(source->isPlaying());
+        picked.insert(source->clip()->name());
+        world.Quit();
+    }
+    EXPECT_EQ(picked.size(), 3u) << "every clip of the list can be drawn";
+}
+
+TEST(RandomMusicSelector, AnEmptyListOrNoSourceIsReported)
+{
+    Engine::World world;
+    Engine::LogCapture log;
+    auto* empty = world.CreateObject("Empty")->AddComponent<RandomMusicSelector>();
+    auto* source = empty->gameObject().AddComponent<Engine::AudioSource>();
+    auto* lonely = world.CreateObject("NoSource")->AddComponent<RandomMusicSelector>();
+    lonely->m_MusicTracks = Tracks();
+    world.Frame(kFrame);
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "'Empty' has no music tracks"));
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "'NoSource' has no audio source"));
+    EXPECT_FALSE(source->clip());
+    world.Quit();
+}
+
+} // namespace

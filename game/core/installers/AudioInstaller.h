@@ -1,0 +1,38 @@
+#pragma once
+// Binds the scene's music manager, sound switch and mixer manager for injection. The interface
+// sounds table is bound here too once it exists.
+
+#include "engine/core/Handle.h"
+#include "engine/di/MonoInstaller.h"
+
+class GameAudioManager;
+namespace GameAudio
+{
+class MusicManager;
+}
+namespace Gameplay
+{
+class MixerManager;
+}
+
+namespace Installers
+{
+
+class AudioInstaller : public Engine::DI::MonoInstaller
+{
+public:
+    Engine::Handle<GameAudio::MusicManager> musicManager;
+    Engine::Handle<GameAudioManager> gameAudioManager;
+    Engine::Handle<Gameplay::MixerManager> mixerManager;
+
+    template <class V> void Fields(V& v)
+    {
+        v("musicManager", musicManager);
+        v("gameAudioManager", gameAudioManager);
+        v("mixerManager", mixerManager);
+    }
+
+    void InstallBindings(Engine::DI::DiContainer& container) override;
+};
+
+} // namespace Installers

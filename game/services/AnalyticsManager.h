@@ -1,0 +1,34 @@
+#pragma once
+// The game's single door to analytics: every game event is built here as a name with its
+// parameters in a fixed order. The level events of a part's play are built so far; each goes to
+// the recorder (when one is set) and to an info line, until the analytics library takes them.
+
+#include "engine/core/Component.h"
+#include "game/services/AnalyticsEvent.h"
+
+#include <string>
+
+namespace Backend
+{
+
+class AnalyticsRecorder;
+
+class AnalyticsManager : public Engine::Component
+{
+public:
+    // Receives every event sent; must outlive this component. None: events are only logged.
+    AnalyticsRecorder* recorder = nullptr;
+
+    // A part started at its first puzzle; `partIndex` is the part number from 1.
+    void SendEventLevelStart(int partIndex);
+    void SendEventLevelWin(int partIndex);
+    // A correct pick: part number from 1, the puzzle number over the game, the picked option's index.
+    void SendEventLevelChoice(int partId, int puzzleId, int choiceIndex);
+    // A wrong pick, with the picked option's name.
+    void SendEventLevelFailed(int partId, int puzzleId, int choiceIndex, std::string choiceName);
+
+private:
+    void Send(AnalyticsEvent event);
+};
+
+} // namespace Backend
