@@ -2,7 +2,8 @@
 // Test support for the scene flow: a world whose application-wide context holds the progression,
 // interface, scene-manager, content and backend installers with their managers, a content folder with the
 // named scenes and one part scene per part, and part scenes built from code. A part scene holds a
-// scene context with the level installer and a probe standing in for the part's play flow.
+// scene context with the audio and level installers, the part's managers on an inactive object
+// (injected, never played) and a probe that records the part and start puzzle it was given.
 //
 // Frame-trace rows come from a watcher (late update: loading screen shown, pending requests, exit
 // animation, pop-up, part load in flight), from the probes and from chosen log lines.
@@ -75,16 +76,10 @@ public:
     }
 };
 
-// A scene context scene files can name.
-class PartSceneContext : public Engine::DI::SceneContext
-{
-};
-
 inline void RegisterFlowTestTypes()
 {
     static const bool once = []
     {
-        Engine::ComponentRegistry::Global().Register<PartSceneContext>("FlowTest.SceneContext", 0);
         Engine::ComponentRegistry::Global().Register<PartProbe>("FlowTest.PartProbe", 0);
         Engine::DI::RegisterInjectable<PartProbe>();
         Engine::DI::RegisterInjectable<Installers::LevelInstaller>();
@@ -99,7 +94,7 @@ inline std::string PartSceneText()
 {
     return R"({"objects": [
         {"name": "Context", "components": [
-            {"id": 1, "type": "FlowTest.SceneContext", "fields": {"installers": [2, 3]}},
+            {"id": 1, "type": "DI.SceneContext", "fields": {"installers": [2, 3]}},
             {"id": 2, "type": "Installers.AudioInstaller", "fields": {"mixerManager": 12}},
             {"id": 3, "type": "Installers.LevelInstaller", "fields": {"levelManager": 10, "choiceActManager": 11}}]},
         {"name": "Level", "active": false, "components": [
@@ -125,7 +120,7 @@ public:
                           [](Engine::World& w, Engine::Scene&)
                           {
                               Engine::GameObject* context = w.CreateObject("Context");
-                              auto* sceneContext = context->AddComponent<PartSceneContext>();
+                              auto* sceneContext = context->AddComponent<Engine::DI::SceneContext>();
                               auto* audio = context->AddComponent<Installers::AudioInstaller>();
                               auto* installer = context->AddComponent<Installers::LevelInstaller>();
                               sceneContext->installers = {audio, installer};
