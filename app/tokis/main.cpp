@@ -40,12 +40,13 @@ int main(int argc, char** argv)
 
     try
     {
-        Engine::Application app;
+        Engine::World world;
+        // The game reads the platform through the world's service; the runner configures that one.
+        Engine::Application& app = world.Service<Engine::Application>();
         if (!options.dataDir.empty()) app.SetPersistentDataPath(options.dataDir);
         if (options.offline) app.SetReachability(Engine::NetworkReachability::NotReachable);
         Engine::Random::SeedShared(options.seed);
 
-        Engine::World world;
         if (options.startUtcMillis) world.clock().SetUtcEpochMillis(*options.startUtcMillis);
         Engine::SqliteLocalStore store(app.PersistentDataPath() / "prefs.db");
         Engine::LocalStore::Set(&store);
