@@ -4,6 +4,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/progression/PlayerAccount.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +31,9 @@ void ProgressionManager::InitializeProgressionData(ProgressionData* progressionD
                            gameObject().name());
         return;
     }
+    if (auto held = Engine::SharedAsset(data);
+        held && std::find(heldTrees_.begin(), heldTrees_.end(), held) == heldTrees_.end())
+        heldTrees_.push_back(std::move(held));
     int counter = 0;
     for (ActProgressionData& act : data->acts)
         for (ChapterData& chapter : act.chapters)

@@ -6,6 +6,7 @@
 #include "engine/data/AssetRef.h"
 #include "game/progression/ProgressionData.h"
 
+#include <memory>
 #include <vector>
 
 class PlayerAccount;
@@ -64,6 +65,10 @@ public:
 
 private:
     PlayerAccount& Account() const;
+
+    // The trees the list and the current part point into, kept for the run so no part a caller
+    // still holds (the current part, a hand-over) outlives its asset.
+    std::vector<std::shared_ptr<ProgressionData>> heldTrees_;
 };
 
 } // namespace Progression
