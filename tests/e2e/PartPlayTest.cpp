@@ -109,7 +109,10 @@ TEST_F(PartPlayTest, CorrectPicksWinTheFirstPartAndSaveTheNext)
     Engine::Json::FromText(store.GetString(PlayerAccount::kSaveKey), saved);
     EXPECT_EQ(saved.currentPartIndex, 1);
     EXPECT_EQ(world.FindFirstActive<PlayerAccount>()->CurrentPartIndex(), 1);
-    EXPECT_TRUE(log.Contains(Engine::LogKind::Info, "caption: Pockle finds the ticket in a sock"));
+    for (const char* caption :
+         {"caption: Pockle reaches the check-in desk", "caption: Pockle finds the ticket in a sock",
+          "caption: The scale turns green.", "caption: Farro: \"Gate 4! Everyone, run!\""})
+        EXPECT_TRUE(log.Contains(Engine::LogKind::Info, caption)) << caption;
 }
 
 TEST_F(PartPlayTest, AWrongPickLosesThePartAndKeepsItCurrent)
@@ -117,10 +120,7 @@ TEST_F(PartPlayTest, AWrongPickLosesThePartAndKeepsItCurrent)
     Gameplay::LevelManager* level = PlayCurrentPart(PlayerStrategy::wrong);
     ASSERT_NE(level, nullptr);
     EXPECT_FALSE(level->PlayerWon());
-    std::vector<std::string> events = LevelEvents();
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front(), "levelStart");
-    EXPECT_EQ(events.back(), "levelLost");
+    EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"levelStart", "levelLost"}));
     EXPECT_EQ(world.FindFirstActive<PlayerAccount>()->CurrentPartIndex(), 0);
 }
 
