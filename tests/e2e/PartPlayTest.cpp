@@ -13,6 +13,8 @@
 #include "engine/platform/MemoryLocalStore.h"
 #include "game/core/GameSceneManager.h"
 #include "game/gameplay/LevelManager.h"
+#include "game/gameplay/Sequencer.h"
+#include "game/gameplay/SequencerStepToggle.h"
 #include "game/progression/PlayerAccount.h"
 #include "game/progression/PlayerSaveData.h"
 #include "game/progression/ProgressionManager.h"
@@ -79,6 +81,17 @@ protected:
         return nullptr;
     }
 
+    // The part's end sequences each bring up one banner: whether the given one is showing.
+    static bool EndBannerShown(const Engine::Handle<Utility::Sequencer>& sequence)
+    {
+        Utility::Sequencer* s = sequence.Get();
+        if (!s || s->steps.empty()) return false;
+        auto* toggle = dynamic_cast<Utility::SequencerStepToggle*>(s->steps.front().Get());
+        if (!toggle || toggle->objectsToEnable.empty()) return false;
+        Engine::GameObject* banner = toggle->objectsToEnable.front().Get();
+        return banner && banner->activeInHierarchy();
+    }
+
     std::vector<std::string> LevelEvents() const
     {
         std::vector<std::string> level;
@@ -101,6 +114,8 @@ TEST_F(PartPlayTest, CorrectPicksWinTheFirstPartAndSaveTheNext)
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(world.activeScene()->name(), "SC_Act1_Part1");
     EXPECT_TRUE(level->PlayerWon());
+    EXPECT_TRUE(EndBannerShown(level->winSequence));
+    EXPECT_FALSE(EndBannerShown(level->loseSequence));
     EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"levelStart", "levelChoice", "levelChoice",
                                                        "levelChoice", "levelWin"}));
 
@@ -120,6 +135,8 @@ TEST_F(PartPlayTest, AWrongPickLosesThePartAndKeepsItCurrent)
     Gameplay::LevelManager* level = PlayCurrentPart(PlayerStrategy::wrong);
     ASSERT_NE(level, nullptr);
     EXPECT_FALSE(level->PlayerWon());
+    EXPECT_TRUE(EndBannerShown(level->loseSequence)) << "the lose sequence did not run";
+    EXPECT_FALSE(EndBannerShown(level->winSequence));
     EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"levelStart", "levelLost"}));
     EXPECT_EQ(world.FindFirstActive<PlayerAccount>()->CurrentPartIndex(), 0);
 }
