@@ -70,6 +70,13 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
         }
         else if (a == "--offline")
             o.offline = true;
+        else if (a == "--player")
+        {
+            o.player = value();
+            if (o.player != "correct" && o.player != "random" && o.player != "wrong")
+                throw std::invalid_argument("--player takes correct, random or wrong, not '" + o.player +
+                                            "'");
+        }
         else if (a == "--start-utc")
             o.startUtcMillis = ParseUtcMillis(value());
         else if (a == "--help" || a == "-h")
@@ -83,11 +90,12 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
 const char* RunnerUsage()
 {
     return "usage: tokis [--data-dir DIR] [--seconds S] [--step DT] [--seed N] [--offline] [--start-utc "
-           "UTC]\n"
+           "UTC] [--player correct|random|wrong]\n"
            "  --data-dir DIR   where saves live (default: $XDG_DATA_HOME/tokis)\n"
            "  --seconds S      simulated seconds to run (default 60)\n"
            "  --step DT        fixed frame delta in seconds (default 1/60)\n"
            "  --seed N         random seed (default 1)\n"
            "  --offline        report no internet reachability\n"
-           "  --start-utc UTC  UTC time of simulated time 0: YYYY-MM-DDTHH:MM:SSZ or Unix seconds\n";
+           "  --start-utc UTC  UTC time of simulated time 0: YYYY-MM-DDTHH:MM:SSZ or Unix seconds\n"
+           "  --player P       how the headless player picks: correct (default), random or wrong\n";
 }

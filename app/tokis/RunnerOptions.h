@@ -14,6 +14,7 @@ struct RunnerOptions
     double step = 1.0 / 60; // fixed frame delta
     std::uint64_t seed = 1;
     bool offline = false;
+    std::string player = "correct";             // the headless player's strategy: correct, random or wrong
     std::optional<std::int64_t> startUtcMillis; // simulated time 0 in UTC
     bool help = false;
 };

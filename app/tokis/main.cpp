@@ -1,5 +1,6 @@
 // The game runner: steps the frame loop headless with a fixed delta.
 
+#include "app/tokis/HeadlessPlayer.h"
 #include "app/tokis/RunnerOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -10,6 +11,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/SqliteLocalStore.h"
+#include "game/core/GameSceneManager.h"
+#include "game/progression/PlayerAccount.h"
+#include "game/progression/ProgressionManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,7 +55,7 @@ int main(int argc, char** argv)
         Engine::SqliteLocalStore store(app.PersistentDataPath() / "prefs.db");
         Engine::LocalStore::Set(&store);
         world.Service<Engine::Resources>().SetContentRoot(options.contentDir.empty() ? TOKIS_CONTENT_DIR
-                                                                                    : options.contentDir);
+                                                                                     : options.contentDir);
 
         Engine::Log::Info("tokis: data in {0}, {1} s at {2} s a frame, seed {3}{4}",
                           app.PersistentDataPath().string(), options.seconds, options.step, options.seed,
@@ -64,10 +68,27 @@ int main(int argc, char** argv)
             Engine::LocalStore::Set(nullptr);
             return 1;
         }
-        world.OnActiveSceneChanged([](const std::string&, Engine::Scene& scene) {
-            Engine::Log::Info("tokis: scene {0} is active", scene.name());
-        });
+        // Once the start scene is up, the account's current part is opened the way the menu opens it.
+        bool partRequested = false;
+        world.OnActiveSceneChanged(
+            [&world, &partRequested](const std::string&, Engine::Scene& scene)
+            {
+                Engine::Log::Info("tokis: scene {0} is active", scene.name());
+                if (partRequested) return;
+                partRequested = true;
+                auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
+                auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
+                auto* account = world.FindFirstActive<PlayerAccount>();
+                if (!sceneManager || !progression || !account)
+                {
+                    Engine::Log::Error("tokis: the application context has no scene manager, progression "
+                                       "manager or player account; no part is opened");
+                    return;
+                }
+                sceneManager->LoadPart(progression->GetPartData(account->CurrentPartIndex()), 0);
+            });
         world.Service<Engine::SceneManager>().LoadStartScene();
+        HeadlessPlayer player(ParsePlayerStrategy(options.player));
 
         auto frames = static_cast<std::int64_t>(std::ceil(options.seconds / options.step - 1e-9));
         for (std::int64_t i = 0; i < frames && !world.quitting(); ++i)
@@ -77,7 +98,10 @@ int main(int argc, char** argv)
                                                                : world.QueuePause(n.value);
             if (app.QuitRequested()) break;
             world.Frame(options.step);
+            player.Tick(world);
         }
+        if (auto* account = world.FindFirstActive<PlayerAccount>())
+            Engine::Log::Info("saved current part: {0}", account->CurrentPartIndex());
         world.Quit();
         Engine::LocalStore::Set(nullptr);
         Engine::Log::Info("tokis: stopped after {0} frames, {1:.3f} s simulated", world.frameCount(),
