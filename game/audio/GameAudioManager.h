@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/data/AssetRef.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +25,16 @@ public:
     std::string masterVolume = "MasterVolume";
     Engine::Event<> OnSoundStatusChanged;
 
-    template <class V> void Fields(V& v) { v("masterVolume", masterVolume); }
+    template <class V> void Fields(V& v)
+    {
+        v("audioMixer", authoredMixer_);
+        v("masterVolume", masterVolume);
+    }
+    // The authored mixer reference becomes the mixer once the scene's objects exist.
+    void OnFieldsApplied()
+    {
+        if (!authoredMixer_.empty()) audioMixer = authoredMixer_.Shared();
+    }
     template <class I> void InjectFields(I& in) { in.Required("playerAccount", playerAccount); }
 
     // Applies the saved setting; nothing is saved or raised.
@@ -36,6 +46,8 @@ public:
     void NewSoundStatus(bool newStatus);
 
 private:
+    Engine::AssetRef<Engine::AudioMixer> authoredMixer_;
+
     void ApplyToMixer(bool soundOn);
     PlayerAccount& Account() const;
 };

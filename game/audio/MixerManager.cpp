@@ -35,6 +35,12 @@ void MixerManager::SelectMixerSnapshot(bool isPaused)
     snapshot->TransitionTo(m_TransitionTime);
 }
 
+void MixerManager::OnFieldsApplied()
+{
+    if (!authoredGameplayMix_.empty()) m_GameplayMix = authoredGameplayMix_.Resolve();
+    if (!authoredPauseMix_.empty()) m_PauseMix = authoredPauseMix_.Resolve();
+}
+
 } // namespace Gameplay
 
 TOKIS_COMPONENT(Gameplay::MixerManager, "Gameplay.MixerManager", 0);
