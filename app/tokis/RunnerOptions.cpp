@@ -1,5 +1,7 @@
 #include "app/tokis/RunnerOptions.h"
 
+#include "app/tokis/HeadlessPlayer.h"
+
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -73,9 +75,7 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
         else if (a == "--player")
         {
             o.player = value();
-            if (o.player != "correct" && o.player != "random" && o.player != "wrong")
-                throw std::invalid_argument("--player takes correct, random or wrong, not '" + o.player +
-                                            "'");
+            ParsePlayerStrategy(o.player); // refuses a bad value here, with the usage
         }
         else if (a == "--start-utc")
             o.startUtcMillis = ParseUtcMillis(value());
@@ -89,13 +89,15 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
 
 const char* RunnerUsage()
 {
-    return "usage: tokis [--data-dir DIR] [--seconds S] [--step DT] [--seed N] [--offline] [--start-utc "
-           "UTC] [--player correct|random|wrong]\n"
-           "  --data-dir DIR   where saves live (default: $XDG_DATA_HOME/tokis)\n"
-           "  --seconds S      simulated seconds to run (default 60)\n"
-           "  --step DT        fixed frame delta in seconds (default 1/60)\n"
-           "  --seed N         random seed (default 1)\n"
-           "  --offline        report no internet reachability\n"
-           "  --start-utc UTC  UTC time of simulated time 0: YYYY-MM-DDTHH:MM:SSZ or Unix seconds\n"
-           "  --player P       how the headless player picks: correct (default), random or wrong\n";
+    return "usage: tokis [--data-dir DIR] [--content-dir DIR] [--seconds S] [--step DT] [--seed N] "
+           "[--offline]\n"
+           "             [--start-utc UTC] [--player correct|random|wrong]\n"
+           "  --data-dir DIR     where saves live (default: $XDG_DATA_HOME/tokis)\n"
+           "  --content-dir DIR  scenes, templates and assets (default: the source tree's content/)\n"
+           "  --seconds S        simulated seconds to run (default 60)\n"
+           "  --step DT          fixed frame delta in seconds (default 1/60)\n"
+           "  --seed N           random seed (default 1)\n"
+           "  --offline          report no internet reachability\n"
+           "  --start-utc UTC    UTC time of simulated time 0: YYYY-MM-DDTHH:MM:SSZ or Unix seconds\n"
+           "  --player P         how the headless player picks: correct (default), random or wrong\n";
 }
