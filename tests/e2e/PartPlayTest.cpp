@@ -12,12 +12,15 @@
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "game/core/GameSceneManager.h"
+#include "game/gameplay/ChoicePartManager.h"
+#include "game/gameplay/ChoicePuzzle.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/Sequencer.h"
 #include "game/gameplay/SequencerStepToggle.h"
 #include "game/progression/PlayerAccount.h"
 #include "game/progression/PlayerSaveData.h"
 #include "game/progression/ProgressionManager.h"
+#include "game/screens/ChapterTitle.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
 
@@ -139,6 +142,123 @@ TEST_F(PartPlayTest, AWrongPickLosesThePartAndKeepsItCurrent)
     EXPECT_FALSE(EndBannerShown(level->winSequence));
     EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"levelStart", "levelLost"}));
     EXPECT_EQ(world.FindFirstActive<PlayerAccount>()->CurrentPartIndex(), 0);
+}
+
+// Drives the picks by hand so one wrong answer can be placed at a chosen puzzle.
+class RevivePlayTest : public PartPlayTest
+{
+protected:
+    // Runs frames until the part's puzzle at `index` is current and idle, then picks its first option
+    // of the wanted kind. Returns the manager that took the pick, or null when it did not come in time.
+    Gameplay::ChoicePartManager* PickWhenIdle(int index, bool correct, double seconds = 60)
+    {
+        for (double t = 0; t < seconds; t += kStep)
+        {
+            world.Frame(kStep);
+            CheckTitleBanner();
+            auto* manager = world.FindFirstActive<Gameplay::ChoicePartManager>();
+            Gameplay::ChoicePuzzle* puzzle = manager ? manager->CurrentPuzzle() : nullptr;
+            if (!puzzle || manager->CurrentPuzzleIndex() != index ||
+                puzzle->ChoicePuzzleState() != Gameplay::ChoicePuzzleState::idle)
+                continue;
+            for (const Gameplay::ChoiceOption& option : puzzle->Options())
+                if (option.IsCorrect() == correct)
+                {
+                    puzzle->SelectChoiceOption(option);
+                    return manager;
+                }
+            ADD_FAILURE() << "puzzle " << index << " has no " << (correct ? "correct" : "wrong") << " option";
+            return nullptr;
+        }
+        ADD_FAILURE() << "puzzle " << index << " was not current and idle within " << seconds << " s";
+        return nullptr;
+    }
+
+    // Runs frames until the level ends, then lets the end sequences run their delays.
+    Gameplay::LevelManager* RunToEndgame(double seconds = 60)
+    {
+        for (double t = 0; t < seconds; t += kStep)
+        {
+            world.Frame(kStep);
+            CheckTitleBanner();
+            auto* level = world.FindFirstActive<Gameplay::LevelManager>();
+            if (level && level->LevelState() == Gameplay::LevelState::Engame)
+            {
+                for (int i = 0; i < 120; ++i)
+                    world.Frame(kStep);
+                return world.FindFirstActive<Gameplay::LevelManager>();
+            }
+        }
+        ADD_FAILURE() << "the part did not end within " << seconds << " s";
+        return nullptr;
+    }
+
+    // Once watching, any frame with the chapter title banner up is a fault.
+    void CheckTitleBanner()
+    {
+        if (!watchTitle) return;
+        auto* manager = world.FindFirstActive<Gameplay::ChoicePartManager>();
+        GameUI::ChapterTitle* card = manager ? manager->chapterTitle.Get() : nullptr;
+        Engine::GameObject* banner = card ? card->title.Get() : nullptr;
+        if (banner && banner->activeInHierarchy()) titleShown = true;
+    }
+
+    bool watchTitle = false;
+    bool titleShown = false;
+};
+
+TEST_F(RevivePlayTest, ReviveAfterAWrongPickResumesAtTheFailedPuzzleAndCanWin)
+{
+    auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
+    auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
+    ASSERT_TRUE(sceneManager && progression);
+    sceneManager->LoadPart(progression->GetPartData(0), 0);
+
+    ASSERT_NE(PickWhenIdle(0, true), nullptr);
+    Gameplay::ChoicePartManager* failedIn = PickWhenIdle(1, false);
+    ASSERT_NE(failedIn, nullptr);
+    Gameplay::LevelManager* lost = RunToEndgame();
+    ASSERT_NE(lost, nullptr);
+    EXPECT_FALSE(lost->PlayerWon());
+    ASSERT_EQ(LevelEvents(), (std::vector<std::string>{"levelStart", "levelChoice", "levelLost"}));
+
+    Engine::Handle<Gameplay::ChoicePartManager> old(world.FindFirstActive<Gameplay::ChoicePartManager>());
+    ASSERT_TRUE(old.Alive());
+    ASSERT_EQ(old->CurrentPuzzleIndex(), 1) << "the index left the failed puzzle";
+    old->RestartCurrentPuzzle();
+
+    // Wait for the part scene to come back with a new play flow.
+    Gameplay::ChoicePartManager* revived = nullptr;
+    for (double t = 0; t < 10 && !revived; t += kStep)
+    {
+        world.Frame(kStep);
+        auto* manager = world.FindFirstActive<Gameplay::ChoicePartManager>();
+        if (manager && !old.Alive()) revived = manager;
+    }
+    ASSERT_NE(revived, nullptr) << "the part scene did not reload after the revive";
+    world.Frame(kStep); // the new play flow takes its starting puzzle in its start
+    EXPECT_EQ(world.activeScene()->name(), "SC_Act1_Part1");
+    ASSERT_TRUE(revived->chapterTitle.Alive() && revived->chapterTitle->title.Alive())
+        << "the part scene has no title banner to watch";
+    watchTitle = true;
+    CheckTitleBanner();
+    EXPECT_EQ(revived->CurrentPuzzleIndex(), 1);
+
+    ASSERT_NE(PickWhenIdle(1, true), nullptr);
+    ASSERT_NE(PickWhenIdle(2, true), nullptr);
+    Gameplay::LevelManager* won = RunToEndgame();
+    ASSERT_NE(won, nullptr);
+    EXPECT_TRUE(won->PlayerWon());
+    EXPECT_TRUE(EndBannerShown(won->winSequence));
+    EXPECT_FALSE(titleShown) << "the chapter title card showed after the revive";
+    EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"levelStart", "levelChoice", "levelLost",
+                                                       "levelChoice", "levelChoice", "levelWin"}));
+
+    ASSERT_TRUE(store.HasKey(PlayerAccount::kSaveKey));
+    PlayerSaveData saved;
+    Engine::Json::FromText(store.GetString(PlayerAccount::kSaveKey), saved);
+    EXPECT_EQ(saved.currentPartIndex, 1);
+    EXPECT_EQ(world.FindFirstActive<PlayerAccount>()->CurrentPartIndex(), 1);
 }
 
 } // namespace
