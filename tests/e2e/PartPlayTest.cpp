@@ -59,12 +59,19 @@ protected:
     // Opens the account's current part and plays until the level ends (or `seconds` pass).
     Gameplay::LevelManager* PlayCurrentPart(PlayerStrategy strategy, double seconds = 120)
     {
+        auto* account = world.FindFirstActive<PlayerAccount>();
+        EXPECT_NE(account, nullptr);
+        return account ? PlayPart(account->CurrentPartIndex(), strategy, seconds) : nullptr;
+    }
+
+    // Opens the part at `index` and plays until the level ends (or `seconds` pass).
+    Gameplay::LevelManager* PlayPart(int index, PlayerStrategy strategy, double seconds = 120)
+    {
         auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
         auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
-        auto* account = world.FindFirstActive<PlayerAccount>();
-        EXPECT_TRUE(sceneManager && progression && account);
-        if (!sceneManager || !progression || !account) return nullptr;
-        sceneManager->LoadPart(progression->GetPartData(account->CurrentPartIndex()), 0);
+        EXPECT_TRUE(sceneManager && progression);
+        if (!sceneManager || !progression) return nullptr;
+        sceneManager->LoadPart(progression->GetPartData(index), 0);
 
         HeadlessPlayer player(strategy);
         for (double t = 0; t < seconds; t += kStep)
@@ -143,6 +150,39 @@ TEST_F(PartPlayTest, AWrongPickLosesThePartAndKeepsItCurrent)
     EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"levelStart", "levelLost"}));
     EXPECT_EQ(world.FindFirstActive<PlayerAccount>()->CurrentPartIndex(), 0);
 }
+
+// Every installed part scene plays through to its win: its own scene, one choice event per puzzle
+// of its progression record, and the part after it saved as current.
+class InstalledPartTest : public PartPlayTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(InstalledPartTest, CorrectPicksWinThePart)
+{
+    const int index = GetParam();
+    auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
+    ASSERT_NE(progression, nullptr);
+    const Progression::PartProgressionData part = progression->GetPartData(index);
+
+    Gameplay::LevelManager* level = PlayPart(index, PlayerStrategy::correct);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(world.activeScene()->name(), part.sceneName);
+    EXPECT_TRUE(level->PlayerWon());
+    EXPECT_TRUE(EndBannerShown(level->winSequence));
+    std::vector<std::string> expected{"levelStart"};
+    expected.insert(expected.end(), part.puzzleCount, "levelChoice");
+    expected.push_back("levelWin");
+    EXPECT_EQ(LevelEvents(), expected);
+    EXPECT_EQ(world.FindFirstActive<PlayerAccount>()->CurrentPartIndex(), index + 1);
+    for (Engine::LogKind kind :
+         {Engine::LogKind::Warning, Engine::LogKind::Error, Engine::LogKind::Exception})
+        for (const std::string& line : log.Texts(kind))
+            ADD_FAILURE() << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Act1AndPart14, InstalledPartTest, ::testing::Values(0, 1, 2, 3, 4, 5, 13),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "Part" + std::to_string(info.param + 1); });
 
 // Drives the picks by hand so one wrong answer can be placed at a chosen puzzle.
 class RevivePlayTest : public PartPlayTest
