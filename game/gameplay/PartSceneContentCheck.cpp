@@ -9,8 +9,8 @@
 #include "game/gameplay/ChoicePuzzle.h"
 #include "game/progression/ProgressionData.h"
 
-#include <charconv>
 #include <fmt/format.h>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -191,30 +191,23 @@ void CheckPuzzleCount(Engine::World& world, const std::string& sceneName, const 
              fmt::format("no part of '{}' has the sceneName '{}'", kInstalledProgressionAsset, sceneName)});
 }
 
-// As the level installer reads it: an optional sign, then decimal digits only, within int.
-bool ReadsAsDecimal(std::string_view text)
+bool ReadsPartNumber(std::string_view piece)
 {
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    int value = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
+    try
+    {
+        Installers::LevelInstaller::ReadPartNumber(piece);
+        return true;
+    }
+    catch (const std::invalid_argument&)
+    {
+        return false;
+    }
 }
 
 void CheckSceneName(const std::string& sceneName, const Engine::CheckedFile& file,
                     Engine::ContentProblems& problems)
 {
-    const std::string_view name = sceneName;
-    std::vector<std::string_view> partPieces;
-    for (std::size_t from = 0;;)
-    {
-        std::size_t at = name.find('_', from);
-        std::string_view piece =
-            name.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
-        if (piece.find("Part") != std::string_view::npos) partPieces.push_back(piece);
-        if (at == std::string_view::npos) break;
-        from = at + 1;
-    }
+    const std::vector<std::string_view> partPieces = Installers::LevelInstaller::PartPieces(sceneName);
     const char* fallback = "opened without a part hand-over, the level installer";
     if (partPieces.empty())
         problems.Add(
@@ -232,7 +225,7 @@ void CheckSceneName(const std::string& sceneName, const Engine::CheckedFile& fil
                                   "played part {} times",
                                   sceneName, partPieces.size(), pieces, fallback, partPieces.size())});
     }
-    else if (!ReadsAsDecimal(partPieces[0].substr(4)))
+    else if (!ReadsPartNumber(partPieces[0]))
         problems.Add(
             {file.path, "", "", "",
              fmt::format("the piece '{}' of the scene name '{}' does not read as a decimal number after "
