@@ -9,6 +9,14 @@
 namespace GameAudio
 {
 
+void RandomMusicSelector::OnFieldsApplied()
+{
+    if (authoredTracks_.empty()) return;
+    m_MusicTracks.clear();
+    for (const auto& track : authoredTracks_)
+        m_MusicTracks.push_back(track.Shared());
+}
+
 void RandomMusicSelector::Start()
 {
     if (!m_AudioSource.Alive()) m_AudioSource = GetComponent<Engine::AudioSource>();
