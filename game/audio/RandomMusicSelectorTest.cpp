@@ -45,7 +45,7 @@ TEST(RandomMusicSelector, GivesTheSourceOnItsObjectAClipDrawnFromTheSharedRandom
     EXPECT_EQ(picked.size(), 3u) << "every clip of the list can be drawn";
 }
 
-TEST(RandomMusicSelector, AnEmptyListOrNoSourceIsReported)
+TEST(RandomMusicSelector, AnEmptyListAnUnsetTrackOrNoSourceIsReported)
 {
     Engine::World world;
     Engine::LogCapture log;
@@ -53,9 +53,13 @@ TEST(RandomMusicSelector, AnEmptyListOrNoSourceIsReported)
     auto* source = empty->gameObject().AddComponent<Engine::AudioSource>();
     auto* lonely = world.CreateObject("NoSource")->AddComponent<RandomMusicSelector>();
     lonely->m_MusicTracks = Tracks();
+    Engine::GameObject* unset = world.CreateObject("Unset");
+    unset->AddComponent<Engine::AudioSource>();
+    unset->AddComponent<RandomMusicSelector>()->m_MusicTracks = {nullptr};
     world.Frame(kFrame);
     EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "'Empty' has no music tracks"));
     EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "'NoSource' has no audio source"));
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "'Unset': music track 0 is not set"));
     EXPECT_FALSE(source->clip());
     world.Quit();
 }
