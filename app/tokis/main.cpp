@@ -2,6 +2,7 @@
 
 #include "app/tokis/HeadlessPlayer.h"
 #include "app/tokis/RunnerOptions.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -99,6 +100,12 @@ int main(int argc, char** argv)
             if (app.QuitRequested()) break;
             world.Frame(options.step);
             player.Tick(world);
+            // Nothing is heard headless: say what would be.
+            Engine::AudioSystem& audio = Engine::AudioSystem::For(world);
+            for (const Engine::AudioPlayRecord& play : audio.played())
+                Engine::Log::Info("tokis: plays '{0}' on '{1}'{2}", play.clip, play.object,
+                                  play.oneShot ? " once" : "");
+            audio.ClearPlayed();
         }
         if (auto* account = world.FindFirstActive<PlayerAccount>())
             Engine::Log::Info("saved current part: {0}", account->CurrentPartIndex());

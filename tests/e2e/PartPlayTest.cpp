@@ -2,6 +2,7 @@
 // menu does and plays it headless, then looks at what the part reported and saved.
 
 #include "app/tokis/HeadlessPlayer.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Json.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
+#include "game/audio/MusicManager.h"
 #include "game/core/GameSceneManager.h"
 #include "game/gameplay/ChoicePartManager.h"
 #include "game/gameplay/ChoicePuzzle.h"
@@ -95,11 +97,15 @@ protected:
     static bool EndBannerShown(const Engine::Handle<Utility::Sequencer>& sequence)
     {
         Utility::Sequencer* s = sequence.Get();
-        if (!s || s->steps.empty()) return false;
-        auto* toggle = dynamic_cast<Utility::SequencerStepToggle*>(s->steps.front().Get());
-        if (!toggle || toggle->objectsToEnable.empty()) return false;
-        Engine::GameObject* banner = toggle->objectsToEnable.front().Get();
-        return banner && banner->activeInHierarchy();
+        if (!s) return false;
+        for (const auto& step : s->steps)
+            if (auto* toggle = dynamic_cast<Utility::SequencerStepToggle*>(step.Get()))
+            {
+                Engine::GameObject* banner =
+                    toggle->objectsToEnable.empty() ? nullptr : toggle->objectsToEnable.front().Get();
+                return banner && banner->activeInHierarchy();
+            }
+        return false;
     }
 
     std::vector<std::string> LevelEvents() const
@@ -149,6 +155,9 @@ TEST_F(PartPlayTest, AWrongPickLosesThePartAndKeepsItCurrent)
     EXPECT_FALSE(EndBannerShown(level->winSequence));
     EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"levelStart", "levelLost"}));
     EXPECT_EQ(world.FindFirstActive<PlayerAccount>()->CurrentPartIndex(), 0);
+    auto* musicManager = world.FindFirstActive<GameAudio::MusicManager>();
+    ASSERT_TRUE(musicManager && musicManager->audioSource.Alive());
+    EXPECT_FALSE(musicManager->audioSource->isPlaying()) << "the music went on after the loss";
 }
 
 // Every installed part scene plays through to its win: its own scene, one choice event per puzzle
@@ -163,6 +172,7 @@ TEST_P(InstalledPartTest, CorrectPicksWinThePart)
     auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
     ASSERT_NE(progression, nullptr);
     const Progression::PartProgressionData part = progression->GetPartData(index);
+    const char* music = progression->FindCorrespondingActIndex(index) == 0 ? "Departures" : "Turbulence";
 
     Gameplay::LevelManager* level = PlayPart(index, PlayerStrategy::correct);
     ASSERT_NE(level, nullptr);
@@ -174,6 +184,16 @@ TEST_P(InstalledPartTest, CorrectPicksWinThePart)
     expected.push_back("levelWin");
     EXPECT_EQ(LevelEvents(), expected);
     EXPECT_EQ(world.FindFirstActive<PlayerAccount>()->CurrentPartIndex(), index + 1);
+
+    // The act's music started with the part and faded out with its end.
+    std::vector<std::string> plays;
+    for (const Engine::AudioPlayRecord& play : Engine::AudioSystem::For(world).played())
+        plays.push_back(play.clip + " on " + play.object);
+    EXPECT_EQ(plays, std::vector<std::string>{std::string(music) + " on GameplayMusic"});
+    auto* musicManager = world.FindFirstActive<GameAudio::MusicManager>();
+    ASSERT_TRUE(musicManager && musicManager->audioSource.Alive());
+    EXPECT_FALSE(musicManager->audioSource->isPlaying());
+
     for (Engine::LogKind kind :
          {Engine::LogKind::Warning, Engine::LogKind::Error, Engine::LogKind::Exception})
         for (const std::string& line : log.Texts(kind))
