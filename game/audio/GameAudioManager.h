@@ -1,7 +1,7 @@
 #pragma once
 // The master sound switch: applies the player's saved sound setting to the mixer's exposed master
 // volume (0 dB on, -80 dB off), toggles it, saves it and announces each change so every audio
-// source can follow. The mixer is set from code: it is not yet an asset scene files can refer to.
+// source can follow.
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"

@@ -1,6 +1,5 @@
 #pragma once
-// Switches the game's audio mixer between its gameplay and its pause snapshot. The snapshots come
-// from the mixer set up in code: the mixer is not yet an asset that scene files can refer to.
+// Switches the game's audio mixer between its gameplay and its pause snapshot.
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerSnapshotRef.h"

@@ -9,6 +9,14 @@
 namespace GameAudio
 {
 
+void RandomMusicSelector::OnFieldsApplied()
+{
+    if (authoredTracks_.empty()) return;
+    m_MusicTracks.clear();
+    for (const auto& track : authoredTracks_)
+        m_MusicTracks.push_back(track.Shared());
+}
+
 void RandomMusicSelector::Start()
 {
     if (!m_AudioSource.Alive()) m_AudioSource = GetComponent<Engine::AudioSource>();
@@ -25,7 +33,11 @@ void RandomMusicSelector::Start()
         return;
     }
     int index = Engine::Random::Shared().Range(0, static_cast<int>(m_MusicTracks.size()));
-    source->SetClip(m_MusicTracks[static_cast<std::size_t>(index)]);
+    const std::shared_ptr<Engine::AudioClip>& clip = m_MusicTracks[static_cast<std::size_t>(index)];
+    if (!clip)
+        Engine::Log::Error("RandomMusicSelector on '{0}': music track {1} is not set", gameObject().name(),
+                           index);
+    source->SetClip(clip);
 }
 
 } // namespace GameAudio

@@ -3,7 +3,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/data/FileSceneSource.h"
 #include "engine/testing/FrameTrace.h"
+#include "engine/testing/TestContent.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -43,7 +45,7 @@ TEST(RandomMusicSelector, GivesTheSourceOnItsObjectAClipDrawnFromTheSharedRandom
     EXPECT_EQ(picked.size(), 3u) << "every clip of the list can be drawn";
 }
 
-TEST(RandomMusicSelector, AnEmptyListOrNoSourceIsReported)
+TEST(RandomMusicSelector, AnEmptyListAnUnsetTrackOrNoSourceIsReported)
 {
     Engine::World world;
     Engine::LogCapture log;
@@ -51,10 +53,41 @@ TEST(RandomMusicSelector, AnEmptyListOrNoSourceIsReported)
     auto* source = empty->gameObject().AddComponent<Engine::AudioSource>();
     auto* lonely = world.CreateObject("NoSource")->AddComponent<RandomMusicSelector>();
     lonely->m_MusicTracks = Tracks();
+    Engine::GameObject* unset = world.CreateObject("Unset");
+    unset->AddComponent<Engine::AudioSource>();
+    unset->AddComponent<RandomMusicSelector>()->m_MusicTracks = {nullptr};
     world.Frame(kFrame);
     EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "'Empty' has no music tracks"));
     EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "'NoSource' has no audio source"));
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "'Unset': music track 0 is not set"));
     EXPECT_FALSE(source->clip());
+    world.Quit();
+}
+
+TEST(RandomMusicSelector, AnAuthoredListOfClipFilesIsWhatItPicksFrom)
+{
+    const char* scene = R"({"objects": [
+        {"id": 1, "name": "Ambience", "components": [
+            {"id": 10, "type": "Engine.AudioSource"},
+            {"id": 11, "type": "GameAudio.RandomMusicSelector", "fields": {"m_MusicTracks": [
+                "Resources/Audio/SelectorSceneA.asset", "Resources/Audio/SelectorSceneB.asset"]}}]}]})";
+    Engine::World world;
+    Engine::Testing::TestContent content{world};
+    for (const char* name : {"SelectorSceneA", "SelectorSceneB"})
+        content.Write(std::string("Resources/Audio/") + name + ".asset",
+                      R"({"type": "Engine.AudioClip", "fields": {"length": 60}})");
+    world.LoadScene(Engine::FileSceneSource::FromText(world, "Ambience", scene, "Scenes/Ambience.scene"));
+    world.Frame(kFrame); // built at the frame's end
+    auto* selector = world.FindFirstActive<RandomMusicSelector>();
+    ASSERT_TRUE(selector);
+    ASSERT_EQ(selector->m_MusicTracks.size(), 2u);
+    EXPECT_EQ(selector->m_MusicTracks[0]->name(), "SelectorSceneA");
+    EXPECT_EQ(selector->m_MusicTracks[1]->name(), "SelectorSceneB");
+
+    world.Frame(kFrame); // starts
+    const auto& clip = world.FindFirstActive<Engine::AudioSource>()->clip();
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip == selector->m_MusicTracks[0] || clip == selector->m_MusicTracks[1]) << clip->name();
     world.Quit();
 }
 

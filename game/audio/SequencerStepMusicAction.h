@@ -1,17 +1,15 @@
 #pragma once
 // A sequencer step that drives the music manager (play, stop or set the volume) and completes at
-// once, without waiting for a fade. The clip is set from code: scene files cannot name clips yet.
+// once, without waiting for a fade.
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Handle.h"
+#include "engine/data/AssetRef.h"
 #include "game/gameplay/SequencerStep.h"
 
 #include <cstdint>
 #include <memory>
 
-namespace Engine
-{
-class AudioClip;
-}
 namespace GameAudio
 {
 class MusicManager;
@@ -41,13 +39,22 @@ public:
     template <class V> void Fields(V& v)
     {
         v("action", action);
+        v("targetClip", authoredClip_);
         v("targetVolume", targetVolume);
         v("fadeOutDuration", fadeOutDuration);
         v("isMenuMusic", isMenuMusic);
     }
+    // The authored clip file becomes the clip once the scene's objects exist.
+    void OnFieldsApplied()
+    {
+        if (!authoredClip_.empty()) targetClip = authoredClip_.Shared();
+    }
     template <class I> void InjectFields(I& in) { in.Required("musicManager", musicManager); }
 
     void DoStepActions() override;
+
+private:
+    Engine::AssetRef<Engine::AudioClip> authoredClip_;
 };
 
 } // namespace Utility

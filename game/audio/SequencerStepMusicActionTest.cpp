@@ -1,7 +1,9 @@
 #include "game/audio/SequencerStepMusicAction.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/FileSceneSource.h"
 #include "engine/testing/FrameTrace.h"
+#include "engine/testing/TestContent.h"
 #include "game/audio/AudioTesting.h"
 #include "game/gameplay/Sequencer.h"
 
@@ -94,6 +96,38 @@ TEST_F(MusicStepTest, WithTheMusicManagerGoneTheStepIsReportedAndStillCompletes)
     sequencer->StartSequence();
     EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "the music manager is gone"));
     EXPECT_EQ(completions, 1);
+}
+
+TEST(MusicStepScene, AnAuthoredPlayStepReadsItsClipFileAndPlaysIt)
+{
+    const char* scene = R"({"objects": [
+        {"id": 1, "name": "Music", "components": [
+            {"id": 10, "type": "GameAudio.MusicManager", "fields": {"audioSource": 11, "menuAudioSource": 12}},
+            {"id": 11, "type": "Engine.AudioSource"},
+            {"id": 12, "type": "Engine.AudioSource"}]},
+        {"id": 2, "name": "Sequence", "components": [
+            {"id": 20, "type": "Utility.Sequencer", "fields": {"steps": [21]}},
+            {"id": 21, "type": "Utility.SequencerStepMusicAction", "fields": {"action": 1,
+                "targetClip": "Resources/Audio/StepSceneTheme.asset", "targetVolume": 0.5, "fadeOutDuration": 0}}]}]})";
+    Engine::World world;
+    Engine::Testing::TestContent content{world};
+    content.Write("Resources/Audio/StepSceneTheme.asset",
+                  R"({"type": "Engine.AudioClip", "fields": {"length": 30}})");
+    world.LoadScene(Engine::FileSceneSource::FromText(world, "Music", scene, "Scenes/Music.scene"));
+    world.Frame(kFrame);
+    auto* step = world.FindFirstActive<SequencerStepMusicAction>();
+    ASSERT_TRUE(step);
+    ASSERT_TRUE(step->targetClip) << "the authored clip reaches the step";
+    EXPECT_EQ(step->targetClip->name(), "StepSceneTheme");
+
+    auto* music = world.FindFirstActive<GameAudio::MusicManager>();
+    step->musicManager = music; // the part scene's installer does this
+    world.FindFirstActive<Utility::Sequencer>()->StartSequence();
+    Engine::AudioSource* gameplay = music->audioSource.Get();
+    EXPECT_TRUE(gameplay->isPlaying());
+    EXPECT_EQ(gameplay->clip(), step->targetClip);
+    EXPECT_EQ(gameplay->volume, 0.5f);
+    world.Quit();
 }
 
 } // namespace

@@ -255,6 +255,8 @@ TEST(ChoicePartManager, APartResumedAtALaterPuzzleSendsNoStartAndShowsNoCard)
     p.Pick(s, 0);
     EXPECT_EQ(p.Events(), (Rows{"levelChoice scene=1 stage=2 choice=0",
                                 "levelChoice scene=1 stage=3 choice=0", "levelWin scene=1"}));
+    // The chapter's first part, yet the banner never came up.
+    EXPECT_EQ(p.Only("banner"), Rows{});
 }
 
 struct TitleCardCase
@@ -336,6 +338,17 @@ TEST(ChoicePartManager, TheIntroCinematicPlaysAtThePartsFirstStartOnlyWithTheRib
     EXPECT_TRUE(again.ribbon->enabled());
     EXPECT_EQ(p.Only("puzzle 0 intro"), (Rows{"34 starts puzzle 0 intro"}));
     EXPECT_EQ(p.recorder.Names(), (Rows{"levelStart"}));
+    p.w.world.Destroy(again.root);
+    p.w.world.Frame(kFrame);
+
+    p.trace.rows.clear();
+    p.recorder.Clear();
+    PartScene revived = p.Build(1, 1, 0.5); // a revive at the second puzzle
+    p.w.world.Frame(kFrame);
+    EXPECT_EQ(revived.cinematic->state(), PlayState::Stopped);
+    EXPECT_TRUE(revived.ribbon->enabled());
+    EXPECT_EQ(p.Only("intro"), (Rows{"36 starts puzzle 1 intro"}));
+    EXPECT_TRUE(p.recorder.events.empty());
 }
 
 struct OptionNameCase

@@ -9,7 +9,9 @@
 #include "game/gameplay/LevelManager.h"
 #include "game/progression/ProgressionManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <fmt/format.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,36 +19,32 @@
 
 namespace Installers
 {
-namespace
-{
 
-std::vector<std::string_view> Split(std::string_view text, char separator)
+std::vector<std::string_view> LevelInstaller::PartPieces(std::string_view sceneName)
 {
     std::vector<std::string_view> pieces;
-    std::size_t from = 0;
-    for (;;)
+    for (std::size_t from = 0;;)
     {
-        std::size_t at = text.find(separator, from);
-        pieces.push_back(
-            text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        std::size_t at = sceneName.find('_', from);
+        std::string_view piece =
+            sceneName.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+        if (piece.find("Part") != std::string_view::npos) pieces.push_back(piece);
         if (at == std::string_view::npos) return pieces;
         from = at + 1;
     }
 }
 
-// A whole decimal integer with an optional sign; anything else throws.
-int ParseDecimal(std::string_view text)
+int LevelInstaller::ReadPartNumber(std::string_view piece)
 {
-    std::string_view digits = text;
+    std::string_view digits = piece.substr(std::min<std::size_t>(4, piece.size()));
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     int value = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-        throw std::invalid_argument("'" + std::string(text) + "' is not a decimal integer");
+        throw std::invalid_argument(
+            fmt::format("'{0}' has no decimal integer after its first 4 characters", piece));
     return value;
 }
-
-} // namespace
 
 void LevelInstaller::InstallBindings(Engine::DI::DiContainer& container)
 {
@@ -68,12 +66,11 @@ void LevelInstaller::BindPartFromSceneName(Engine::DI::DiContainer& container)
 {
     Engine::Scene* scene = world().activeScene();
     std::string name = scene ? scene->name() : std::string();
-    for (std::string_view piece : Split(name, '_'))
+    for (std::string_view piece : PartPieces(name))
     {
-        if (piece.find("Part") == std::string_view::npos) continue;
         try
         {
-            int number = ParseDecimal(piece.substr(4));
+            int number = ReadPartNumber(piece);
             Progression::ProgressionManager* progression = progressionManager.Get();
             if (!progression) throw std::logic_error("the progression manager is gone");
             // Part scenes carry the part's number from 1: the scene's own part is at index n - 1.

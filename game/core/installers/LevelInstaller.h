@@ -8,6 +8,8 @@
 #include "game/progression/PartProgressionData.h"
 
 #include <deque>
+#include <string_view>
+#include <vector>
 
 namespace Gameplay
 {
@@ -45,6 +47,12 @@ public:
         in.Required("bindPersistence", bindPersistence);
         in.Optional("playedPart", playedPart);
     }
+
+    // The pieces of a scene name, split at "_", that name a part: those containing "Part".
+    static std::vector<std::string_view> PartPieces(std::string_view sceneName);
+    // The part number of such a piece: the whole text after its first 4 characters, a decimal
+    // integer with an optional sign; anything else throws std::invalid_argument.
+    static int ReadPartNumber(std::string_view piece);
 
     void InstallBindings(Engine::DI::DiContainer& container) override;
     // Installing needs the hand-over and the active scene, so the content check gets the list by hand.
