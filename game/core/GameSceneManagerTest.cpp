@@ -123,6 +123,8 @@ TEST_F(GameSceneManagerTest, ADownloadablePartTakesTheScreenDownOnceItsSceneHasL
         expected.insert(expected.end(), test.rows.begin(), test.rows.end());
         EXPECT_EQ(f.frames.rows, expected);
         EXPECT_EQ(f.ActiveScene(), test.sceneAfter);
+        // A failed load leaves the hand-over for the next part scene or the next LoadPart.
+        EXPECT_EQ(f.HandOverEmpty(), test.resolvable);
         EXPECT_EQ(log.Count(Engine::LogKind::Exception), test.resolvable ? 0 : 1);
     }
 }

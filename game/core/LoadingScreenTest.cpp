@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace FlowTest;
 
@@ -55,6 +57,54 @@ TEST_F(LoadingScreenTest, TheScreenStaysUpForTheMinimumTime)
     w.RunTo(60);
     EXPECT_EQ(w.frames.rows, (Rows{"3 late screen on", "3 late requests 1", "3 late animator Shown",
                                    "16 late requests 0", "16 late animator Exit", "55 late screen off"}));
+}
+
+struct TimelineCase
+{
+    const char* name;
+    std::vector<std::pair<std::int64_t, std::int64_t>> requests; // (posted, completed) frames
+    Rows rows;
+};
+
+// The minimum time counts from the first showing, not from a later post; a request posted during
+// the exit neither stops it nor renews the showing. Once it completes, the exit starts again: over
+// a running exit that one is cut short and the 0.6 s count anew, over a hidden screen it changes
+// nothing visible.
+TEST_F(LoadingScreenTest, TheShowingIsNeitherRenewedNorStoppedByLaterRequests)
+{
+    const Rows firstShown{"3 late screen on", "3 late requests 1", "3 late animator Shown"};
+    const TimelineCase cases[] = {
+        {"posted while shown",
+         {{3, 4}, {10, 11}},
+         {"10 late requests 2", "16 late requests 0", "16 late animator Exit", "55 late screen off"}},
+        {"posted in the exit, completed after it",
+         {{3, 4}, {30, 60}},
+         {"16 late requests 0", "16 late animator Exit", "30 late requests 1", "55 late screen off",
+          "61 late requests 0"}},
+        {"posted in the exit, completed in it",
+         {{3, 4}, {30, 40}},
+         {"16 late requests 0", "16 late animator Exit", "30 late requests 1", "41 late requests 0",
+          "80 late screen off"}},
+    };
+    for (const TimelineCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        FlowWorld f;
+        f.Start();
+        for (auto [posted, completed] : test.requests)
+        {
+            auto done = std::make_shared<bool>(false);
+            f.actions->At(
+                posted, [&f, done]
+                { f.loadingScreen->RequestLoadingScreen(LoadingScreenRequest([done] { return *done; })); });
+            f.actions->At(completed, [done] { *done = true; });
+        }
+        f.RunTo(110);
+        Rows expected = firstShown;
+        expected.insert(expected.end(), test.rows.begin(), test.rows.end());
+        EXPECT_EQ(f.frames.rows, expected);
+        EXPECT_FALSE(f.screenObject->activeSelf());
+    }
 }
 
 TEST_F(LoadingScreenTest, ARequestThatAlreadyHoldsIsNotPosted)

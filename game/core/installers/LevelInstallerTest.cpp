@@ -5,6 +5,8 @@
 #include "game/gameplay/LevelManager.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 using namespace FlowTest;
 
@@ -95,6 +97,29 @@ TEST_F(LevelInstallerTest, WithoutAHandOverTheSceneNameGivesThePart)
             EXPECT_EQ(log.Texts(Engine::LogKind::Warning),
                       Rows{Installers::LevelInstaller::kNonStandardName});
         }
+    }
+}
+
+// Without a hand-over, a scene name must carry exactly one "Part" piece: with none nothing is bound,
+// with two the part is bound twice; either way the played part cannot be supplied and the scene is
+// refused before it wakes.
+TEST_F(LevelInstallerTest, WithoutAHandOverANameWithNoneOrTwoPartPiecesSuppliesNoPart)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"SC_Act1_Bonus", "no binding for Progression.PartProgressionData"},
+        {"SC_Act1_Part2_Part3", "2 bindings of Progression.PartProgressionData"}};
+    for (auto [scene, reason] : cases)
+    {
+        SCOPED_TRACE(scene);
+        log.Clear();
+        w.world.LoadScene(std::make_unique<CodePartScene>(scene));
+        w.RunTo(w.world.frameCount() + 1);
+        EXPECT_NE(w.ActiveScene(), scene);
+        EXPECT_EQ(w.Probe(), nullptr);
+        EXPECT_EQ(w.frames.rows, Rows{}); // no probe woke
+        EXPECT_TRUE(log.Contains(Engine::LogKind::Error,
+                                 std::string("field 'part' (Progression.PartProgressionData*): ") + reason));
+        EXPECT_EQ(log.Count(Engine::LogKind::Warning), 0);
     }
 }
 
