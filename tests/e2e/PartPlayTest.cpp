@@ -9,10 +9,13 @@
 #include "engine/data/Resources.h"
 #include "engine/data/SceneManager.h"
 #include "engine/di/ApplicationContext.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
+#include "engine/ui/RectTransform.h"
 #include "game/audio/MusicManager.h"
+#include "game/content/ContentManager.h"
 #include "game/core/GameSceneManager.h"
 #include "game/gameplay/ChoicePartManager.h"
 #include "game/gameplay/ChoicePuzzle.h"
@@ -23,6 +26,7 @@
 #include "game/progression/PlayerSaveData.h"
 #include "game/progression/ProgressionManager.h"
 #include "game/screens/ChapterTitle.h"
+#include "game/screens/NoInternetPopup.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
 
@@ -158,6 +162,34 @@ TEST_F(PartPlayTest, AWrongPickLosesThePartAndKeepsItCurrent)
     auto* musicManager = world.FindFirstActive<GameAudio::MusicManager>();
     ASSERT_TRUE(musicManager && musicManager->audioSource.Alive());
     EXPECT_FALSE(musicManager->audioSource->isPlaying()) << "the music went on after the loss";
+}
+
+// The pop-up of the application-wide context starts hidden, shows once however often it is asked
+// to, and its own close button, tapped on the screen, hides it again.
+TEST_F(PartPlayTest, TheNoInternetPopupShowsAndItsCloseButtonHidesIt)
+{
+    auto* content = world.FindFirstActive<Backend::ContentManager>();
+    ASSERT_NE(content, nullptr);
+    GameUI::NoInternetPopup* popup = content->internetConnectionScreen.Get();
+    ASSERT_NE(popup, nullptr);
+    Engine::GameObject& object = popup->gameObject();
+    EXPECT_FALSE(object.activeSelf());
+
+    popup->Show();
+    popup->Show();
+    world.Frame(kStep);
+    EXPECT_TRUE(object.activeInHierarchy());
+
+    Engine::GameObject* panel = object.FindChild("Panel");
+    Engine::GameObject* close = panel ? panel->FindChild("CloseButton") : nullptr;
+    ASSERT_NE(close, nullptr);
+    auto* rect = close->GetComponent<Engine::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    Engine::Input::For(world).source().Tap({rect->worldRect().x + rect->worldRect().width / 2,
+                                            rect->worldRect().y + rect->worldRect().height / 2});
+    for (int i = 0; i < 3; ++i)
+        world.Frame(kStep);
+    EXPECT_FALSE(object.activeSelf()) << "the close button did not hide the pop-up";
 }
 
 // Every installed part scene plays through to its win: its own scene, one choice event per puzzle
