@@ -1,49 +1,12 @@
 // Raising an event with a few member handlers: the per-frame path. It must not allocate, so
 // this program counts heap allocations and fails a benchmark whose raises make any.
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Event.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace
-{
-std::size_t allocations = 0;
-}
-
-// The replacements pair malloc with free by design; GCC's check cannot see that across them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -65,10 +28,10 @@ void RaiseMemberHandlers(benchmark::State& state)
         event.Add(listeners.back().get(), &Listener::OnValue);
     }
 
-    const std::size_t before = allocations;
+    const std::size_t before = Bench::allocations;
     for (auto _ : state)
         event.Raise(1);
-    const std::size_t made = allocations - before;
+    const std::size_t made = Bench::allocations - before;
 
     state.counters["allocs"] = static_cast<double>(made);
     if (made != 0) state.SkipWithError("a steady-state raise allocated");
