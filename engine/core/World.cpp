@@ -390,12 +390,15 @@ void World::FlushDestroys()
         std::erase_if(lateUpdates_, gone);
         for (GameObject* o : objects)
             o->destroyQueued_ = true;
+        // Owners are gathered first: erasing frees every queued component of that owner, so a
+        // later entry of `components` may already be gone.
+        std::vector<GameObject*> owners;
         for (Component* c : components)
-        {
-            GameObject* owner = c->gameObject_;
-            if (!owner->destroyQueued_)
-                std::erase_if(owner->components_, [](const auto& p) { return p->destroyQueued_; });
-        }
+            if (GameObject* owner = c->gameObject_;
+                !owner->destroyQueued_ && std::find(owners.begin(), owners.end(), owner) == owners.end())
+                owners.push_back(owner);
+        for (GameObject* owner : owners)
+            std::erase_if(owner->components_, [](const auto& p) { return p->destroyQueued_; });
         // Only the tops of the marked trees are taken out, each container once; the rest go with them.
         std::vector<std::vector<std::unique_ptr<GameObject>>*> containers;
         for (GameObject* o : objects)

@@ -218,6 +218,25 @@ TEST_F(LifecycleTest, DestroyMarksAtOnceCallbacksAndFreeingAtTheEndOfTheFrame)
                     "1 update Update victim", "2 destroys OnDisable victim", "2 destroys OnDestroy victim"}));
 }
 
+TEST_F(LifecycleTest, ComponentsDestroyedTogetherOnALiveObjectAllGoAndTheObjectStays)
+{
+    GameObject* o = world.CreateObject("o");
+    auto* a = o->AddComponent<TraceProbe>(trace, "a");
+    auto* b = o->AddComponent<TraceProbe>(trace, "b");
+    auto* kept = o->AddComponent<TraceProbe>(trace, "kept");
+    a->traceUpdates = b->traceUpdates = kept->traceUpdates = false;
+    trace.Frames(1);
+    trace.rows.clear();
+    world.Destroy(a);
+    world.Destroy(b);
+    trace.Frames(1);
+    EXPECT_EQ(trace.rows, (Rows{"2 destroys OnDisable a", "2 destroys OnDisable b", "2 destroys OnDestroy a",
+                                "2 destroys OnDestroy b"}));
+    ASSERT_EQ(o->componentCount(), 1u);
+    EXPECT_EQ(o->component(0), kept);
+    EXPECT_TRUE(kept->IsActiveAndEnabled());
+}
+
 TEST_F(LifecycleTest, TimedDestroyCountsScaledSeconds)
 {
     GameObject* o = world.CreateObject("o");
