@@ -362,10 +362,10 @@ void World::FlushDestroys()
         for (GameObject* o : objects)
             for (auto& c : o->components_)
                 components.push_back(c.get());
+        // A marked object is always in this round (marking it marks its components, so none of
+        // them is marked alone afterwards): its components are already listed above.
         for (Component* c : markedComponents_)
-            if (!c->gameObject_->IsDestroyMarked() ||
-                std::find(objects.begin(), objects.end(), c->gameObject_) == objects.end())
-                components.push_back(c);
+            if (!c->gameObject_->IsDestroyMarked()) components.push_back(c);
         markedComponents_.clear();
 
         for (Component* c : components)
