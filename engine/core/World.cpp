@@ -471,16 +471,7 @@ void World::RunUpdates(bool late)
     {
         Component* c = list[i];
         if (!c->IsActiveAndEnabled()) continue;
-        try
-        {
-            late ? c->LateUpdate() : c->Update();
-        }
-        catch (...)
-        {
-            Log::Exception(std::current_exception(), std::string(late ? "LateUpdate" : "Update") + " of " +
-                                                         c->typeInfo().name + " on '" +
-                                                         c->gameObject().name() + "'");
-        }
+        Guard(late ? "LateUpdate" : "Update", c, [c, late] { late ? c->LateUpdate() : c->Update(); });
     }
 }
 
