@@ -47,6 +47,12 @@ GameObject* GameObject::FindChild(std::string_view name) const
 void GameObject::SetParent(GameObject* newParent)
 {
     if (newParent == parent_ || IsDead()) return;
+    if (newParent && newParent->IsDead())
+    {
+        // It would be freed with that parent at the frame's end without a callback of its own.
+        Log::Error("SetParent of '{0}' refused: the new parent '{1}' is destroyed", name_, newParent->name_);
+        return;
+    }
     for (GameObject* p = newParent; p; p = p->parent_)
         if (p == this) return; // would make a cycle
     auto& from = parent_ ? parent_->children_ : scene_->roots_;

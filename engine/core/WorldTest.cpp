@@ -237,6 +237,23 @@ TEST_F(LifecycleTest, ComponentsDestroyedTogetherOnALiveObjectAllGoAndTheObjectS
     EXPECT_TRUE(kept->IsActiveAndEnabled());
 }
 
+TEST_F(LifecycleTest, MovingUnderADestroyedParentIsRefusedAndTheObjectLivesOn)
+{
+    GameObject* doomed = world.CreateObject("doomed");
+    GameObject* o = world.CreateObject("o");
+    o->AddComponent<TraceProbe>(trace, "o");
+    trace.Frames(1);
+    world.Destroy(doomed);
+    o->SetParent(doomed);
+    trace.rows.clear();
+    trace.Frames(1);
+    EXPECT_EQ(o->parent(), nullptr);
+    EXPECT_TRUE(o->activeInHierarchy());
+    EXPECT_TRUE(log.Contains(LogKind::Error, "destroyed"));
+    EXPECT_EQ(trace.rows, (Rows{"2 update Update o"}));
+    EXPECT_EQ(world.activeScene()->rootCount(), 1u);
+}
+
 TEST_F(LifecycleTest, TimedDestroyCountsScaledSeconds)
 {
     GameObject* o = world.CreateObject("o");
