@@ -14,11 +14,6 @@ namespace Engine
 
 TOKIS_COMPONENT(Animator, "Engine.Animator", 0);
 
-namespace
-{
-
-} // namespace
-
 Animator::~Animator()
 {
     if (system_) system_->Unregister(this);
@@ -285,14 +280,8 @@ void Animator::Enter(int index)
     const AnimatorState& state = controller_->states[static_cast<std::size_t>(index)];
     if (state.tween.property == TweenProperty::Alpha && !alphaOwner_.Alive())
     {
-        alpha_ = nullptr;
-        for (std::size_t i = 0; i < gameObject().componentCount() && !alpha_; ++i)
-            if (Component* c = gameObject().component(i); !c->IsDead())
-                if (auto* a = dynamic_cast<IAlphaTarget*>(c))
-                {
-                    alphaOwner_ = Handle<Component>(c);
-                    alpha_ = a;
-                }
+        alpha_ = GetComponent<IAlphaTarget>();
+        alphaOwner_ = Handle<Component>(dynamic_cast<Component*>(alpha_));
         if (!alpha_)
             Log::Warning("Animator on '{0}': state '{1}' tweens alpha, but the object has no alpha target",
                          gameObject().name(), state.name);

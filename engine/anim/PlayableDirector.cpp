@@ -173,13 +173,8 @@ void PlayableDirector::Rebind()
         if (track.kind == TrackKind::Alpha)
             if (GameObject* o = it->target.Get())
             {
-                for (std::size_t i = 0; i < o->componentCount() && !binding.alpha; ++i)
-                    if (Component* c = o->component(i); !c->IsDead())
-                        if (auto* alpha = dynamic_cast<IAlphaTarget*>(c))
-                        {
-                            binding.alphaOwner = Handle<Component>(c);
-                            binding.alpha = alpha;
-                        }
+                binding.alpha = o->GetComponent<IAlphaTarget>();
+                binding.alphaOwner = Handle<Component>(dynamic_cast<Component*>(binding.alpha));
                 if (!binding.alpha)
                     Log::Warning(
                         "PlayableDirector on '{0}': alpha track '{1}' is bound to '{2}', which has no "

@@ -254,6 +254,34 @@ TEST_F(AudioSourceFixture, PlayWithoutAClipWarns)
     EXPECT_EQ(log.Count(LogKind::Warning), 2);
 }
 
+// A log nobody clears keeps the latest plays, up to its cap; a full log says so once per fill.
+TEST_F(AudioSourceFixture, PlayLogKeepsTheLatestPlaysUpToItsCap)
+{
+    constexpr std::size_t kCap = AudioSystem::kMaxPlayRecords;
+    LogCapture log;
+    auto longClip = AudioClip::Register("AudioSourceTest.long", 1);
+    source->PlayOneShot(longClip); // the oldest, dropped first
+    for (std::size_t i = 1; i < kCap; ++i)
+        source->PlayOneShot(clip);
+    ASSERT_EQ(played().size(), kCap);
+    EXPECT_EQ(played().front().clip, "AudioSourceTest.long");
+    EXPECT_EQ(log.Count(LogKind::Warning), 0);
+
+    source->Play();
+    source->PlayOneShot(clip);
+    ASSERT_EQ(played().size(), kCap);
+    EXPECT_EQ(played().front().clip, "AudioSourceTest.short");
+    EXPECT_FALSE(played()[kCap - 2].oneShot); // the newest are kept, in order
+    EXPECT_TRUE(played().back().oneShot);
+    EXPECT_EQ(log.Count(LogKind::Warning), 1);
+
+    AudioSystem::For(world).ClearPlayed();
+    for (std::size_t i = 0; i <= kCap; ++i)
+        source->PlayOneShot(clip);
+    EXPECT_EQ(played().size(), kCap);
+    EXPECT_EQ(log.Count(LogKind::Warning), 2);
+}
+
 struct VolumeCase
 {
     const char* name;

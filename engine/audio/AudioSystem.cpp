@@ -76,6 +76,19 @@ void AudioSystem::RemoveListener(AudioListener* listener)
     std::erase(listeners_, Handle<AudioListener>(listener));
 }
 
+void AudioSystem::Record(AudioPlayRecord record)
+{
+    if (played_.size() >= kMaxPlayRecords)
+    {
+        if (!playedDropped_)
+            Log::Warning("The audio play log is full ({0} plays not cleared); the oldest are dropped",
+                         kMaxPlayRecords);
+        playedDropped_ = true;
+        played_.erase(played_.begin());
+    }
+    played_.push_back(std::move(record));
+}
+
 void AudioSystem::OnRender()
 {
     const Clock& clock = world_->clock();

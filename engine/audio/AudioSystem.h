@@ -1,9 +1,13 @@
 #pragma once
 // The null audio output of one world: a frame system that, in the frame's render step, advances the
 // mixers attached to it (scaled time) and the voices of playing sources (unscaled time, times
-// pitch), ends non-looping voices at their clip's length, and keeps a log of every voice that
-// started, with the volume it would be heard at, so tests and the headless runner can see what
+// pitch), ends non-looping voices at their clip's length, and keeps a log of the voices that
+// started, with the volume they would be heard at, so tests and the headless runner can see what
 // plays. It also holds the listener's global volume and pause.
+//
+// The log is for readers that take it and clear it (the runner does each frame). It holds the
+// latest kMaxPlayRecords plays: a run that never reads it does not grow without end; the first
+// play dropped since the last clear logs a warning.
 //
 // Timing: a voice started in frame N first advances in frame N+1's audio step; with a 1/64 s
 // frame and pitch 1 its position after frame N+k is k/64 s, and it ends in the first audio step
@@ -52,8 +56,14 @@ public:
     // world moves here, with a warning.
     void Attach(const std::shared_ptr<AudioMixer>& mixer);
 
+    static constexpr std::size_t kMaxPlayRecords = 4096;
+    // Oldest first.
     const std::vector<AudioPlayRecord>& played() const { return played_; }
-    void ClearPlayed() { played_.clear(); }
+    void ClearPlayed()
+    {
+        played_.clear();
+        playedDropped_ = false;
+    }
 
     float listenerVolume() const { return listenerVolume_; }
     void SetListenerVolume(float volume);
@@ -68,7 +78,7 @@ public:
     void AddPlaying(AudioSource* source);
     void AddListener(AudioListener* listener);
     void RemoveListener(AudioListener* listener);
-    void Record(AudioPlayRecord record) { played_.push_back(std::move(record)); }
+    void Record(AudioPlayRecord record);
 
 private:
     World* world_;
@@ -76,6 +86,7 @@ private:
     std::vector<Handle<AudioSource>> playing_;
     std::vector<Handle<AudioListener>> listeners_;
     std::vector<AudioPlayRecord> played_;
+    bool playedDropped_ = false; // since the last clear
     float listenerVolume_ = 1;
     bool paused_ = false;
 };

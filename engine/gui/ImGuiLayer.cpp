@@ -116,8 +116,9 @@ void ImGuiLayer::Feed()
 
 void ImGuiLayer::RunCallbacks()
 {
-    std::vector<CallbackId> ids;
-    ids.reserve(callbacks_.size());
+    // The pass's callbacks, fixed before any runs; the list keeps its capacity between passes.
+    std::vector<CallbackId>& ids = passIds_;
+    ids.clear();
     for (const Callback& c : callbacks_)
         ids.push_back(c.id);
     for (CallbackId id : ids)

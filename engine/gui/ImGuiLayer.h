@@ -73,6 +73,7 @@ private:
     Screen& screen_;
     ImGuiContext* context_ = nullptr;
     std::vector<Callback> callbacks_;
+    std::vector<CallbackId> passIds_;
     CallbackId nextId_ = 1;
     std::vector<unsigned char> fontPixels_;
     int fontWidth_ = 0;

@@ -134,7 +134,9 @@ void Physics2D::OnFixedStep(double fixedDelta)
     float h = static_cast<float>(fixedDelta);
     ++steps_;
 
-    std::vector<Rigidbody2D*> bodies;
+    // Scratch lists kept between steps: a steady step allocates nothing.
+    std::vector<Rigidbody2D*>& bodies = stepBodies_;
+    bodies.clear();
     std::erase_if(bodies_, [](const Handle<Rigidbody2D>& handle) { return !handle.Alive(); });
     for (const auto& handle : bodies_)
     {
@@ -152,7 +154,8 @@ void Physics2D::OnFixedStep(double fixedDelta)
         bodies.push_back(body);
     }
 
-    std::vector<Row> rows;
+    std::vector<Row>& rows = stepRows_;
+    rows.clear();
     std::erase_if(joints_, [](const Handle<SpringJoint2D>& handle) { return !handle.Alive(); });
     for (const auto& handle : joints_)
     {

@@ -62,6 +62,8 @@ private:
     World* world_;
     std::vector<Handle<Rigidbody2D>> bodies_;
     std::vector<Handle<SpringJoint2D>> joints_;
+    std::vector<Rigidbody2D*> stepBodies_; // the bodies simulated in the step under way
+    std::vector<Row> stepRows_;            // its joints' constraint rows
     std::int64_t steps_ = 0;
 };
 

@@ -64,9 +64,11 @@ struct RaycastWalk
             inCanvas = true;
         }
         ++index;
+        // Walked in place: this runs for every object, each pointer, each frame.
         if (inCanvas)
-            for (Graphic* g : o->GetComponents<Graphic>())
-                Consider(g, order);
+            for (std::size_t i = 0; i < o->componentCount(); ++i)
+                if (Component* c = o->component(i); !c->IsDead())
+                    if (auto* g = dynamic_cast<Graphic*>(c)) Consider(g, order);
         for (std::size_t i = 0; i < o->childCount(); ++i)
             Visit(o->child(i), inCanvas, order);
     }
