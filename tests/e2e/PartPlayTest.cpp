@@ -30,6 +30,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -80,14 +81,20 @@ protected:
         sceneManager->LoadPart(progression->GetPartData(index), 0);
 
         HeadlessPlayer player(strategy);
+        return RunToEndgame(seconds, [&] { player.Tick(world); });
+    }
+
+    // Runs frames, calling `afterEachFrame` after each, until the level ends (or `seconds` pass),
+    // then lets the end sequences run their delays.
+    Gameplay::LevelManager* RunToEndgame(double seconds, const std::function<void()>& afterEachFrame)
+    {
         for (double t = 0; t < seconds; t += kStep)
         {
             world.Frame(kStep);
-            player.Tick(world);
+            afterEachFrame();
             auto* level = world.FindFirstActive<Gameplay::LevelManager>();
             if (level && level->LevelState() == Gameplay::LevelState::Engame)
             {
-                // Let the end sequences run their delays.
                 for (int i = 0; i < 120; ++i)
                     world.Frame(kStep);
                 return world.FindFirstActive<Gameplay::LevelManager>();
@@ -266,23 +273,10 @@ protected:
         return nullptr;
     }
 
-    // Runs frames until the level ends, then lets the end sequences run their delays.
+    // Runs frames until the level ends, watching the title banner, then lets the end sequences run.
     Gameplay::LevelManager* RunToEndgame(double seconds = 60)
     {
-        for (double t = 0; t < seconds; t += kStep)
-        {
-            world.Frame(kStep);
-            CheckTitleBanner();
-            auto* level = world.FindFirstActive<Gameplay::LevelManager>();
-            if (level && level->LevelState() == Gameplay::LevelState::Engame)
-            {
-                for (int i = 0; i < 120; ++i)
-                    world.Frame(kStep);
-                return world.FindFirstActive<Gameplay::LevelManager>();
-            }
-        }
-        ADD_FAILURE() << "the part did not end within " << seconds << " s";
-        return nullptr;
+        return PartPlayTest::RunToEndgame(seconds, [this] { CheckTitleBanner(); });
     }
 
     // Once watching, any frame with the chapter title banner up is a fault.
