@@ -45,7 +45,7 @@ class PartPlayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        app.SetPersistentDataPath(::testing::TempDir());
+        world.Service<Engine::Application>().SetPersistentDataPath(::testing::TempDir());
         Engine::LocalStore::Set(&store);
         world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
         std::string error;
@@ -127,7 +127,6 @@ protected:
         return level;
     }
 
-    Engine::Application app;
     Engine::MemoryLocalStore store;
     Engine::World world;
     Backend::AnalyticsRecorder recorder;
