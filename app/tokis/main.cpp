@@ -108,7 +108,7 @@ int main(int argc, char** argv)
                 sceneManager->LoadPart(progression->GetPartData(account->CurrentPartIndex()), 0);
             });
         world.Service<Engine::SceneManager>().LoadStartScene();
-        HeadlessPlayer player(ParsePlayerStrategy(options.player));
+        HeadlessPlayer player(options.player);
 
         auto frames = static_cast<std::int64_t>(std::ceil(options.seconds / options.step - 1e-9));
         for (std::int64_t i = 0; i < frames && !world.quitting(); ++i)
