@@ -29,12 +29,11 @@ constexpr double kStep = 1.0 / 60;
 void IdlePartFrame(benchmark::State& state)
 {
     Engine::Log::SetConsole(false);
-    Engine::Application app;
-    app.SetPersistentDataPath(std::filesystem::temp_directory_path().string());
     Engine::MemoryLocalStore store;
     Engine::LocalStore::Set(&store);
     {
         Engine::World world;
+        world.Service<Engine::Application>().SetPersistentDataPath(std::filesystem::temp_directory_path());
         world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
         std::string error;
         if (!Engine::DI::StartApplicationContext(world, "Context/ApplicationContext.template", error))

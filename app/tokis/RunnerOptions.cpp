@@ -1,7 +1,5 @@
 #include "app/tokis/RunnerOptions.h"
 
-#include "app/tokis/HeadlessPlayer.h"
-
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -73,10 +71,7 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
         else if (a == "--offline")
             o.offline = true;
         else if (a == "--player")
-        {
-            o.player = value();
-            ParsePlayerStrategy(o.player); // refuses a bad value here, with the usage
-        }
+            o.player = ParsePlayerStrategy(value());
         else if (a == "--start-utc")
             o.startUtcMillis = ParseUtcMillis(value());
         else if (a == "--help" || a == "-h")

@@ -1,6 +1,8 @@
 #pragma once
 // Command-line options of the game runner.
 
+#include "app/tokis/HeadlessPlayer.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,8 +16,8 @@ struct RunnerOptions
     double step = 1.0 / 60; // fixed frame delta
     std::uint64_t seed = 1;
     bool offline = false;
-    std::string player = "correct";             // the headless player's strategy: correct, random or wrong
-    std::optional<std::int64_t> startUtcMillis; // simulated time 0 in UTC
+    PlayerStrategy player = PlayerStrategy::correct; // the headless player's picks
+    std::optional<std::int64_t> startUtcMillis;      // simulated time 0 in UTC
     bool help = false;
 };
 

@@ -23,7 +23,28 @@
 namespace
 {
 constexpr const char* kApplicationContext = "Context/ApplicationContext.template";
-}
+
+// Sets the run's store and, however the run ends (an early return, an exception), quits the world
+// before unsetting it: teardown may still save, and the store is destroyed before the world is.
+class InstalledStore
+{
+public:
+    InstalledStore(Engine::World& world, Engine::ILocalStore& store) : world_(world)
+    {
+        Engine::LocalStore::Set(&store);
+    }
+    ~InstalledStore()
+    {
+        world_.Quit();
+        Engine::LocalStore::Set(nullptr);
+    }
+    InstalledStore(const InstalledStore&) = delete;
+    InstalledStore& operator=(const InstalledStore&) = delete;
+
+private:
+    Engine::World& world_;
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,7 +75,7 @@ int main(int argc, char** argv)
 
         if (options.startUtcMillis) world.clock().SetUtcEpochMillis(*options.startUtcMillis);
         Engine::SqliteLocalStore store(app.PersistentDataPath() / "prefs.db");
-        Engine::LocalStore::Set(&store);
+        InstalledStore installedStore(world, store);
         world.Service<Engine::Resources>().SetContentRoot(options.contentDir.empty() ? TOKIS_CONTENT_DIR
                                                                                      : options.contentDir);
 
@@ -65,8 +86,6 @@ int main(int argc, char** argv)
         if (!Engine::DI::StartApplicationContext(world, kApplicationContext, error))
         {
             Engine::Log::Error("tokis: the application-wide context did not start: {0}", error);
-            world.Quit();
-            Engine::LocalStore::Set(nullptr);
             return 1;
         }
         // Once the start scene is up, the account's current part is opened the way the menu opens it.
@@ -89,7 +108,7 @@ int main(int argc, char** argv)
                 sceneManager->LoadPart(progression->GetPartData(account->CurrentPartIndex()), 0);
             });
         world.Service<Engine::SceneManager>().LoadStartScene();
-        HeadlessPlayer player(ParsePlayerStrategy(options.player));
+        HeadlessPlayer player(options.player);
 
         auto frames = static_cast<std::int64_t>(std::ceil(options.seconds / options.step - 1e-9));
         for (std::int64_t i = 0; i < frames && !world.quitting(); ++i)
@@ -110,7 +129,6 @@ int main(int argc, char** argv)
         if (auto* account = world.FindFirstActive<PlayerAccount>())
             Engine::Log::Info("saved current part: {0}", account->CurrentPartIndex());
         world.Quit();
-        Engine::LocalStore::Set(nullptr);
         Engine::Log::Info("tokis: stopped after {0} frames, {1:.3f} s simulated", world.frameCount(),
                           world.clock().unscaledTime());
     }

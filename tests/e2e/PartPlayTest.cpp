@@ -30,6 +30,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ class PartPlayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        app.SetPersistentDataPath(::testing::TempDir());
+        world.Service<Engine::Application>().SetPersistentDataPath(::testing::TempDir());
         Engine::LocalStore::Set(&store);
         world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
         std::string error;
@@ -80,14 +81,20 @@ protected:
         sceneManager->LoadPart(progression->GetPartData(index), 0);
 
         HeadlessPlayer player(strategy);
+        return RunToEndgame(seconds, [&] { player.Tick(world); });
+    }
+
+    // Runs frames, calling `afterEachFrame` after each, until the level ends (or `seconds` pass),
+    // then lets the end sequences run their delays.
+    Gameplay::LevelManager* RunToEndgame(double seconds, const std::function<void()>& afterEachFrame)
+    {
         for (double t = 0; t < seconds; t += kStep)
         {
             world.Frame(kStep);
-            player.Tick(world);
+            afterEachFrame();
             auto* level = world.FindFirstActive<Gameplay::LevelManager>();
             if (level && level->LevelState() == Gameplay::LevelState::Engame)
             {
-                // Let the end sequences run their delays.
                 for (int i = 0; i < 120; ++i)
                     world.Frame(kStep);
                 return world.FindFirstActive<Gameplay::LevelManager>();
@@ -120,7 +127,6 @@ protected:
         return level;
     }
 
-    Engine::Application app;
     Engine::MemoryLocalStore store;
     Engine::World world;
     Backend::AnalyticsRecorder recorder;
@@ -266,23 +272,10 @@ protected:
         return nullptr;
     }
 
-    // Runs frames until the level ends, then lets the end sequences run their delays.
+    // Runs frames until the level ends, watching the title banner, then lets the end sequences run.
     Gameplay::LevelManager* RunToEndgame(double seconds = 60)
     {
-        for (double t = 0; t < seconds; t += kStep)
-        {
-            world.Frame(kStep);
-            CheckTitleBanner();
-            auto* level = world.FindFirstActive<Gameplay::LevelManager>();
-            if (level && level->LevelState() == Gameplay::LevelState::Engame)
-            {
-                for (int i = 0; i < 120; ++i)
-                    world.Frame(kStep);
-                return world.FindFirstActive<Gameplay::LevelManager>();
-            }
-        }
-        ADD_FAILURE() << "the part did not end within " << seconds << " s";
-        return nullptr;
+        return PartPlayTest::RunToEndgame(seconds, [this] { CheckTitleBanner(); });
     }
 
     // Once watching, any frame with the chapter title banner up is a fault.
