@@ -36,6 +36,7 @@ void PlayerAccount::LoadPlayerData()
         loaded = PlayerSaveData();
     }
     playerSaveData = std::move(loaded);
+    recordLoaded_ = true;
     SetGameSoundStatus(playerSaveData.isGameSoundEnabled); // stores a first run's record at once
     if (playerSaveData.currentUnlockedPartIndex < playerSaveData.currentPartIndex)
         playerSaveData.currentUnlockedPartIndex = playerSaveData.currentPartIndex;
@@ -43,6 +44,13 @@ void PlayerAccount::LoadPlayerData()
 
 void PlayerAccount::SavePlayerData()
 {
+    if (!recordLoaded_)
+    {
+        // The live record is still the constructed one: writing it would replace the player's
+        // stored record, which has not been read (the account has not woken, or its read failed).
+        Engine::Log::Error("The player record was not saved: the stored one has not been read yet");
+        return;
+    }
     std::string text;
     try
     {

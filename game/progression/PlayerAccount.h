@@ -74,9 +74,12 @@ public:
     void SetHasPlayerPlayedPart(const std::string& partID);
     void SetHasPlayerAttemptedPuzzle(int partID, int puzzleIndex);
 
+    // Writes the whole record under "save"; refused (logged) until a record has been read, so
+    // the constructed one never replaces a stored record.
     void SavePlayerData();
     void LoadPlayerData();
 
 private:
     bool finishedLoadingSaveData_ = false;
+    bool recordLoaded_ = false; // a record was read (or made anew for an unreadable one): saves may go
 };
