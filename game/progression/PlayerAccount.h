@@ -18,7 +18,8 @@ class PlayerAccount : public Engine::Component
 {
 public:
     static constexpr const char* kSaveKey = "save";
-    // Where an unreadable "save" text is kept, so no progress is lost to a damaged record.
+    // Where an unreadable "save" text is kept, so no progress is lost to a damaged record; later
+    // unreadable texts go to "save_unreadable_2", "save_unreadable_3", ...
     static constexpr const char* kUnreadableSaveKey = "save_unreadable";
     static constexpr const char* kLegacyDefaultText = "{ \"currentPart\" : 0 }";
 

@@ -44,11 +44,18 @@ TEST(PlayerAccount, AnUnreadableRecordIsKeptAsideAndPlayGoesOnWithANewOne)
     EXPECT_EQ(w.Saved(), Engine::Json::ToText(PlayerSaveData()));
     EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "save_unreadable"));
 
-    // A second unreadable text does not replace the first copy.
+    // A second unreadable text does not replace the first copy, and is kept beside it.
     w.store.SetString(PlayerAccount::kSaveKey, "not json");
     w.account->LoadPlayerData();
     EXPECT_EQ(w.store.GetString(PlayerAccount::kUnreadableSaveKey),
               R"({"currentPartIndex":5,"playerCoins":)");
+    EXPECT_EQ(w.store.GetString("save_unreadable_2"), "not json");
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "save_unreadable_2"));
+
+    // A text that is kept already is not kept twice (its record was never replaced, say).
+    w.store.SetString(PlayerAccount::kSaveKey, "not json");
+    w.account->LoadPlayerData();
+    EXPECT_FALSE(w.store.HasKey("save_unreadable_3"));
 }
 
 // A store whose reads of texts fail while `failReads` is set, as a damaged disk would.
