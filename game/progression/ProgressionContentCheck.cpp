@@ -1,5 +1,6 @@
 #include "game/progression/ProgressionContentCheck.h"
 
+#include "game/content/ContentManager.h"
 #include "game/progression/ProgressionData.h"
 
 #include <fmt/format.h>
@@ -25,7 +26,9 @@ void AddProgressionChecks(Engine::ContentChecker& checker)
                         const PartProgressionData& part = data->acts[a].chapters[c].parts[p];
                         ++number;
                         std::string field = fmt::format("acts[{}].chapters[{}].parts[{}]", a, c, p);
-                        std::string expected = fmt::format("SC_Act{}_Part{}", a + 1, number);
+                        // The name the content manager loads the part's installed scene by.
+                        std::string expected =
+                            Backend::ContentManager::PartSceneName(static_cast<int>(a) + 1, number);
                         if (part.sceneName != expected)
                             problems.Add({file.path, "", "", field + ".sceneName",
                                           fmt::format("part {} of act {} should be named '{}', not '{}'",
