@@ -15,11 +15,6 @@
 namespace Gameplay
 {
 
-namespace
-{
-constexpr std::size_t kSpriteNamePrefix = 8;
-}
-
 void ChoicePartManager::Start()
 {
     currentPuzzleIndex = startingPuzzle;

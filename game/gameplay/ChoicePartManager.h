@@ -11,6 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/Canvas.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ public:
     // The revive: the level back to play, then the part's scene loads again at the failed puzzle.
     void RestartCurrentPuzzle();
 
+    // What the lost event drops from the front of a picked option's sprite name.
+    static constexpr std::size_t kSpriteNamePrefix = 8;
     // What names a picked option in the lost event: its sprite's name less the first 8 characters.
     static std::string OptionName(const std::string& spriteName);
 

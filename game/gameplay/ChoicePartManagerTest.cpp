@@ -13,6 +13,7 @@
 #include "game/gameplay/PuzzleFixture.h"
 #include "game/progression/ProgressionFixture.h"
 #include "game/screens/ChapterTitle.h"
+#include "game/screens/ChapterTitleTesting.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
 
@@ -27,7 +28,6 @@ using Backend::AnalyticsEvent;
 using Engine::PlayState;
 using Engine::Testing::FrameTrace;
 using Engine::Testing::kFrame;
-using Engine::Testing::TraceProbe;
 using Gameplay::Testing::BuildPuzzle;
 using Gameplay::Testing::BuiltPuzzle;
 using Gameplay::Testing::OptionSpec;
@@ -90,14 +90,7 @@ public:
         s.scenes->loadingScreen = loading;
         s.ribbon = world.CreateObject("Ribbon", s.root)->AddComponent<Engine::Canvas>();
 
-        Engine::GameObject* cardObject = world.CreateObject("ChapterTitle", s.root);
-        Engine::GameObject* banner = world.CreateObject("Banner", cardObject);
-        banner->SetActive(false);
-        banner->AddComponent<TraceProbe>(trace, "banner")->traceUpdates = false;
-        s.card = cardObject->AddComponent<GameUI::ChapterTitle>();
-        s.card->progressionManager = w.manager;
-        s.card->title = banner;
-        s.card->titleText = banner->AddComponent<Engine::Text>();
+        s.card = GameUI::Testing::BuildChapterTitle(world, trace, w.manager, s.root);
 
         s.manager = world.CreateObject("ChoicePartManager", s.root)->AddComponent<ChoicePartManager>();
         for (int i = 0; i < 3; ++i)

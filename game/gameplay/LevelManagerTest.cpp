@@ -5,6 +5,7 @@
 #include "engine/testing/FrameTrace.h"
 #include "game/audio/AudioTesting.h"
 #include "game/audio/MixerManager.h"
+#include "game/gameplay/PuzzleFixture.h"
 #include "game/gameplay/Sequencer.h"
 #include "game/gameplay/SequencerStepDelay.h"
 #include "game/gameplay/SequencerTesting.h"
@@ -48,22 +49,7 @@ struct PartScene
 {
     PartScene()
     {
-        mixerManager = w.world.CreateObject("Mixer")->AddComponent<MixerManager>();
-        mixerManager->m_GameplayMix = mixer->FindSnapshot("Gameplay");
-        mixerManager->m_PauseMix = mixer->FindSnapshot("Pause");
-        mixerManager->m_TransitionTime = 0;
-        Engine::GameObject* level = w.world.CreateObject("Level");
-        start = level->AddComponent<Sequencer>();
-        lose = w.world.CreateObject("Lose", level)->AddComponent<Sequencer>();
-        prewin = w.world.CreateObject("Prewin", level)->AddComponent<Sequencer>();
-        win = w.world.CreateObject("Win", level)->AddComponent<Sequencer>();
-        manager = level->AddComponent<LevelManager>();
-        manager->startSequence = start;
-        manager->loseSequence = lose;
-        manager->prewinSequence = prewin;
-        manager->winSequence = win;
         manager->progressManager = w.manager;
-        manager->mixerManager = mixerManager;
         manager->OnLevelStateChanged.Add([this](LevelState s) { Note(std::string("state ") + Name(s)); });
         AddStep(lose, "lose step");
         AddStep(prewin, "prewin step");
@@ -109,12 +95,16 @@ struct PartScene
         return record;
     }
 
-    std::shared_ptr<Engine::AudioMixer> mixer = GameAudio::Testing::MakeGameMixer();
     ProgressionWorld w{{{10}}};
     FrameTrace trace{w.world};
-    MixerManager* mixerManager = nullptr;
-    Sequencer *start = nullptr, *lose = nullptr, *prewin = nullptr, *win = nullptr;
-    LevelManager* manager = nullptr;
+    Gameplay::Testing::LevelRig rig{w.world};
+    const std::shared_ptr<Engine::AudioMixer>& mixer = rig.mixer;
+    MixerManager* mixerManager = rig.mixerManager;
+    LevelManager* manager = rig.manager;
+    Sequencer* start = manager->startSequence.Get();
+    Sequencer* lose = manager->loseSequence.Get();
+    Sequencer* prewin = manager->prewinSequence.Get();
+    Sequencer* win = manager->winSequence.Get();
     int writesAtPlay = 0;
 };
 

@@ -21,7 +21,7 @@ namespace Gameplay
 namespace
 {
 
-constexpr std::size_t kSpriteNamePrefix = 8; // what the lost-puzzle event drops from the sprite name
+constexpr std::size_t kSpriteNamePrefix = ChoicePartManager::kSpriteNamePrefix;
 
 // The built scene's objects and components labelled as the file names them: the built tree is
 // walked in the prepared file's order (depth first, parents first, components in authored order).

@@ -87,17 +87,18 @@ inline BuiltPuzzle BuildPuzzle(Engine::World& world, const std::string& name, st
     return built;
 }
 
-// A level manager whose four sequences have no steps, with a mixer manager over the game mixer.
-// Its progression and played part are left to the test.
+// A level manager whose four sequences have no steps (the start sequence on the manager's object,
+// the others on children), with a mixer manager over the game mixer on an object of its own that
+// switches snapshots at once. Its progression and played part are left to the test.
 struct LevelRig
 {
     LevelRig(Engine::World& world, Engine::GameObject* parent = nullptr)
     {
-        Engine::GameObject* o = world.CreateObject("Level", parent);
-        mixerManager = o->AddComponent<MixerManager>();
+        mixerManager = world.CreateObject("Mixer", parent)->AddComponent<MixerManager>();
         mixerManager->m_GameplayMix = mixer->FindSnapshot("Gameplay");
         mixerManager->m_PauseMix = mixer->FindSnapshot("Pause");
         mixerManager->m_TransitionTime = 0;
+        Engine::GameObject* o = world.CreateObject("Level", parent);
         manager = o->AddComponent<LevelManager>();
         manager->startSequence = o->AddComponent<Utility::Sequencer>();
         manager->loseSequence = world.CreateObject("Lose", o)->AddComponent<Utility::Sequencer>();

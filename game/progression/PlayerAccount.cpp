@@ -7,6 +7,7 @@
 #include "game/progression/ProgressionManager.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 void PlayerAccount::Awake()
 {
@@ -27,15 +28,20 @@ void PlayerAccount::LoadPlayerData()
     }
     catch (const Engine::Json::JsonError& e)
     {
-        // Keep the player's text before anything overwrites it; an earlier copy is older and kept.
-        if (!store.HasKey(kUnreadableSaveKey)) store.SetString(kUnreadableSaveKey, text);
+        // Keep the player's text before the new record overwrites it. An earlier copy stays where it
+        // is, and this text goes to the next free key, unless it is kept already.
+        std::string key = kUnreadableSaveKey;
+        for (int n = 2; store.HasKey(key) && store.GetString(key) != text; ++n)
+            key = fmt::format("{0}_{1}", kUnreadableSaveKey, n);
+        if (!store.HasKey(key)) store.SetString(key, text);
         Engine::Log::Error(
             "The saved player record cannot be read ({0}); it is kept under \"{1}\" and play goes on "
             "with a new record",
-            e.what(), kUnreadableSaveKey);
+            e.what(), key);
         loaded = PlayerSaveData();
     }
     playerSaveData = std::move(loaded);
+    recordLoaded_ = true;
     SetGameSoundStatus(playerSaveData.isGameSoundEnabled); // stores a first run's record at once
     if (playerSaveData.currentUnlockedPartIndex < playerSaveData.currentPartIndex)
         playerSaveData.currentUnlockedPartIndex = playerSaveData.currentPartIndex;
@@ -43,6 +49,13 @@ void PlayerAccount::LoadPlayerData()
 
 void PlayerAccount::SavePlayerData()
 {
+    if (!recordLoaded_)
+    {
+        // The live record is still the constructed one: writing it would replace the player's
+        // stored record, which has not been read (the account has not woken, or its read failed).
+        Engine::Log::Error("The player record was not saved: the stored one has not been read yet");
+        return;
+    }
     std::string text;
     try
     {

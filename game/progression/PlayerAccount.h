@@ -18,7 +18,8 @@ class PlayerAccount : public Engine::Component
 {
 public:
     static constexpr const char* kSaveKey = "save";
-    // Where an unreadable "save" text is kept, so no progress is lost to a damaged record.
+    // Where an unreadable "save" text is kept, so no progress is lost to a damaged record; later
+    // unreadable texts go to "save_unreadable_2", "save_unreadable_3", ...
     static constexpr const char* kUnreadableSaveKey = "save_unreadable";
     static constexpr const char* kLegacyDefaultText = "{ \"currentPart\" : 0 }";
 
@@ -74,9 +75,12 @@ public:
     void SetHasPlayerPlayedPart(const std::string& partID);
     void SetHasPlayerAttemptedPuzzle(int partID, int puzzleIndex);
 
+    // Writes the whole record under "save"; refused (logged) until a record has been read, so
+    // the constructed one never replaces a stored record.
     void SavePlayerData();
     void LoadPlayerData();
 
 private:
     bool finishedLoadingSaveData_ = false;
+    bool recordLoaded_ = false; // a record was read (or made anew for an unreadable one): saves may go
 };

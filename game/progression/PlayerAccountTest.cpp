@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
+#include "engine/platform/LocalStoreError.h"
 #include "game/progression/ProgressionFixture.h"
 
 #include <functional>
@@ -43,11 +44,81 @@ TEST(PlayerAccount, AnUnreadableRecordIsKeptAsideAndPlayGoesOnWithANewOne)
     EXPECT_EQ(w.Saved(), Engine::Json::ToText(PlayerSaveData()));
     EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "save_unreadable"));
 
-    // A second unreadable text does not replace the first copy.
+    // A second unreadable text does not replace the first copy, and is kept beside it.
     w.store.SetString(PlayerAccount::kSaveKey, "not json");
     w.account->LoadPlayerData();
     EXPECT_EQ(w.store.GetString(PlayerAccount::kUnreadableSaveKey),
               R"({"currentPartIndex":5,"playerCoins":)");
+    EXPECT_EQ(w.store.GetString("save_unreadable_2"), "not json");
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "save_unreadable_2"));
+
+    // A text that is kept already is not kept twice (its record was never replaced, say).
+    w.store.SetString(PlayerAccount::kSaveKey, "not json");
+    w.account->LoadPlayerData();
+    EXPECT_FALSE(w.store.HasKey("save_unreadable_3"));
+}
+
+// A store whose reads of texts fail while `failReads` is set, as a damaged disk would.
+class FailingReadStore : public Progression::Testing::CountingStore
+{
+public:
+    bool failReads = false;
+    std::string GetString(std::string_view key, std::string_view def = "") override
+    {
+        if (failReads) throw Engine::LocalStoreError("disk I/O error");
+        return CountingStore::GetString(key, def);
+    }
+};
+
+struct UnreadCase
+{
+    const char* what;
+    bool wakeWithAFailingRead; // else the account has not woken at all
+};
+
+TEST(PlayerAccount, NothingIsSavedBeforeTheStoredRecordHasBeenRead)
+{
+    const std::string saved = R"({"currentPartIndex":5,"currentUnlockedPartIndex":5})";
+    for (const UnreadCase& c : {UnreadCase{"not woken yet", false}, UnreadCase{"its read failed", true}})
+    {
+        SCOPED_TRACE(c.what);
+        FailingReadStore store;
+        store.inner.SetString(PlayerAccount::kSaveKey, saved);
+        Engine::LocalStore::Set(&store);
+        {
+            Engine::World world;
+            Engine::GameObject* o = world.CreateObject("Account");
+            o->SetActive(false);
+            auto* account = o->AddComponent<PlayerAccount>();
+            Engine::LogCapture log;
+            if (c.wakeWithAFailingRead)
+            {
+                store.failReads = true;
+                o->SetActive(true);
+                store.failReads = false;
+                EXPECT_FALSE(account->FinishedLoadingSaveData());
+            }
+            account->SetHapticStatus(false);
+            account->SetCurrentPart(1);
+            account->SavePlayerData();
+            EXPECT_EQ(store.inner.GetString(PlayerAccount::kSaveKey), saved);
+            EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "The player record was not saved"));
+
+            // Once the record is read, saves go through again.
+            if (c.wakeWithAFailingRead)
+                account->LoadPlayerData();
+            else
+                o->SetActive(true);
+            EXPECT_EQ(account->CurrentPartIndex(), 5);
+            account->SetHapticStatus(false);
+            EXPECT_NE(store.inner.GetString(PlayerAccount::kSaveKey).find(R"("currentPartIndex":5)"),
+                      std::string::npos);
+            EXPECT_NE(store.inner.GetString(PlayerAccount::kSaveKey).find(R"("isHapticEnabled":false)"),
+                      std::string::npos);
+            world.Quit();
+        }
+        Engine::LocalStore::Set(nullptr);
+    }
 }
 
 struct SaveCase

@@ -2,10 +2,9 @@
 
 #include "engine/platform/TestFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -33,8 +32,9 @@ TEST(ProgressionContentCheck, FindsSharedIdsAndSceneNamesThatDoNotMatchTheirPart
     auto ofAsset = std::count_if(problems.list().begin(), problems.list().end(),
                                  [](const auto& p) { return p.file == "Resources/P.asset"; });
     EXPECT_EQ(ofAsset, 2) << text;
-    EXPECT_NE(text.find("acts[1].chapters[0].parts[0].sceneName': part 3 of act 2 should be named 'SC_Act2_Part3'"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("acts[1].chapters[0].parts[0].sceneName': part 3 of act 2 should be named 'SC_Act2_Part3'"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("acts[1].chapters[0].parts[0]._partId': the id " + a + " is also the id of acts[0]"),
               std::string::npos)

@@ -1,13 +1,11 @@
 // The installed progression asset: the game's acts, chapters and parts as the content folder holds them.
 
-#include "game/progression/ProgressionData.h"
-
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
-
-#include <gtest/gtest.h>
+#include "game/progression/ProgressionData.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace
@@ -37,7 +35,8 @@ TEST(InstalledProgression, ThreeActsOfPartsNumberedOverAllActsWithDistinctIds)
             {
                 ++number;
                 act.push_back(number);
-                EXPECT_EQ(part.sceneName, "SC_Act" + std::to_string(a + 1) + "_Part" + std::to_string(number));
+                EXPECT_EQ(part.sceneName,
+                          "SC_Act" + std::to_string(a + 1) + "_Part" + std::to_string(number));
                 EXPECT_GE(part.puzzleCount, 2);
                 EXPECT_LE(part.puzzleCount, 4);
                 ids.insert(part.PartId());

@@ -4,6 +4,7 @@
 #include "engine/testing/FrameTrace.h"
 #include "engine/ui/Text.h"
 #include "game/progression/ProgressionFixture.h"
+#include "game/screens/ChapterTitleTesting.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,7 +12,6 @@
 
 using Engine::Testing::FrameTrace;
 using Engine::Testing::kFrame;
-using Engine::Testing::TraceProbe;
 using Progression::Testing::ProgressionWorld;
 using Rows = std::vector<std::string>;
 
@@ -25,14 +25,7 @@ class ChapterTitleTest : public ::testing::Test
 protected:
     ChapterTitleTest() : w({{2, 2}})
     {
-        Engine::GameObject* root = w.world.CreateObject("ChapterTitle");
-        Engine::GameObject* banner = w.world.CreateObject("Banner", root);
-        banner->SetActive(false);
-        banner->AddComponent<TraceProbe>(trace, "banner")->traceUpdates = false;
-        card = root->AddComponent<GameUI::ChapterTitle>();
-        card->progressionManager = w.manager;
-        card->title = banner;
-        card->titleText = banner->AddComponent<Engine::Text>();
+        card = GameUI::Testing::BuildChapterTitle(w.world, trace, w.manager);
         w.manager->SetCurrentPart(w.manager->GetPartData(0));
     }
     ~ChapterTitleTest() override { w.world.Quit(); }
