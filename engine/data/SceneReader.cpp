@@ -15,8 +15,6 @@ using nlohmann::ordered_json;
 namespace
 {
 
-constexpr std::int64_t kMaxId = 0x7FFFFFFF;
-
 struct TransformFields
 {
     Vec3 localPosition;
@@ -170,12 +168,12 @@ private:
         auto scope = ctx_.path.Field("id");
         try
         {
-            id = Json::Detail::ReadSigned(value, ctx_.path, 1, kMaxId);
+            id = Json::Detail::ReadSigned(value, ctx_.path, 1, SceneReferences::kMaxId);
             return true;
         }
         catch (const Json::JsonError&)
         {
-            ctx_.Report(fmt::format("expected a positive integer id up to {}", kMaxId));
+            ctx_.Report(fmt::format("expected a positive integer id up to {}", SceneReferences::kMaxId));
             return false;
         }
     }
