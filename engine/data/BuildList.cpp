@@ -31,7 +31,7 @@ std::optional<BuildList> BuildList::Read(const Resources& resources, ContentProb
 
 std::optional<BuildList> BuildList::Parse(std::string_view text, ContentProblems& problems)
 {
-    std::size_t before = problems.size();
+    std::size_t before = problems.total();
     BuildListFile file;
     try
     {
@@ -45,7 +45,7 @@ std::optional<BuildList> BuildList::Parse(std::string_view text, ContentProblems
     {
         problems.Add({kFile, {}, {}, {}, e.what()});
     }
-    if (problems.size() == before && file.scenes.empty())
+    if (problems.total() == before && file.scenes.empty())
         problems.Add(
             {kFile, {}, {}, "scenes", "the build list names no scene (the first one is the start scene)"});
     for (std::size_t i = 0; i < file.scenes.size(); ++i)
@@ -58,7 +58,7 @@ std::optional<BuildList> BuildList::Parse(std::string_view text, ContentProblems
             if (file.scenes[j].name == e.name)
                 problems.Add({kFile, {}, {}, field, fmt::format("scene '{}' is listed twice", e.name)});
     }
-    if (problems.size() != before) return std::nullopt;
+    if (problems.total() != before) return std::nullopt;
     BuildList list;
     list.scenes_ = std::move(file.scenes);
     return list;

@@ -31,6 +31,9 @@ public:
     bool empty() const { return list_.empty(); }
     std::size_t size() const { return list_.size(); }
     bool full() const { return list_.size() >= kLimit; }
+    // Every problem added, listed or left out: what a reader compares before and after to learn
+    // whether the file had problems, however full the list was.
+    std::size_t total() const { return list_.size() + dropped_; }
     const std::vector<ContentProblem>& list() const { return list_; }
     // Every problem's text, one a line (with a note when some were left out).
     std::string Text() const;

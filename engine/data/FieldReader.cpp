@@ -13,8 +13,6 @@ using nlohmann::ordered_json;
 namespace
 {
 
-constexpr std::int64_t kMaxId = 0x7FFFFFFF;
-
 // JsonError texts read "field 'a.b': problem"; the field goes in its own column.
 std::string WithoutSubject(const Json::JsonError& error)
 {
@@ -27,7 +25,7 @@ std::string WithoutSubject(const Json::JsonError& error)
 
 std::int64_t ReadId(const ordered_json& in, const Json::JsonPath& path, std::int64_t min)
 {
-    return Json::Detail::ReadSigned(in, path, min, kMaxId);
+    return Json::Detail::ReadSigned(in, path, min, SceneReferences::kMaxId);
 }
 
 const ReferenceTarget& FindTarget(std::int64_t id, FieldReadContext& ctx)

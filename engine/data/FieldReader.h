@@ -163,7 +163,7 @@ concept SelfValidating = requires(const T& record)
 template <class T> void ReadRecord(const nlohmann::ordered_json& in, T& record, FieldReadContext& ctx)
 {
     Json::Detail::RequireKind(in, ctx.path, nlohmann::ordered_json::value_t::object, "object");
-    const std::size_t before = ctx.problems->size();
+    const std::size_t before = ctx.problems->total();
     {
         StrictFieldReader reader(in, ctx);
         if constexpr (HasFields<T>) record.Fields(reader);
@@ -171,7 +171,7 @@ template <class T> void ReadRecord(const nlohmann::ordered_json& in, T& record, 
     }
     // Only a record that read cleanly is checked as a whole: its fields are what the text says.
     if constexpr (SelfValidating<T>)
-        if (ctx.problems->size() == before && !ctx.problems->full())
+        if (ctx.problems->total() == before)
             if (std::string error = record.Validate(); !error.empty()) ctx.Report(std::move(error));
 }
 

@@ -265,15 +265,14 @@ Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems
 
     if (type)
     {
-        std::size_t before = problems.size();
-        bool wasFull = problems.full();
+        std::size_t before = problems.total();
         FieldReadContext ctx;
         ctx.problems = &problems;
         ctx.where.file = contentPath;
         ctx.resources = this;
         if (auto fields = document.find("fields"); fields != document.end())
             type->readFields(*asset, *fields, ctx);
-        if (problems.size() != before || wasFull)
+        if (problems.total() != before)
         {
             asset->MarkDead();
             byPath_.erase(contentPath);

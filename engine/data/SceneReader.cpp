@@ -15,8 +15,6 @@ using nlohmann::ordered_json;
 namespace
 {
 
-constexpr std::int64_t kMaxId = 0x7FFFFFFF;
-
 struct TransformFields
 {
     Vec3 localPosition;
@@ -84,7 +82,8 @@ class Walker
 public:
     Walker(PreparedScene& scene, std::vector<PreparedObject>& objects, SceneReferences& references,
            const SceneReadOptions& options, ContentProblems& problems)
-        : scene_(scene), objects_(objects), references_(references), options_(options), problems_(problems)
+        : scene_(scene), objects_(objects), references_(references), options_(options), problems_(problems),
+          before_(problems.total())
     {
         ctx_.problems = &problems_;
         ctx_.where.file = scene_.file();
@@ -113,17 +112,20 @@ public:
         if (options_.isTemplate && objects->size() != 1)
             Problem("objects",
                     fmt::format("a template has exactly one root object, this one has {}", objects->size()));
-        for (std::size_t i = 0; i < objects->size() && !problems_.full(); ++i)
+        for (std::size_t i = 0; i < objects->size() && !Done(); ++i)
             ReadObject((*objects)[i], -1, 1, i);
         for (const PendingFields& p : pending_)
         {
-            if (problems_.full()) break;
+            if (Done()) break;
             At(p.object, p.component);
             p.type->readFields(*p.instance, *p.fields, ctx_);
         }
     }
 
 private:
+    // The file is known to be bad and the list holds no more: reading on would list nothing.
+    bool Done() const { return problems_.full() && problems_.total() != before_; }
+
     void At(std::size_t object, std::size_t component = Where::kNone)
     {
         where_.object = object;
@@ -145,7 +147,7 @@ private:
     // added) when it fails.
     template <class T> bool Member(const ordered_json& value, T& out, const char* name)
     {
-        std::size_t before = problems_.size();
+        std::size_t before = problems_.total();
         auto scope = ctx_.path.Field(name);
         try
         {
@@ -158,7 +160,7 @@ private:
         {
             ctx_.Report(e);
         }
-        return problems_.size() == before;
+        return problems_.total() == before;
     }
 
     bool Id(const ordered_json& value, std::int64_t& id)
@@ -166,12 +168,12 @@ private:
         auto scope = ctx_.path.Field("id");
         try
         {
-            id = Json::Detail::ReadSigned(value, ctx_.path, 1, kMaxId);
+            id = Json::Detail::ReadSigned(value, ctx_.path, 1, SceneReferences::kMaxId);
             return true;
         }
         catch (const Json::JsonError&)
         {
-            ctx_.Report(fmt::format("expected a positive integer id up to {}", kMaxId));
+            ctx_.Report(fmt::format("expected a positive integer id up to {}", SceneReferences::kMaxId));
             return false;
         }
     }
@@ -267,7 +269,7 @@ private:
                 Problem("children",
                         fmt::format("objects are nested deeper than {} levels", options_.maxDepth));
             else
-                for (std::size_t i = 0; i < children->size() && !problems_.full(); ++i)
+                for (std::size_t i = 0; i < children->size() && !Done(); ++i)
                     ReadObject((*children)[i], static_cast<int>(self), depth + 1, i);
         }
     }
@@ -339,6 +341,7 @@ private:
     SceneReferences& references_;
     const SceneReadOptions& options_;
     ContentProblems& problems_;
+    std::size_t before_;
     std::vector<PendingFields> pending_;
     Where where_;
     Locator locator_{where_};
@@ -376,11 +379,10 @@ std::unique_ptr<PreparedScene> SceneReader::ReadDocument(const ordered_json& doc
             return t.isObject ? "object '" + self->ObjectPath(t.objectIndex) + "'"
                               : "component " + t.type->name;
         });
-    std::size_t before = problems.size();
-    bool wasFull = problems.full();
+    std::size_t before = problems.total();
     Walker walker(*scene, scene->objects_, scene->references_, options, problems);
     walker.Document(document);
-    if (problems.size() != before || wasFull) return nullptr;
+    if (problems.total() != before) return nullptr;
     return scene;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/data/SceneReader.h"
 
+#include "engine/data/BuildList.h"
+#include "engine/data/Resources.h"
 #include "engine/testing/SceneTestComponents.h"
 #include "engine/testing/TestContent.h"
 
@@ -306,6 +308,38 @@ TEST_F(SceneReaderTest, EveryProblemOfAFileIsReported)
     EXPECT_EQ(fields,
               (std::vector<std::string>{" colour", "Nope.Thing [1] ", "SceneTest.Everything [0] count",
                                         "SceneTest.Everything [0] speed", "SceneTest.Everything [0] nope"}));
+}
+
+// The checker shares one bounded problem list across every file: whether a read found problems
+// must not depend on how full the list already was.
+TEST_F(SceneReaderTest, AFullProblemListStillTellsCleanFilesFromBadOnes)
+{
+    SceneReadOptions options;
+    options.resources = &content.resources();
+    ContentProblems full;
+    for (std::size_t i = 0; i < ContentProblems::kLimit; ++i)
+        full.Add({"Scenes/Earlier.scene", {}, {}, {}, "earlier"});
+    ASSERT_TRUE(full.full());
+    content.Write("Resources/Typo.asset", R"({"type": "SceneTest.Settings", "fields": {"valu": 1}})");
+
+    EXPECT_TRUE(
+        SceneReader::Read(R"({"objects": [{"name": "A", "components": [{"type": "SceneTest.Probe"}]}]})",
+                          "Scenes/Clean.scene", options, full));
+    EXPECT_TRUE(content.resources().LoadFile("Resources/Good.asset", full));
+    EXPECT_FALSE(
+        SceneReader::Read(R"({"objects": [{"name": "A", "colour": 1}]})", "Scenes/Bad.scene", options, full));
+    EXPECT_FALSE(content.resources().LoadFile("Resources/Typo.asset", full));
+    EXPECT_FALSE(BuildList::Parse(R"({"scenes": [{"name": "A"}]})", full));
+    EXPECT_EQ(full.size(), ContentProblems::kLimit);
+    EXPECT_NE(full.Text().find("(3 more problems not listed)"), std::string::npos) << full.Text();
+
+    // A file with more problems than the list holds is read only until the list is full.
+    std::string many = R"({"objects": [)";
+    for (int i = 0; i < 150; ++i)
+        many += std::string(i ? ", " : "") + R"({"colour": 1})";
+    ASSERT_FALSE(Read(many + "]}"));
+    EXPECT_EQ(problems.size(), ContentProblems::kLimit);
+    EXPECT_EQ(problems.Text().find("more problems not listed"), std::string::npos);
 }
 
 } // namespace

@@ -27,6 +27,9 @@ struct ReferenceTarget
 class SceneReferences
 {
 public:
+    // Ids run from 1 to this, for objects and components alike; 0 in a reference means none.
+    static constexpr std::int64_t kMaxId = 0x7FFFFFFF;
+
     using Assign = void (*)(void* field, HandleTarget* target);
     struct Fixup
     {
