@@ -54,7 +54,9 @@ int main(int argc, char** argv)
 
         if (options.startUtcMillis) world.clock().SetUtcEpochMillis(*options.startUtcMillis);
         Engine::SqliteLocalStore store(app.PersistentDataPath() / "prefs.db");
-        Engine::LocalStore::Set(&store);
+        // The world outlives the store: the scope clears the global before the store goes, on every
+        // way out, so the world's teardown never reaches a closed store.
+        Engine::LocalStore::Scope storeScope(store);
         world.Service<Engine::Resources>().SetContentRoot(options.contentDir.empty() ? TOKIS_CONTENT_DIR
                                                                                      : options.contentDir);
 
@@ -66,7 +68,6 @@ int main(int argc, char** argv)
         {
             Engine::Log::Error("tokis: the application-wide context did not start: {0}", error);
             world.Quit();
-            Engine::LocalStore::Set(nullptr);
             return 1;
         }
         // Once the start scene is up, the account's current part is opened the way the menu opens it.
@@ -110,7 +111,6 @@ int main(int argc, char** argv)
         if (auto* account = world.FindFirstActive<PlayerAccount>())
             Engine::Log::Info("saved current part: {0}", account->CurrentPartIndex());
         world.Quit();
-        Engine::LocalStore::Set(nullptr);
         Engine::Log::Info("tokis: stopped after {0} frames, {1:.3f} s simulated", world.frameCount(),
                           world.clock().unscaledTime());
     }
