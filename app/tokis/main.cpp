@@ -29,20 +29,15 @@ constexpr const char* kApplicationContext = "Context/ApplicationContext.template
 class InstalledStore
 {
 public:
-    InstalledStore(Engine::World& world, Engine::ILocalStore& store) : world_(world)
-    {
-        Engine::LocalStore::Set(&store);
-    }
-    ~InstalledStore()
-    {
-        world_.Quit();
-        Engine::LocalStore::Set(nullptr);
-    }
+    InstalledStore(Engine::World& world, Engine::ILocalStore& store) : world_(world), scope_(store) {}
+    // The quit's saves still reach the store; the scope then puts the global back.
+    ~InstalledStore() { world_.Quit(); }
     InstalledStore(const InstalledStore&) = delete;
     InstalledStore& operator=(const InstalledStore&) = delete;
 
 private:
     Engine::World& world_;
+    Engine::LocalStore::Scope scope_;
 };
 } // namespace
 

@@ -14,7 +14,6 @@ namespace
 struct CheckedProjectContext
 {
     bool built = false;
-    bool present = false;
 };
 
 void EnsureProjectContext(World& world, const std::string& contextTemplate, ContentProblems& problems)
@@ -35,7 +34,6 @@ void EnsureProjectContext(World& world, const std::string& contextTemplate, Cont
     if (!root)
         return; // its own file check reports why
     world.MarkPersistent(root);
-    state.present = true;
 }
 
 void Report(const std::string& file, const std::vector<std::string>& errors, ContentProblems& problems)

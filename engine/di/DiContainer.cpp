@@ -1,5 +1,7 @@
 #include "engine/di/DiContainer.h"
 
+#include "engine/di/LiveComponents.h"
+
 namespace Engine::DI
 {
 namespace
@@ -9,14 +11,6 @@ std::string CallSite(const std::source_location& at)
     std::string_view file = at.file_name();
     if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
     return std::string(file) + ":" + std::to_string(at.line());
-}
-
-void VisitTree(GameObject* object, const std::function<void(GameObject*)>& f)
-{
-    if (object->IsDestroyMarked()) return;
-    f(object);
-    for (std::size_t i = 0; i < object->childCount(); ++i)
-        VisitTree(object->child(i), f);
 }
 } // namespace
 
@@ -209,12 +203,7 @@ void DiContainer::InjectComponent(Component& component)
 void DiContainer::InjectGameObject(GameObject* root)
 {
     std::vector<std::string> errors;
-    VisitTree(root,
-              [&](GameObject* o)
-              {
-                  for (std::size_t i = 0; i < o->componentCount(); ++i)
-                      if (Component* c = o->component(i); !c->IsDead()) TryInject(*c, errors);
-              });
+    ForEachLiveComponent(root, [&](Component* c) { TryInject(*c, errors); });
     if (!errors.empty()) throw BindingError(Join(errors));
 }
 

@@ -4,8 +4,10 @@
 // visitor (see Injector.h).
 //
 // Bindings:
-//   BindInstance<T>(object)  that very object; a component is held by handle, so a destroyed one is
-//                            never handed out
+//   BindInstance<T>(object)  that very object; under a component type T it is held by handle, so a
+//                            destroyed one is never handed out; under any other T (an interface a
+//                            component implements included) by address, so it must outlive the
+//                            container
 //   BindSingle<T>()          one T made by this container (and injected from it) on the first
 //                            request, from here or from any child; shared from then on
 //   BindValue<T>(value)      a copy kept by the container

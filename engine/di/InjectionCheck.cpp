@@ -2,6 +2,7 @@
 
 #include "engine/di/BindingText.h"
 #include "engine/di/InjectableRegistry.h"
+#include "engine/di/LiveComponents.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneBinding.h"
 #include "engine/di/SceneContext.h"
@@ -10,32 +11,11 @@
 
 namespace Engine::DI
 {
-namespace
-{
-template <class T> std::vector<T*> ComponentsUnder(GameObject* object, std::vector<T*>& out)
-{
-    if (object->IsDestroyMarked()) return out;
-    for (T* t : object->GetComponents<T>())
-        out.push_back(t);
-    for (std::size_t i = 0; i < object->childCount(); ++i)
-        ComponentsUnder(object->child(i), out);
-    return out;
-}
-
-template <class T> std::vector<T*> ComponentsIn(const Scene& scene)
-{
-    std::vector<T*> out;
-    for (std::size_t i = 0; i < scene.rootCount(); ++i)
-        ComponentsUnder(scene.root(i), out);
-    return out;
-}
-} // namespace
-
 InjectionCheck::InjectionCheck(World& world) : world_(world)
 {
     root_.name = "the root context";
     root_.bindings = RootContainer(world).Declarations();
-    std::vector<ProjectContext*> contexts = ComponentsIn<ProjectContext>(world.persistentScene());
+    std::vector<ProjectContext*> contexts = LiveComponentsIn<ProjectContext>(world.persistentScene());
     if (contexts.size() > 1)
         projectErrors_.push_back("the persistent objects hold " + std::to_string(contexts.size()) +
                                  " project contexts; there is one");
@@ -124,15 +104,12 @@ void InjectionCheck::CheckComponent(Component& component, const Chain& chain,
 void InjectionCheck::CheckTree(GameObject* root, const Chain& chain, const std::vector<Component*>& skip,
                                std::vector<std::string>& errors)
 {
-    if (root->IsDestroyMarked()) return;
-    for (std::size_t i = 0; i < root->componentCount(); ++i)
-    {
-        Component* c = root->component(i);
-        if (!c->IsDead() && std::find(skip.begin(), skip.end(), c) == skip.end())
-            CheckComponent(*c, chain, errors);
-    }
-    for (std::size_t i = 0; i < root->childCount(); ++i)
-        CheckTree(root->child(i), chain, skip, errors);
+    ForEachLiveComponent(root,
+                         [&](Component* c)
+                         {
+                             if (std::find(skip.begin(), skip.end(), c) == skip.end())
+                                 CheckComponent(*c, chain, errors);
+                         });
 }
 
 std::vector<std::string> InjectionCheck::CheckProject()
@@ -151,7 +128,7 @@ std::vector<std::string> InjectionCheck::CheckProject()
 bool InjectionCheck::SceneLevel(const Scene& scene, Level& level, std::vector<Component*>& installers,
                                 std::vector<std::string>& errors)
 {
-    std::vector<SceneContext*> contexts = ComponentsIn<SceneContext>(scene);
+    std::vector<SceneContext*> contexts = LiveComponentsIn<SceneContext>(scene);
     if (contexts.size() > 1)
         errors.push_back("scene '" + scene.name() + "' holds " + std::to_string(contexts.size()) +
                          " scene contexts; a scene has one");

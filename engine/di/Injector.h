@@ -11,9 +11,10 @@
 //
 // Field kinds, by the field's type:
 //   Handle<T>    a component bound under T (components are only ever held by handle)
-//   T*           a plain object bound as an instance, a single shared instance or a value; the object
-//                lives as long as the container that holds the binding (the application for the
-//                project context, the scene for a scene context)
+//   T*           a plain object bound as an instance, a single shared instance or a value; a single or
+//                a value lives as long as the container that holds the binding (the application for
+//                the project context, the scene for a scene context), an instance as long as its
+//                binder keeps it, which must be at least as long
 //   DiContainer* the container of the context that injects this object (never looked up)
 //   anything else a copy of the bound value or instance (int, records)
 // An optional id (third argument) picks a binding made under that id.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/di/BindingText.h"
+#include "engine/di/LiveComponents.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneContext.h"
 
@@ -24,19 +25,6 @@ struct ContextState
     std::string error;
 };
 
-template <class T> std::vector<T*> ComponentsIn(const Scene& scene)
-{
-    std::vector<T*> out;
-    scene.ForEachObject(
-        [&](GameObject* o)
-        {
-            if (o->IsDestroyMarked()) return;
-            for (T* t : o->GetComponents<T>())
-                out.push_back(t);
-        });
-    return out;
-}
-
 std::string Where(const std::vector<Component*>& contexts)
 {
     std::vector<std::string> names;
@@ -49,17 +37,12 @@ std::string Where(const std::vector<Component*>& contexts)
 void InjectScene(const Scene& scene, DiContainer& container, const std::vector<Component*>& skip,
                  std::vector<std::string>& errors)
 {
-    scene.ForEachObject(
-        [&](GameObject* o)
-        {
-            if (o->IsDestroyMarked()) return;
-            for (std::size_t i = 0; i < o->componentCount(); ++i)
-            {
-                Component* c = o->component(i);
-                if (!c->IsDead() && std::find(skip.begin(), skip.end(), c) == skip.end())
-                    container.TryInject(*c, errors);
-            }
-        });
+    ForEachLiveComponent(scene,
+                         [&](Component* c)
+                         {
+                             if (std::find(skip.begin(), skip.end(), c) == skip.end())
+                                 container.TryInject(*c, errors);
+                         });
 }
 
 template <class T> std::vector<Component*> AsComponents(const std::vector<T*>& list)
@@ -81,7 +64,7 @@ bool BuildProjectContext(World& world, std::string& error)
     {
         // A project context made after the first build would otherwise be ignored without a word.
         if (state.project == &state.root && !state.lateContextReported)
-            for (ProjectContext* late : ComponentsIn<ProjectContext>(world.persistentScene()))
+            for (ProjectContext* late : LiveComponentsIn<ProjectContext>(world.persistentScene()))
                 if (!late->container())
                 {
                     state.lateContextReported = true;
@@ -94,7 +77,7 @@ bool BuildProjectContext(World& world, std::string& error)
     }
     state.attempted = true;
     Scene& persistent = world.persistentScene();
-    std::vector<ProjectContext*> contexts = ComponentsIn<ProjectContext>(persistent);
+    std::vector<ProjectContext*> contexts = LiveComponentsIn<ProjectContext>(persistent);
     std::vector<std::string> errors;
     DiContainer* container = &state.root;
     std::vector<Component*> installers;
@@ -134,7 +117,7 @@ bool BindScene(World& world, Scene& scene, std::string& error)
         return false;
     }
     DiContainer& project = *world.Service<ContextState>().project;
-    std::vector<SceneContext*> contexts = ComponentsIn<SceneContext>(scene);
+    std::vector<SceneContext*> contexts = LiveComponentsIn<SceneContext>(scene);
     std::vector<std::string> errors;
     DiContainer* container = &project;
     std::vector<Component*> installers;

@@ -31,4 +31,14 @@ void LocalStore::Set(ILocalStore* store)
     gStore = store;
 }
 
+LocalStore::Scope::Scope(ILocalStore& store) : previous_(gStore)
+{
+    gStore = &store;
+}
+
+LocalStore::Scope::~Scope()
+{
+    gStore = previous_;
+}
+
 } // namespace Engine

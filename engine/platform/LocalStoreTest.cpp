@@ -1,5 +1,8 @@
 // The local store's semantics, as one table of cases run against every implementation.
 
+#include "engine/platform/LocalStore.h"
+
+#include "engine/core/Log.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "engine/platform/SqliteLocalStore.h"
 #include "engine/platform/TestFolder.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace Engine
@@ -248,6 +252,36 @@ TYPED_TEST(LocalStoreSemantics, CallerDefaultsAreUsedAsGiven)
     maker.Store().SetString("s", "x");
     EXPECT_EQ(123, maker.Store().GetInt("s", 123));
     EXPECT_EQ(std::string(nulText), maker.Store().GetString("a", nulText));
+}
+
+// The runner's world outlives its store, so the global must be cleared before the store goes, also
+// when an exception unwinds past it.
+TEST(LocalStoreScope, SetsTheStoreWhileItLivesThenPutsBackTheOneBefore)
+{
+    MemoryLocalStore outer;
+    {
+        LocalStore::Scope outerScope(outer);
+        EXPECT_EQ(&LocalStore::Get(), &outer);
+        {
+            MemoryLocalStore inner;
+            LocalStore::Scope innerScope(inner);
+            EXPECT_EQ(&LocalStore::Get(), &inner);
+        }
+        EXPECT_EQ(&LocalStore::Get(), &outer);
+        EXPECT_THROW(
+            {
+                MemoryLocalStore unwound;
+                LocalStore::Scope unwoundScope(unwound);
+                throw std::runtime_error("unwinding");
+            },
+            std::runtime_error);
+        EXPECT_EQ(&LocalStore::Get(), &outer);
+    }
+    LogCapture log;
+    ILocalStore& fallback = LocalStore::Get();
+    EXPECT_NE(&fallback, &outer);
+    fallback.SetInt("a", 1);
+    EXPECT_FALSE(outer.HasKey("a"));
 }
 
 } // namespace

@@ -56,27 +56,44 @@ struct ResetOnExit
     }
 };
 
+enum class Header
+{
+    Sound,       // the database header, or an empty file (a database still to be created)
+    Damaged,     // too short, not a database, or a read error
+    Inaccessible // cannot be opened (permissions, ...): nothing is known about its bytes
+};
+
 // Caught before SQLite opens the file: SQLite would delete a -wal file beside a non-database when it
-// closes it. An empty file is a database still to be created.
-bool HasDatabaseHeader(const std::filesystem::path& file, std::string& error)
+// closes it.
+Header CheckHeader(const std::filesystem::path& file, std::string& error)
 {
     static constexpr char header[] = "SQLite format 3"; // 16 bytes with its terminating zero
     char bytes[sizeof header] = {};
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    ssize_t got = fd < 0 ? -1 : ::read(fd, bytes, sizeof bytes);
+    if (fd < 0)
+    {
+        error = "cannot be opened: " + std::generic_category().message(errno);
+        return Header::Inaccessible;
+    }
+    ssize_t got = ::read(fd, bytes, sizeof bytes);
     const int readErrno = errno;
-    if (fd >= 0) ::close(fd);
+    ::close(fd);
     if (got < 0)
     {
         error = "unreadable: " + std::generic_category().message(readErrno);
-        return false;
+        return Header::Damaged;
     }
-    if (got == 0 || (got == sizeof bytes && std::equal(bytes, bytes + sizeof bytes, header))) return true;
+    if (got == 0 || (got == sizeof bytes && std::equal(bytes, bytes + sizeof bytes, header)))
+        return Header::Sound;
     error = "not an SQLite database";
-    return false;
+    return Header::Damaged;
 }
 
-bool IsDamage(int code, bool fileExists)
+// Only codes that say the file's own bytes are bad. A sound file that cannot be opened, locked or
+// given its -wal and -shm companions (permissions, a full disk, a name taken by a folder) is left
+// where it is and the open fails: moving it aside would start the player over for a fault that can
+// be mended.
+bool IsDamage(int code)
 {
     switch (code & 0xff)
     {
@@ -84,9 +101,8 @@ bool IsDamage(int code, bool fileExists)
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
         return true;
-    case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
-        return fileExists;
+        return code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ || code == SQLITE_IOERR_CORRUPTFS;
     default:
         return false;
     }
@@ -142,10 +158,15 @@ SqliteLocalStore::OpenResult SqliteLocalStore::TryOpen(std::string& error)
     auto failWith = [&](int code, std::string_view what)
     {
         error = Log::Format("{0}: {1}", what, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
-        return IsDamage(code, fileExists) ? OpenResult::Damaged : OpenResult::Failed;
+        return fileExists && IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     };
 
-    if (fileExists && !HasDatabaseHeader(path_, error)) return OpenResult::Damaged;
+    if (fileExists)
+    {
+        const Header header = CheckHeader(path_, error);
+        if (header == Header::Damaged) return OpenResult::Damaged;
+        if (header == Header::Inaccessible) return OpenResult::Failed;
+    }
 
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return failWith(rc, "open");
@@ -217,8 +238,8 @@ SqliteLocalStore::OpenResult SqliteLocalStore::TryOpen(std::string& error)
         {
             // A database whose kv table is not ours cannot serve as the store either.
             error = Log::Format("preparing '{0}': {1}", s.sql, sqlite3_errmsg(db_));
-            return (rc & 0xff) == SQLITE_ERROR || IsDamage(rc, fileExists) ? OpenResult::Damaged
-                                                                           : OpenResult::Failed;
+            return (rc & 0xff) == SQLITE_ERROR || (fileExists && IsDamage(rc)) ? OpenResult::Damaged
+                                                                               : OpenResult::Failed;
         }
     }
     return OpenResult::Ok;

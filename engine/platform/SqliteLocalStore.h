@@ -3,12 +3,13 @@
 //
 // Every write is durable when it returns: the file runs in WAL mode with synchronous=FULL, so each
 // write is one transaction whose commit appends its pages to the write-ahead log and syncs that log
-// before the call returns. A file that cannot be read as a sound database when the store opens (not a
-// database, corrupt, failing the quick check, unreadable) is moved aside with its -wal, -shm and
+// before the call returns. A file whose bytes are not a sound database when the store opens (not a
+// database, corrupt, failing the quick check, a read error) is moved aside with its -wal, -shm and
 // -journal companions as "<file>.corrupt-<n>", an error line names both paths, and a fresh store is
 // opened in its place. A read or write that fails after opening logs an error and throws
-// LocalStoreError. The constructor throws LocalStoreError only when not even a fresh store can be made
-// (for example an unwritable folder).
+// LocalStoreError. The constructor throws LocalStoreError, touching nothing, when the store cannot be
+// opened for any other reason (the file or its companions not accessible, locked, a full disk), and
+// when not even a fresh store can be made (for example an unwritable folder).
 //
 // Main thread only: the connection and its prepared statements are used without locking.
 

@@ -164,6 +164,28 @@ TEST_F(SqliteLocalStoreTest, WriteAheadLogOfADamagedDatabaseIsKept)
     EXPECT_EQ(log, ReadAll(Suffixed(file, ".corrupt-1-wal")));
 }
 
+// A sound store that cannot be opened for a reason outside its bytes (here its log's name is taken
+// by a folder) must stay where it is with everything in it: moving it aside would start the player
+// over for a fault that someone can mend.
+TEST_F(SqliteLocalStoreTest, SoundStoreThatCannotOpenIsLeftInPlaceAndThrows)
+{
+    MakeRealStore();
+    const std::string bytes = ReadAll(file);
+    fs::create_directory(Suffixed(file, "-wal"));
+    {
+        LogCapture log;
+        EXPECT_THROW(SqliteLocalStore{file}, LocalStoreError);
+        EXPECT_EQ(1, log.Count(LogKind::Error));
+        EXPECT_TRUE(log.Contains(LogKind::Error, file.string()));
+    }
+    EXPECT_FALSE(fs::exists(Suffixed(file, ".corrupt-1")));
+    EXPECT_TRUE(bytes == ReadAll(file)) << "the store's bytes are untouched";
+
+    fs::remove(Suffixed(file, "-wal"));
+    SqliteLocalStore store(file);
+    EXPECT_TRUE(store.HasKey("key0"));
+}
+
 TEST_F(SqliteLocalStoreTest, OpeningWhereNoStoreCanBeMadeThrows)
 {
     WriteAll(folder / "plain-file", "x");
