@@ -493,6 +493,17 @@ void World::Notify(const std::function<void(Component*)>& f)
 void World::Frame(double unscaledDelta)
 {
     if (quitting_) return;
+    // A step that throws leaves the frame; the world must not stay "inside" it, or a later Quit
+    // would only be recorded for a frame end that never comes.
+    struct LeaveFrame
+    {
+        World& world;
+        ~LeaveFrame()
+        {
+            world.inFrame_ = false;
+            world.step_ = FrameStep::Idle;
+        }
+    } leave{*this};
     inFrame_ = true;
     step_ = FrameStep::Begin;
     clock_.BeginFrame(unscaledDelta);

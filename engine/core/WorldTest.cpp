@@ -334,6 +334,22 @@ TEST_F(LifecycleTest, QuitAskedForDuringAFrameHappensAtItsEnd)
                                 "1 idle OnDestroy p"}));
 }
 
+TEST_F(LifecycleTest, AFrameLeftByAnExceptionStillLetsTheWorldQuit)
+{
+    struct ThrowingSystem : FrameSystem
+    {
+        void OnInput() override { throw std::runtime_error("input died"); }
+    } system;
+    world.AddSystem(&system);
+    world.CreateObject("p")->AddComponent<TraceProbe>(trace, "p")->traceUpdates = false;
+    EXPECT_THROW(world.Frame(kFrame), std::runtime_error);
+    world.RemoveSystem(&system);
+    trace.rows.clear();
+    world.Quit();
+    EXPECT_TRUE(world.quitting()) << "the quit was only recorded, as if still inside the frame";
+    EXPECT_EQ(trace.rows, (Rows{"1 idle OnApplicationQuit p", "1 idle OnDisable p", "1 idle OnDestroy p"}));
+}
+
 TEST_F(LifecycleTest, OnlyTheLastLoadOfAFrameIsCarriedOut)
 {
     bool firstDone = true;
