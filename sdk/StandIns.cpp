@@ -61,7 +61,8 @@ StandIns* StandIns::Current()
 StandIns* StandIns::For(const char* call)
 {
     StandIns* sdks = gCurrent.load();
-    if (!sdks) Engine::Log::Error("{0}: no SDK stand-ins are installed in this run; the call is ignored", call);
+    if (!sdks)
+        Engine::Log::Error("{0}: no SDK stand-ins are installed in this run; the call is ignored", call);
     return sdks;
 }
 

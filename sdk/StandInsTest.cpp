@@ -31,10 +31,11 @@ std::map<std::string, std::string> PlayOnce()
     config.setAttributionChangedDelegate(
         [](const AdjustSdk::AdjustAttribution& a)
         {
-            DeltaDNA::DDNA::Instance().RecordEvent(DeltaDNA::GameEvent("adjustAttribution")
-                                                       .AddParam("adjAttrCostAmount", a.costAmount ? Value(*a.costAmount) : Value(Null{}))
-                                                       .AddParam("adjAttrCostCurrency", a.costCurrency)
-                                                       .AddParam("adjAttrCostType", a.costType));
+            DeltaDNA::DDNA::Instance().RecordEvent(
+                DeltaDNA::GameEvent("adjustAttribution")
+                    .AddParam("adjAttrCostAmount", a.costAmount ? Value(*a.costAmount) : Value(Null{}))
+                    .AddParam("adjAttrCostCurrency", a.costCurrency)
+                    .AddParam("adjAttrCostType", a.costType));
         });
     AdjustSdk::Adjust::start(config);
     AdvertisingIdentifier::RequestAdvertisingIdentifierAsync(
@@ -74,7 +75,8 @@ TEST(StandInsOffThread, TwoRunsWithOneScriptGiveByteIdenticalOutboxes)
         EXPECT_FALSE(text.empty()) << service;
         EXPECT_EQ(text, second.at(service)) << service;
     }
-    EXPECT_NE(first.at("deltadna").find("\"adjAttrCostCurrency\",\"type\":\"string\",\"value\":\"USD\""), std::string::npos);
+    EXPECT_NE(first.at("deltadna").find("\"adjAttrCostCurrency\",\"type\":\"string\",\"value\":\"USD\""),
+              std::string::npos);
 }
 
 TEST(StandIns, InstallingTwiceIsRefusedAndTheCallbacksGoWithTheRun)

@@ -4,11 +4,10 @@
 #include "engine/core/Log.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <fmt/format.h>
-#include <iterator>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,31 +19,56 @@ namespace
 void AppendEscaped(std::string& out, std::string_view text)
 {
     out += '"';
-    for (char c : text)
+    std::size_t run = 0; // start of the run of characters that go out as they are
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
         switch (c)
         {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
-            else
-                out += c;
+        {
+            static constexpr char hex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            out.append(escaped, sizeof escaped);
+        }
         }
     }
+    out.append(text.data() + run, text.size() - run);
     out += '"';
 }
 
-void AppendNumber(std::string& out, double value)
+// Shortest text that reads back the same value (std::to_chars), without a temporary string.
+template <class T> void AppendChars(std::string& out, T value)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, ec == std::errc() ? end : buffer);
+}
+
+template <class F> void AppendNumber(std::string& out, F value)
 {
     if (!std::isfinite(value))
         out += "null";
     else
-        fmt::format_to(std::back_inserter(out), "{}", value);
+        AppendChars(out, value);
 }
 
 } // namespace
@@ -93,14 +117,14 @@ OutboxLine& OutboxLine::Bool(bool value)
 OutboxLine& OutboxLine::Int(std::int64_t value)
 {
     Separate();
-    fmt::format_to(std::back_inserter(text_), "{}", value);
+    AppendChars(text_, value);
     return *this;
 }
 
 OutboxLine& OutboxLine::UInt(std::uint64_t value)
 {
     Separate();
-    fmt::format_to(std::back_inserter(text_), "{}", value);
+    AppendChars(text_, value);
     return *this;
 }
 
@@ -114,10 +138,7 @@ OutboxLine& OutboxLine::Number(double value)
 OutboxLine& OutboxLine::Number(float value)
 {
     Separate();
-    if (!std::isfinite(value))
-        text_ += "null";
-    else
-        fmt::format_to(std::back_inserter(text_), "{}", value);
+    AppendNumber(text_, value);
     return *this;
 }
 
@@ -233,7 +254,11 @@ void Outbox::EndPendingQuery()
     buffer_ += ",\"t\":";
     buffer_ += pendingTime_;
     buffer_.append(pendingQuery_, pendingCallEnd_, std::string::npos);
-    if (pendingRepeat_ > 1) fmt::format_to(std::back_inserter(buffer_), ",\"repeat\":{}", pendingRepeat_);
+    if (pendingRepeat_ > 1)
+    {
+        buffer_ += ",\"repeat\":";
+        AppendChars(buffer_, pendingRepeat_);
+    }
     buffer_ += "}\n";
     pendingRepeat_ = 0;
 }

@@ -52,7 +52,8 @@ TEST(Outbox, WritesOneLinePerCallWithItsMembersInOrder)
         .EndArray();
     EXPECT_EQ(outbox.Buffered(),
               "{\"call\":\"Plain\",\"t\":0.25}\n"
-              "{\"call\":\"Event\",\"t\":0.25,\"event\":\"levelStart\",\"params\":[{\"name\":\"a\\\"b\",\"value\":-3},"
+              "{\"call\":\"Event\",\"t\":0.25,\"event\":\"levelStart\",\"params\":[{\"name\":\"a\\\"b\","
+              "\"value\":-3},"
               "0.1,0.1,null,null,true,18446744073709551615],\"args\":[\"line\\nend\\u0001\"]}\n");
 }
 

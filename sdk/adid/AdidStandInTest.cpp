@@ -44,7 +44,8 @@ TEST(AdidStandIn, TheAnswerComesOnTheMainThreadAsScripted)
             [&](const std::string& id, bool tracking, const std::string& error)
             {
                 EXPECT_EQ(rig.world.step(), Engine::FrameStep::MainThread);
-                heard = std::to_string(rig.world.frameCount()) + " " + id + " " + (tracking ? "true" : "false") + " " + error;
+                heard = std::to_string(rig.world.frameCount()) + " " + id + " " +
+                        (tracking ? "true" : "false") + " " + error;
             });
         rig.RunUntil(2);
         EXPECT_EQ(accepted, c.accepted);

@@ -21,7 +21,8 @@ const char* ToString(AdjustEnvironment environment)
 
 const char* ToString(AdjustLogLevel level)
 {
-    static constexpr const char* names[] = {"Verbose", "Debug", "Info", "Warn", "Error", "Assert", "Suppress"};
+    static constexpr const char* names[] = {"Verbose", "Debug",  "Info",    "Warn",
+                                            "Error",   "Assert", "Suppress"};
     return names[static_cast<int>(level)];
 }
 

@@ -55,9 +55,18 @@ public:
     }
 
     void setLogLevel(AdjustLogLevel level) { logLevel = level; }
-    void setSessionSuccessDelegate(std::function<void(const AdjustSessionSuccess&)> f) { sessionSuccess = std::move(f); }
-    void setSessionFailureDelegate(std::function<void(const AdjustSessionFailure&)> f) { sessionFailure = std::move(f); }
-    void setAttributionChangedDelegate(std::function<void(const AdjustAttribution&)> f) { attributionChanged = std::move(f); }
+    void setSessionSuccessDelegate(std::function<void(const AdjustSessionSuccess&)> f)
+    {
+        sessionSuccess = std::move(f);
+    }
+    void setSessionFailureDelegate(std::function<void(const AdjustSessionFailure&)> f)
+    {
+        sessionFailure = std::move(f);
+    }
+    void setAttributionChangedDelegate(std::function<void(const AdjustAttribution&)> f)
+    {
+        attributionChanged = std::move(f);
+    }
 
     std::string appToken;
     AdjustEnvironment environment;

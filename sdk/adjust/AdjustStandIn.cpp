@@ -77,7 +77,13 @@ std::string AdjustStandIn::getAdid()
 
 void AdjustStandIn::addSessionCallbackParameter(const std::string& key, const std::string& value)
 {
-    outbox().Call("addSessionCallbackParameter").Key("args").BeginArray().String(key).String(value).EndArray();
+    outbox()
+        .Call("addSessionCallbackParameter")
+        .Key("args")
+        .BeginArray()
+        .String(key)
+        .String(value)
+        .EndArray();
 }
 
 } // namespace Sdk

@@ -72,11 +72,15 @@ TEST(AdjustOffThread, SessionAndAttributionCallbacksComeOnAWorkerInTheirFrame)
     withCost.attributions = {costly};
     const std::vector<Case> cases = {
         // started after frame 0's step... at 0 s: the session 1 s later is frame 64
-        {"default: success, then an attribution without cost", {}, {"64 success adjust-adid-0001", "64 attribution none  "},
+        {"default: success, then an attribution without cost",
+         {},
+         {"64 success adjust-adid-0001", "64 attribution none  "},
          "adjust-adid-0001"},
         {"failure carries its id", failing, {"64 failure failed-id", "64 attribution none  "}, "failed-id"},
         {"no session at all", never, {}, ""},
-        {"attribution with cost at 3 s", withCost, {"32 success adjust-adid-0001", "192 attribution 0.250000 EUR CPI"},
+        {"attribution with cost at 3 s",
+         withCost,
+         {"32 success adjust-adid-0001", "192 attribution 0.250000 EUR CPI"},
          "adjust-adid-0001"},
     };
     for (const Case& c : cases)
@@ -107,14 +111,16 @@ TEST(AdjustOffThread, OutboxRecordsTheStartAndTheSessionParameters)
     auto lines = rig.Lines("adjust");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].dump(), R"({"call":"addSessionCallbackParameter","t":0,"args":["FirebaseID","abc"]})");
-    EXPECT_EQ(lines[1].dump(),
-              R"({"call":"start","t":0,"args":[{"appToken":"abcdefghijkl","environment":"production","logLevel":"Verbose",)"
-              R"("sessionSuccess":true,"sessionFailure":true,"attributionChanged":true}]})");
+    EXPECT_EQ(
+        lines[1].dump(),
+        R"({"call":"start","t":0,"args":[{"appToken":"abcdefghijkl","environment":"production","logLevel":"Verbose",)"
+        R"("sessionSuccess":true,"sessionFailure":true,"attributionChanged":true}]})");
     EXPECT_EQ(heard.lines.size(), 2u); // one session, one attribution
     auto ddna = rig.Lines("deltadna");
     ASSERT_EQ(ddna.size(), 2u);
-    EXPECT_EQ(ddna[1].dump(),
-              R"({"call":"RecordEvent","t":1,"event":"adjustAttribution","params":[{"name":"adjAttrCostAmount","type":"null","value":null}]})");
+    EXPECT_EQ(
+        ddna[1].dump(),
+        R"({"call":"RecordEvent","t":1,"event":"adjustAttribution","params":[{"name":"adjAttrCostAmount","type":"null","value":null}]})");
 }
 
 } // namespace

@@ -7,8 +7,8 @@ namespace Sdk
 
 const char* TypeName(const Value& value)
 {
-    static constexpr const char* names[] = {"null", "bool",  "sbyte", "byte",  "short",  "ushort", "int",
-                                            "uint", "long",  "ulong", "float", "double", "string"};
+    static constexpr const char* names[] = {"null", "bool", "sbyte", "byte",  "short",  "ushort", "int",
+                                            "uint", "long", "ulong", "float", "double", "string"};
     static_assert(std::size(names) == std::variant_size_v<Value>);
     return names[value.index()];
 }

@@ -5,7 +5,8 @@
 
 void CrashReportHandler::SetUserMetadata(const std::string& key, const std::string& value)
 {
-    if (auto* sdks = Sdk::StandIns::For("CrashReportHandler.SetUserMetadata")) sdks->crash().SetUserMetadata(key, value);
+    if (auto* sdks = Sdk::StandIns::For("CrashReportHandler.SetUserMetadata"))
+        sdks->crash().SetUserMetadata(key, value);
 }
 
 std::string CrashReportHandler::GetUserMetadata(const std::string& key)

@@ -21,11 +21,17 @@ void DeltaDnaStandIn::SetLoggingLevel(DeltaDNA::Logger::Level level)
     outbox().Call("SetLoggingLevel").Key("args").BeginArray().String(DeltaDNA::ToString(level)).EndArray();
 }
 
-void DeltaDnaStandIn::StartSDK(const DeltaDNA::Configuration& configuration, const std::optional<std::string>& userID)
+void DeltaDnaStandIn::StartSDK(const DeltaDNA::Configuration& configuration,
+                               const std::optional<std::string>& userID)
 {
     {
         Engine::OutboxLine line = outbox().Call("StartSDK");
-        line.Key("args").BeginArray().BeginObject().Key("environmentKey").Int(configuration.environmentKey).EndObject();
+        line.Key("args")
+            .BeginArray()
+            .BeginObject()
+            .Key("environmentKey")
+            .Int(configuration.environmentKey)
+            .EndObject();
         if (userID) line.String(*userID);
         line.EndArray();
     }

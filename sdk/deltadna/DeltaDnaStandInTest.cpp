@@ -22,7 +22,8 @@ TEST(DeltaDnaStandIn, EventsBeforeStartAreRefusedAndTheUserIdFollowsTheStart)
     DDNA& ddna = DDNA::Instance();
     EXPECT_EQ(ddna.UserID(), "u1");
     ddna.RecordEvent(GameEvent("early")).Run();
-    EXPECT_TRUE(log.Contains(Engine::LogKind::Warning, "DeltaDNA: event early recorded before StartSDK; dropped"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogKind::Warning, "DeltaDNA: event early recorded before StartSDK; dropped"));
     Configuration config;
     config.environmentKey = 1;
     ddna.SetLoggingLevel(Logger::Level::DEBUG);
@@ -39,18 +40,20 @@ TEST(DeltaDnaStandIn, EventsBeforeStartAreRefusedAndTheUserIdFollowsTheStart)
     std::vector<std::string> texts;
     for (auto& line : rig.Lines("deltadna"))
         texts.push_back(line.dump());
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         R"({"call":"UserID","t":0,"answer":"u1"})",
-                         R"({"call":"RecordEvent","t":0,"event":"early","params":[],"refused":"the SDK has not been started"})",
-                         R"({"call":"EventAction.Run","t":0,"event":"early"})",
-                         R"({"call":"SetLoggingLevel","t":0,"args":["DEBUG"]})",
-                         R"({"call":"StartSDK","t":0,"args":[{"environmentKey":1},"advertising-id"]})",
-                         R"({"call":"UserID","t":0,"answer":"advertising-id"})",
-                         R"({"call":"RecordEvent","t":0,"event":"levelStart","params":[{"name":"levelIndex","type":"int","value":2},)"
-                         R"({"name":"premium","type":"bool","value":true},{"name":"ratio","type":"float","value":0.5},)"
-                         R"({"name":"name","type":"string","value":"Act 1"},{"name":"count","type":"long","value":-4}]})",
-                         R"({"call":"EventAction.Run","t":0,"event":"levelStart"})",
-                         R"({"call":"ClientVersion","t":0,"answer":"1.0.0-standin"})"}));
+    EXPECT_EQ(
+        texts,
+        (std::vector<std::string>{
+            R"({"call":"UserID","t":0,"answer":"u1"})",
+            R"({"call":"RecordEvent","t":0,"event":"early","params":[],"refused":"the SDK has not been started"})",
+            R"({"call":"EventAction.Run","t":0,"event":"early"})",
+            R"({"call":"SetLoggingLevel","t":0,"args":["DEBUG"]})",
+            R"({"call":"StartSDK","t":0,"args":[{"environmentKey":1},"advertising-id"]})",
+            R"({"call":"UserID","t":0,"answer":"advertising-id"})",
+            R"({"call":"RecordEvent","t":0,"event":"levelStart","params":[{"name":"levelIndex","type":"int","value":2},)"
+            R"({"name":"premium","type":"bool","value":true},{"name":"ratio","type":"float","value":0.5},)"
+            R"({"name":"name","type":"string","value":"Act 1"},{"name":"count","type":"long","value":-4}]})",
+            R"({"call":"EventAction.Run","t":0,"event":"levelStart"})",
+            R"({"call":"ClientVersion","t":0,"answer":"1.0.0-standin"})"}));
 }
 
 TEST(DeltaDnaStandIn, StartedWithoutAUserIdKeepsTheOneTheSdkChose)

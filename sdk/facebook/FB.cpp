@@ -30,19 +30,22 @@ void FB::ActivateApp()
     if (auto* f = Get("FB.ActivateApp")) f->ActivateApp();
 }
 
-void FB::LogAppEvent(const std::string& logEvent, std::optional<float> valueToSum, const Sdk::Params* parameters)
+void FB::LogAppEvent(const std::string& logEvent, std::optional<float> valueToSum,
+                     const Sdk::Params* parameters)
 {
     if (auto* f = Get("FB.LogAppEvent")) f->LogAppEvent(logEvent, valueToSum, parameters);
 }
 
 void FB::Mobile::SetAdvertiserIDCollectionEnabled(bool enabled)
 {
-    if (auto* f = Get("FB.Mobile.SetAdvertiserIDCollectionEnabled")) f->SetFlag("SetAdvertiserIDCollectionEnabled", enabled);
+    if (auto* f = Get("FB.Mobile.SetAdvertiserIDCollectionEnabled"))
+        f->SetFlag("SetAdvertiserIDCollectionEnabled", enabled);
 }
 
 void FB::Mobile::SetAdvertiserTrackingEnabled(bool enabled)
 {
-    if (auto* f = Get("FB.Mobile.SetAdvertiserTrackingEnabled")) f->SetFlag("SetAdvertiserTrackingEnabled", enabled);
+    if (auto* f = Get("FB.Mobile.SetAdvertiserTrackingEnabled"))
+        f->SetFlag("SetAdvertiserTrackingEnabled", enabled);
 }
 
 } // namespace Facebook::Unity

@@ -39,25 +39,29 @@ TEST(FacebookStandIn, AppEventsBeforeInitThrowAndAreRecordedAsRefused)
     SdkRig rig;
     Params params{{"levelIndex", std::int32_t{1}}};
     EXPECT_THROW(FB::LogAppEvent("levelStart", 0.0f, &params), FacebookException);
-    FB::Init([] {
-        FB::Mobile::SetAdvertiserIDCollectionEnabled(false);
-        FB::Mobile::SetAdvertiserTrackingEnabled(false);
-        FB::ActivateApp();
-    });
+    FB::Init(
+        []
+        {
+            FB::Mobile::SetAdvertiserIDCollectionEnabled(false);
+            FB::Mobile::SetAdvertiserTrackingEnabled(false);
+            FB::ActivateApp();
+        });
     rig.RunUntil(1);
     FB::LogAppEvent("levelWin", 2.5f, &params);
     FB::LogAppEvent("appSessionClosed");
     std::vector<std::string> texts;
     for (auto& line : rig.Lines("facebook"))
         texts.push_back(line.dump());
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         R"({"call":"LogAppEvent","t":0,"event":"levelStart","valueToSum":0,"params":[{"name":"levelIndex","type":"int","value":1}],"refused":"not initialised"})",
-                         R"({"call":"Init","t":0})",
-                         R"({"call":"SetAdvertiserIDCollectionEnabled","t":0.109375,"args":[false]})",
-                         R"({"call":"SetAdvertiserTrackingEnabled","t":0.109375,"args":[false]})",
-                         R"({"call":"ActivateApp","t":0.109375})",
-                         R"({"call":"LogAppEvent","t":1,"event":"levelWin","valueToSum":2.5,"params":[{"name":"levelIndex","type":"int","value":1}]})",
-                         R"({"call":"LogAppEvent","t":1,"event":"appSessionClosed","valueToSum":null})"}));
+    EXPECT_EQ(
+        texts,
+        (std::vector<std::string>{
+            R"({"call":"LogAppEvent","t":0,"event":"levelStart","valueToSum":0,"params":[{"name":"levelIndex","type":"int","value":1}],"refused":"not initialised"})",
+            R"({"call":"Init","t":0})",
+            R"({"call":"SetAdvertiserIDCollectionEnabled","t":0.109375,"args":[false]})",
+            R"({"call":"SetAdvertiserTrackingEnabled","t":0.109375,"args":[false]})",
+            R"({"call":"ActivateApp","t":0.109375})",
+            R"({"call":"LogAppEvent","t":1,"event":"levelWin","valueToSum":2.5,"params":[{"name":"levelIndex","type":"int","value":1}]})",
+            R"({"call":"LogAppEvent","t":1,"event":"appSessionClosed","valueToSum":null})"}));
 }
 
 } // namespace

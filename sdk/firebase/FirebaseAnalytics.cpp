@@ -32,7 +32,8 @@ void FirebaseAnalytics::SetUserProperty(const std::string& name, const std::stri
 
 Engine::Task<std::string> FirebaseAnalytics::GetAnalyticsInstanceIdAsync()
 {
-    if (auto* f = Get("FirebaseAnalytics.GetAnalyticsInstanceIdAsync")) return f->GetAnalyticsInstanceIdAsync();
+    if (auto* f = Get("FirebaseAnalytics.GetAnalyticsInstanceIdAsync"))
+        return f->GetAnalyticsInstanceIdAsync();
     return Engine::Task<std::string>::FromException(
         std::make_exception_ptr(FirebaseException("No Firebase stand-in is installed")));
 }

@@ -32,7 +32,8 @@ Engine::Task<DependencyStatus> FirebaseApp::CheckAndFixDependenciesAsync()
 FirebaseApp* FirebaseApp::DefaultInstance()
 {
     static FirebaseApp app;
-    if (Sdk::StandIns* sdks = Sdk::StandIns::For("FirebaseApp.DefaultInstance")) sdks->firebase().DefaultInstance();
+    if (Sdk::StandIns* sdks = Sdk::StandIns::For("FirebaseApp.DefaultInstance"))
+        sdks->firebase().DefaultInstance();
     return &app;
 }
 

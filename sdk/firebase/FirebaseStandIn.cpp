@@ -17,7 +17,8 @@ Engine::Task<Firebase::DependencyStatus> FirebaseStandIn::CheckAndFixDependencie
     Engine::TaskCompletionSource<Firebase::DependencyStatus> source;
     const FirebaseDependenciesScript& s = script_.dependencies;
     if (!s.never)
-        OnWorkerAt(When(s.delay, s.at), [source, status = Firebase::DependencyStatusFromName(s.status.c_str())]() mutable
+        OnWorkerAt(When(s.delay, s.at),
+                   [source, status = Firebase::DependencyStatusFromName(s.status.c_str())]() mutable
                    { source.TrySetResult(status); });
     return source.Task();
 }
@@ -27,7 +28,8 @@ void FirebaseStandIn::DefaultInstance()
     outbox().Query("DefaultInstance");
 }
 
-void FirebaseStandIn::LogEvent(const std::string& name, const std::vector<Firebase::Analytics::Parameter>* parameters)
+void FirebaseStandIn::LogEvent(const std::string& name,
+                               const std::vector<Firebase::Analytics::Parameter>* parameters)
 {
     Engine::OutboxLine line = outbox().Call("LogEvent");
     line.Member("event", name);
@@ -70,7 +72,8 @@ Engine::Task<std::string> FirebaseStandIn::GetAnalyticsInstanceIdAsync()
                        if (fault.empty())
                            source.TrySetResult(id);
                        else
-                           source.TrySetException(std::make_exception_ptr(Firebase::FirebaseException(fault)));
+                           source.TrySetException(
+                               std::make_exception_ptr(Firebase::FirebaseException(fault)));
                    });
     return source.Task();
 }

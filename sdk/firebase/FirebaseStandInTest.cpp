@@ -53,7 +53,8 @@ TEST(FirebaseOffThread, TheDependencyContinuationRunsOnAWorkerInItsFrame)
                 status = t.Result();
                 // What the continuation does there: the app object and a user property.
                 FirebaseApp::DefaultInstance();
-                FirebaseAnalytics::SetUserProperty("AnalyticsUserPropertyAllowAdPersonalizationSignals", "False");
+                FirebaseAnalytics::SetUserProperty("AnalyticsUserPropertyAllowAdPersonalizationSignals",
+                                                   "False");
             });
         rig.RunUntil(2);
         EXPECT_EQ(frame, c.frame) << c.script.status;
@@ -61,8 +62,8 @@ TEST(FirebaseOffThread, TheDependencyContinuationRunsOnAWorkerInItsFrame)
         if (c.frame < 0) continue;
         EXPECT_TRUE(offMain.load());
         EXPECT_EQ(status, c.status);
-        EXPECT_EQ(rig.Calls("firebase"),
-                  (std::vector<std::string>{"CheckAndFixDependenciesAsync", "DefaultInstance", "SetUserProperty"}));
+        EXPECT_EQ(rig.Calls("firebase"), (std::vector<std::string>{"CheckAndFixDependenciesAsync",
+                                                                   "DefaultInstance", "SetUserProperty"}));
     }
 }
 
@@ -71,15 +72,15 @@ TEST(FirebaseOffThread, TheInstanceIdTaskSettlesOnAWorkerWithItsScriptedAnswer)
     struct Case
     {
         FirebaseInstanceIdScript script;
-        std::string id;     // when it succeeds
-        std::string fault;  // when it faults
+        std::string id;    // when it succeeds
+        std::string fault; // when it faults
     };
     FirebaseInstanceIdScript empty;
     empty.id = "";
     FirebaseInstanceIdScript faulting;
     faulting.fault = "instance id unavailable";
-    for (const Case& c : std::vector<Case>{{{}, "firebase-instance-0001", ""}, {empty, "", ""},
-                                           {faulting, "", "instance id unavailable"}})
+    for (const Case& c : std::vector<Case>{
+             {{}, "firebase-instance-0001", ""}, {empty, "", ""}, {faulting, "", "instance id unavailable"}})
     {
         StandInScript s;
         s.firebase.instanceId = c.script;
@@ -109,14 +110,16 @@ TEST(FirebaseStandIn, EventsAreRecordedWithTheirParameterTypes)
 {
     SdkRig rig;
     FirebaseAnalytics::LogEvent("levelStart");
-    FirebaseAnalytics::LogEvent("levelWin", {{"levelIndex", 3}, {"time", 1.5f}, {"result", "won"}, {"big", std::uint32_t{7}}});
+    FirebaseAnalytics::LogEvent(
+        "levelWin", {{"levelIndex", 3}, {"time", 1.5f}, {"result", "won"}, {"big", std::uint32_t{7}}});
     auto lines = rig.Lines("firebase");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].dump(), R"({"call":"LogEvent","t":0,"event":"levelStart"})");
-    EXPECT_EQ(lines[1].dump(),
-              R"({"call":"LogEvent","t":0,"event":"levelWin","params":[{"name":"levelIndex","type":"long","value":3},)"
-              R"({"name":"time","type":"double","value":1.5},{"name":"result","type":"string","value":"won"},)"
-              R"({"name":"big","type":"long","value":7}]})");
+    EXPECT_EQ(
+        lines[1].dump(),
+        R"({"call":"LogEvent","t":0,"event":"levelWin","params":[{"name":"levelIndex","type":"long","value":3},)"
+        R"({"name":"time","type":"double","value":1.5},{"name":"result","type":"string","value":"won"},)"
+        R"({"name":"big","type":"long","value":7}]})");
 }
 
 } // namespace

@@ -14,12 +14,12 @@ class Parameter
 public:
     using Value = std::variant<std::int64_t, double, std::string>;
 
-    template <std::integral T> Parameter(std::string name, T value)
-        : name_(std::move(name)), value_(static_cast<std::int64_t>(value))
+    template <std::integral T>
+    Parameter(std::string name, T value) : name_(std::move(name)), value_(static_cast<std::int64_t>(value))
     {
     }
-    template <std::floating_point T> Parameter(std::string name, T value)
-        : name_(std::move(name)), value_(static_cast<double>(value))
+    template <std::floating_point T>
+    Parameter(std::string name, T value) : name_(std::move(name)), value_(static_cast<double>(value))
     {
     }
     Parameter(std::string name, std::string value) : name_(std::move(name)), value_(std::move(value)) {}

@@ -42,7 +42,8 @@ void MaxSdk::SetVerboseLogging(bool enabled)
 
 void MaxSdk::SetTestDeviceAdvertisingIdentifiers(const std::vector<std::string>& identifiers)
 {
-    if (auto* m = Max("MaxSdk.SetTestDeviceAdvertisingIdentifiers")) m->SetTestDeviceAdvertisingIdentifiers(identifiers);
+    if (auto* m = Max("MaxSdk.SetTestDeviceAdvertisingIdentifiers"))
+        m->SetTestDeviceAdvertisingIdentifiers(identifiers);
 }
 
 void MaxSdk::SetSdkKey(const std::string& sdkKey)
@@ -71,7 +72,8 @@ bool MaxSdk::IsRewardedAdReady(const std::string& adUnitId)
     return m && m->IsReady(true, adUnitId);
 }
 
-void MaxSdk::ShowRewardedAd(const std::string& adUnitId, const std::string& placement, const std::string& customData)
+void MaxSdk::ShowRewardedAd(const std::string& adUnitId, const std::string& placement,
+                            const std::string& customData)
 {
     if (auto* m = Max("MaxSdk.ShowRewardedAd")) m->ShowAd(true, adUnitId, placement, customData);
 }
@@ -87,7 +89,8 @@ bool MaxSdk::IsInterstitialReady(const std::string& adUnitId)
     return m && m->IsReady(false, adUnitId);
 }
 
-void MaxSdk::ShowInterstitial(const std::string& adUnitId, const std::string& placement, const std::string& customData)
+void MaxSdk::ShowInterstitial(const std::string& adUnitId, const std::string& placement,
+                              const std::string& customData)
 {
     if (auto* m = Max("MaxSdk.ShowInterstitial")) m->ShowAd(false, adUnitId, placement, customData);
 }

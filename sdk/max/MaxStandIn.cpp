@@ -11,8 +11,9 @@ namespace
 {
 const char* PositionName(MaxSdkBase::BannerPosition p)
 {
-    static constexpr const char* names[] = {"TopLeft",     "TopCenter",  "TopRight",    "Centered",   "CenterLeft",
-                                            "CenterRight", "BottomLeft", "BottomCenter", "BottomRight"};
+    static constexpr const char* names[] = {"TopLeft",    "TopCenter",    "TopRight",
+                                            "Centered",   "CenterLeft",   "CenterRight",
+                                            "BottomLeft", "BottomCenter", "BottomRight"};
     return names[static_cast<int>(p)];
 }
 } // namespace
@@ -120,7 +121,8 @@ void MaxStandIn::StartLoad(const std::string& unit, bool rewarded)
     units_[unit].state = State::Loading;
     const MaxRewardedPhase phase = PhaseNow(rewarded);
     const bool fill = phase.fill && init_ == Init::Done;
-    MaxSdkBase::ErrorInfo error{phase.loadError == "No Fill" ? MaxSdkBase::ErrorInfo::NoFill : -1, phase.loadError};
+    MaxSdkBase::ErrorInfo error{phase.loadError == "No Fill" ? MaxSdkBase::ErrorInfo::NoFill : -1,
+                                phase.loadError};
     if (init_ != Init::Done) error = {-1, "The SDK failed to initialise"};
     OnMainThreadAt(When(phase.loadSeconds),
                    [this, unit, rewarded, fill, error]
@@ -139,8 +141,10 @@ void MaxStandIn::StartLoad(const std::string& unit, bool rewarded)
 bool MaxStandIn::IsReady(bool rewarded, const std::string& unit)
 {
     auto it = units_.find(unit);
-    const bool ready = it != units_.end() && it->second.state == State::Ready && it->second.rewarded == rewarded;
-    outbox().Query(rewarded ? "IsRewardedAdReady" : "IsInterstitialReady")
+    const bool ready =
+        it != units_.end() && it->second.state == State::Ready && it->second.rewarded == rewarded;
+    outbox()
+        .Query(rewarded ? "IsRewardedAdReady" : "IsInterstitialReady")
         .Key("args")
         .BeginArray()
         .String(unit)
@@ -178,7 +182,10 @@ void MaxStandIn::ShowAd(bool rewarded, const std::string& unit, const std::strin
     if (!phase.displayError.empty())
     {
         u.state = State::None;
-        OnMainThreadAt(Now(), [displayFailed, message = phase.displayError] { displayFailed({-1, message}); });
+        OnMainThreadAt(Now(),
+                       [displayFailed, message = phase.displayError] {
+                           displayFailed({-1, message});
+                       });
         return;
     }
     u.state = State::Showing;
@@ -219,7 +226,13 @@ void MaxStandIn::ShowAd(bool rewarded, const std::string& unit, const std::strin
 
 void MaxStandIn::CreateBanner(const std::string& unit, MaxSdkBase::BannerPosition position)
 {
-    outbox().Call("CreateBanner").Key("args").BeginArray().String(unit).String(PositionName(position)).EndArray();
+    outbox()
+        .Call("CreateBanner")
+        .Key("args")
+        .BeginArray()
+        .String(unit)
+        .String(PositionName(position))
+        .EndArray();
     banners_[unit].exists = true;
     if (script_.banner.loadError.empty()) return;
     OnMainThreadAt(When(script_.banner.loadSeconds),

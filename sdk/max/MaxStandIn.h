@@ -35,7 +35,8 @@ public:
     void SetUserId(const std::string& userId);
     void LoadAd(bool rewarded, const std::string& unit);
     bool IsReady(bool rewarded, const std::string& unit);
-    void ShowAd(bool rewarded, const std::string& unit, const std::string& placement, const std::string& customData);
+    void ShowAd(bool rewarded, const std::string& unit, const std::string& placement,
+                const std::string& customData);
     void CreateBanner(const std::string& unit, MaxSdkBase::BannerPosition position);
     void SetBannerBackgroundColor(const std::string& unit, MaxSdkBase::Color color);
     void ShowBanner(const std::string& unit);

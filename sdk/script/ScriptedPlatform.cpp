@@ -9,8 +9,10 @@ namespace
 {
 Engine::NetworkReachability ReachabilityFromName(const std::string& name)
 {
-    if (name == "ReachableViaCarrierDataNetwork") return Engine::NetworkReachability::ReachableViaCarrierDataNetwork;
-    if (name == "ReachableViaLocalAreaNetwork") return Engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    if (name == "ReachableViaCarrierDataNetwork")
+        return Engine::NetworkReachability::ReachableViaCarrierDataNetwork;
+    if (name == "ReachableViaLocalAreaNetwork")
+        return Engine::NetworkReachability::ReachableViaLocalAreaNetwork;
     return Engine::NetworkReachability::NotReachable;
 }
 } // namespace

@@ -47,8 +47,8 @@ public:
                 throw ScriptError(source_ + ": unknown member '" + Child(it.key()) + "'");
     }
 
-    template <class T> static void ReadRecord(const std::string& source, const Json& json, T& record,
-                                              const std::string& path)
+    template <class T>
+    static void ReadRecord(const std::string& source, const Json& json, T& record, const std::string& path)
     {
         if (!json.is_object()) Fail(source, path, "an object");
         Reader reader(source, json, path);
@@ -59,7 +59,8 @@ public:
 private:
     std::string Child(const std::string& name) const { return path_.empty() ? name : path_ + "." + name; }
 
-    [[noreturn]] static void Fail(const std::string& source, const std::string& path, const std::string& expected)
+    [[noreturn]] static void Fail(const std::string& source, const std::string& path,
+                                  const std::string& expected)
     {
         throw ScriptError(source + ": member '" + path + "' must be " + expected);
     }
@@ -103,7 +104,8 @@ private:
             field.push_back(std::move(element));
         }
     }
-    template <class T> requires requires(T& t, Reader& r) { t.Fields(r); }
+    template <class T>
+    requires requires(T& t, Reader& r) { t.Fields(r); }
     void Read(const Json& json, T& field, const std::string& path) const
     {
         ReadRecord(source_, json, field, path);

@@ -47,9 +47,9 @@ struct MaxFullscreenPhase
     double from = 0;
     bool fill = true;
     double loadSeconds = 0.5;
-    std::string loadError = "No Fill"; // the load-failed error when `fill` is false
-    std::string displayError;          // not empty: the show fails with this text
-    double adSeconds = 5;              // displayed to hidden; input is held meanwhile
+    std::string loadError = "No Fill";  // the load-failed error when `fill` is false
+    std::string displayError;           // not empty: the show fails with this text
+    double adSeconds = 5;               // displayed to hidden; input is held meanwhile
     std::optional<double> clickSeconds; // a click this long after displayed
     template <class V> void Fields(V& v)
     {
@@ -174,9 +174,14 @@ struct DeltaDnaScript
 };
 
 // ---- firebase ----
-inline const std::vector<const char*> kDependencyStatuses = {
-    "Available",          "UnavailableDisabled",       "UnavailableInvalid", "UnavailableMissing",
-    "UnavailablePermission", "UnavailableUpdating", "UnavailableUpdaterequired", "UnavailableOther"};
+inline const std::vector<const char*> kDependencyStatuses = {"Available",
+                                                             "UnavailableDisabled",
+                                                             "UnavailableInvalid",
+                                                             "UnavailableMissing",
+                                                             "UnavailablePermission",
+                                                             "UnavailableUpdating",
+                                                             "UnavailableUpdaterequired",
+                                                             "UnavailableOther"};
 
 struct FirebaseDependenciesScript
 {

@@ -111,14 +111,19 @@ TEST(ScriptedPlatform, NetworkAndAppEventsReachTheApplicationAtTheirFrame)
         const double time = frame / 64.0;
         platform.BeforeFrame(time, application);
         for (const auto& n : application.TakePending())
-            seen.push_back(std::to_string(frame) + (n.kind == Engine::AppNotification::Focus ? " focus " : " pause ") +
+            seen.push_back(std::to_string(frame) +
+                           (n.kind == Engine::AppNotification::Focus ? " focus " : " pause ") +
                            (n.value ? "true" : "false"));
-        if (frame == 31) EXPECT_NE(application.InternetReachability(), Engine::NetworkReachability::NotReachable);
-        if (frame == 32) EXPECT_EQ(application.InternetReachability(), Engine::NetworkReachability::NotReachable);
+        if (frame == 31)
+            EXPECT_NE(application.InternetReachability(), Engine::NetworkReachability::NotReachable);
+        if (frame == 32)
+            EXPECT_EQ(application.InternetReachability(), Engine::NetworkReachability::NotReachable);
         if (frame == 63) EXPECT_FALSE(application.QuitRequested());
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"16 focus false", "16 pause true", "32 pause false", "32 focus true"}));
-    EXPECT_EQ(application.InternetReachability(), Engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(seen, (std::vector<std::string>{"16 focus false", "16 pause true", "32 pause false",
+                                              "32 focus true"}));
+    EXPECT_EQ(application.InternetReachability(),
+              Engine::NetworkReachability::ReachableViaCarrierDataNetwork);
     EXPECT_TRUE(application.QuitRequested());
 }
 
