@@ -48,6 +48,12 @@ public:
     static StandIns* Current();
     // Current(), logging an error that names `call` when there are none.
     static StandIns* For(const char* call);
+    // One stand-in of For(call) (`&StandIns::max`, ...), or null.
+    template <class T> static T* Find(const char* call, T& (StandIns::*get)())
+    {
+        StandIns* sdks = For(call);
+        return sdks ? &(sdks->*get)() : nullptr;
+    }
 
     const StandInScript& script() const { return script_; }
     Engine::World& world() { return world_; }

@@ -9,8 +9,7 @@ namespace
 {
 Sdk::AdjustStandIn* Get(const char* call)
 {
-    Sdk::StandIns* sdks = Sdk::StandIns::For(call);
-    return sdks ? &sdks->adjust() : nullptr;
+    return Sdk::StandIns::Find(call, &Sdk::StandIns::adjust);
 }
 } // namespace
 

@@ -9,8 +9,7 @@ namespace
 {
 Sdk::DeltaDnaStandIn* Get(const char* call)
 {
-    Sdk::StandIns* sdks = Sdk::StandIns::For(call);
-    return sdks ? &sdks->deltadna() : nullptr;
+    return Sdk::StandIns::Find(call, &Sdk::StandIns::deltadna);
 }
 } // namespace
 

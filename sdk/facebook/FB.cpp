@@ -9,8 +9,7 @@ namespace
 {
 Sdk::FacebookStandIn* Get(const char* call)
 {
-    Sdk::StandIns* sdks = Sdk::StandIns::For(call);
-    return sdks ? &sdks->facebook() : nullptr;
+    return Sdk::StandIns::Find(call, &Sdk::StandIns::facebook);
 }
 } // namespace
 

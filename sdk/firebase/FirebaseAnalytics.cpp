@@ -10,8 +10,7 @@ namespace
 {
 Sdk::FirebaseStandIn* Get(const char* call)
 {
-    Sdk::StandIns* sdks = Sdk::StandIns::For(call);
-    return sdks ? &sdks->firebase() : nullptr;
+    return Sdk::StandIns::Find(call, &Sdk::StandIns::firebase);
 }
 } // namespace
 

@@ -9,8 +9,7 @@ namespace
 {
 Sdk::MaxStandIn* Max(const char* call)
 {
-    Sdk::StandIns* sdks = Sdk::StandIns::For(call);
-    return sdks ? &sdks->max() : nullptr;
+    return Sdk::StandIns::Find(call, &Sdk::StandIns::max);
 }
 } // namespace
 
