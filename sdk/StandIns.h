@@ -10,7 +10,7 @@
 // (engine/platform/Outboxes.h: sent/<service>.jsonl under the data folder).
 //
 //     Sdk::StandInScript script;                 // or Sdk::ReadStandInScript(file)
-//     script.max.rewarded = {{.fill = false}};
+//     script.max.init.outcome = "never";
 //     Sdk::StandIns& sdks = Sdk::StandIns::Install(world, script);
 //
 // Install before the first SDK call: the script is fixed from then on.

@@ -114,11 +114,13 @@ TEST(ScriptedPlatform, NetworkAndAppEventsReachTheApplicationAtTheirFrame)
             seen.push_back(std::to_string(frame) +
                            (n.kind == Engine::AppNotification::Focus ? " focus " : " pause ") +
                            (n.value ? "true" : "false"));
-        if (frame == 31)
-            EXPECT_NE(application.InternetReachability(), Engine::NetworkReachability::NotReachable);
-        if (frame == 32)
-            EXPECT_EQ(application.InternetReachability(), Engine::NetworkReachability::NotReachable);
-        if (frame == 63) EXPECT_FALSE(application.QuitRequested());
+        const bool reachable =
+            application.InternetReachability() != Engine::NetworkReachability::NotReachable;
+        if (frame == 31 || frame == 32)
+        {
+            EXPECT_EQ(reachable, frame == 31) << frame;
+        }
+        EXPECT_EQ(application.QuitRequested(), frame == 64) << frame;
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"16 focus false", "16 pause true", "32 pause false",
                                               "32 focus true"}));
