@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RUN_ARGS ?= --seconds 60
 DATA_DIR ?= build/run-data
 
-.PHONY: bootstrap build run test bench format clean
+.PHONY: bootstrap build run test test-tsan bench format clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -19,6 +19,12 @@ test: bootstrap
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
+
+# The tests that cross threads (ctest label offthread), under ThreadSanitizer; builds only their binaries.
+test-tsan: bootstrap
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 bench: bootstrap
 	cmake --preset release

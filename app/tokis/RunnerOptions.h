@@ -18,6 +18,7 @@ struct RunnerOptions
     bool offline = false;
     PlayerStrategy player = PlayerStrategy::correct; // the headless player's picks
     std::optional<std::int64_t> startUtcMillis;      // simulated time 0 in UTC
+    std::string scriptPath;                          // the stand-in SDKs' run script; empty: defaults
     bool help = false;
 };
 

@@ -15,6 +15,9 @@
 #include "game/core/GameSceneManager.h"
 #include "game/progression/PlayerAccount.h"
 #include "game/progression/ProgressionManager.h"
+#include "sdk/StandIns.h"
+#include "sdk/max/MaxStandIn.h"
+#include "sdk/script/ScriptedPlatform.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,6 +61,17 @@ int main(int argc, char** argv)
         std::fputs(RunnerUsage(), stdout);
         return 0;
     }
+    // Read whole before anything starts: a run never goes on half a script.
+    Sdk::StandInScript script;
+    try
+    {
+        if (!options.scriptPath.empty()) script = Sdk::ReadStandInScript(options.scriptPath);
+    }
+    catch (const Sdk::ScriptError& e)
+    {
+        std::fprintf(stderr, "tokis: %s\n", e.what());
+        return 2;
+    }
 
     try
     {
@@ -71,6 +85,8 @@ int main(int argc, char** argv)
         if (options.startUtcMillis) world.clock().SetUtcEpochMillis(*options.startUtcMillis);
         Engine::SqliteLocalStore store(app.PersistentDataPath() / "prefs.db");
         InstalledStore installedStore(world, store);
+        Sdk::StandIns& sdks = Sdk::StandIns::Install(world, script);
+        Sdk::ScriptedPlatform scriptedPlatform(script.network, script.app);
         world.Service<Engine::Resources>().SetContentRoot(options.contentDir.empty() ? TOKIS_CONTENT_DIR
                                                                                      : options.contentDir);
 
@@ -108,12 +124,14 @@ int main(int argc, char** argv)
         auto frames = static_cast<std::int64_t>(std::ceil(options.seconds / options.step - 1e-9));
         for (std::int64_t i = 0; i < frames && !world.quitting(); ++i)
         {
+            scriptedPlatform.BeforeFrame(world.clock().unscaledTime() + options.step, app);
             for (const auto& n : app.TakePending())
                 n.kind == Engine::AppNotification::Kind::Focus ? world.QueueFocus(n.value)
                                                                : world.QueuePause(n.value);
             if (app.QuitRequested()) break;
             world.Frame(options.step);
-            player.Tick(world);
+            // A full-screen ad holds the game's input while it shows.
+            if (!sdks.max().FullscreenAdShowing()) player.Tick(world);
             // Nothing is heard headless: say what would be.
             Engine::AudioSystem& audio = Engine::AudioSystem::For(world);
             for (const Engine::AudioPlayRecord& play : audio.played())

@@ -38,6 +38,20 @@ void TaskStateBase::OnCompleted(Continuation callback)
     if (!TryAddContinuation(callback)) callback();
 }
 
+void TaskStateBase::OnSettledHere(Continuation callback)
+{
+    if (!callback) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (status_.load(std::memory_order_relaxed) == TaskStatus::Pending)
+        {
+            hereContinuations_.push_back(std::move(callback));
+            return;
+        }
+    }
+    callback();
+}
+
 void TaskStateBase::ThrowIfFailed()
 {
     TaskStatus status = Status();

@@ -82,6 +82,8 @@ public:
     bool TryAddContinuation(Continuation& continuation);
     // At once when settled, otherwise posted to the main-thread queue at the settling.
     void OnCompleted(Continuation callback);
+    // At once when settled, otherwise inside the settling call, on the settling thread.
+    void OnSettledHere(Continuation callback);
 
     // Rethrows the fault (TaskCanceledError when cancelled) and counts it as observed.
     void ThrowIfFailed();
@@ -93,13 +95,16 @@ protected:
     template <class Store> bool TrySettle(TaskStatus status, Dispatch dispatch, Store&& store)
     {
         std::vector<Continuation> ready;
+        std::vector<Continuation> here;
         {
             std::lock_guard lock(mutex_);
             if (status_.load(std::memory_order_relaxed) != TaskStatus::Pending) return false;
             store();
             status_.store(status, std::memory_order_release);
             ready.swap(continuations_);
+            here.swap(hereContinuations_);
         }
+        Deliver(std::move(here), Dispatch::RunHere);
         Deliver(std::move(ready), dispatch);
         return true;
     }
@@ -111,6 +116,7 @@ private:
     std::atomic<TaskStatus> status_{TaskStatus::Pending};
     std::exception_ptr error_; // written before status_ leaves Pending, read only after
     std::vector<Continuation> continuations_;
+    std::vector<Continuation> hereContinuations_;
     std::atomic<bool> observed_{false};
 };
 
@@ -194,6 +200,12 @@ public:
     // work step after the settling. Does not count as observing a fault.
     void OnCompleted(std::function<void()> callback) const { State().OnCompleted(std::move(callback)); }
 
+    // A continuation where the task library chooses, as a thread-pool continuation would run:
+    // inside the settling call on the settling thread (a stand-in SDK's worker thread, say), or at
+    // once when the task has already settled. The answered task settles when `f` returns, or
+    // faults with what it throws; its awaiters resume on the main thread as always.
+    Task<void> ContinueWith(std::function<void(const Task&)> f) const;
+
     Detail::TaskAwaiter<T> operator co_await() const
     {
         State();
@@ -232,6 +244,31 @@ private:
 
     std::shared_ptr<Detail::TaskState<T>> state_;
 };
+
+template <class T> Task<void> Task<T>::ContinueWith(std::function<void(const Task&)> f) const
+{
+    auto done = std::make_shared<Detail::TaskState<void>>();
+    State();
+    // Weak: the continuation is stored in the state itself, and a task that never settles must
+    // not keep itself alive. Whoever settles it holds it.
+    std::weak_ptr<Detail::TaskState<T>> weak = state_;
+    state_->OnSettledHere(
+        [weak, f = std::move(f), done]
+        {
+            std::shared_ptr<Detail::TaskState<T>> state = weak.lock();
+            if (!state) return;
+            try
+            {
+                f(Task(state));
+                done->TrySetResult();
+            }
+            catch (...)
+            {
+                done->TrySetException(std::current_exception());
+            }
+        });
+    return Task<void>(done);
+}
 
 namespace Detail
 {

@@ -581,3 +581,48 @@ TEST(TaskTest, ContinuationsAreDroppedWithAnErrorWhenNoQueueIsCurrent)
     frames.Frames(2);
     EXPECT_FALSE(called);
 }
+
+TEST(TaskTest, ContinueWithRunsOnTheSettlingThreadInsideTheSettlingCall)
+{
+    TestFrames frames;
+    TaskCompletionSource<int> source;
+    std::thread::id ranOn;
+    int seen = 0;
+    Task<> done = source.Task().ContinueWith(
+        [&](const Task<int>& t)
+        {
+            ranOn = std::this_thread::get_id();
+            seen = t.Result();
+        });
+    EXPECT_FALSE(done.IsCompleted());
+    std::thread::id worker;
+    bool doneInsideTheCall = false;
+    std::thread(
+        [&]
+        {
+            worker = std::this_thread::get_id();
+            source.TrySetResult(7);
+            doneInsideTheCall = done.IsCompleted();
+        })
+        .join();
+    EXPECT_TRUE(doneInsideTheCall);
+    EXPECT_EQ(ranOn, worker);
+    EXPECT_EQ(seen, 7);
+
+    // On a settled task it runs at once; what it throws faults the answered task.
+    Task<> failed = source.Task().ContinueWith([](const Task<int>&) { throw std::runtime_error("boom"); });
+    ASSERT_TRUE(failed.IsCompleted());
+    EXPECT_TRUE(failed.IsFaulted());
+    EXPECT_THROW(failed.Result(), std::runtime_error);
+}
+
+TEST(TaskTest, ContinueWithOnATaskThatNeverSettlesKeepsNothingAlive)
+{
+    TestFrames frames;
+    Task<> done;
+    {
+        TaskCompletionSource<int> source;
+        done = source.Task().ContinueWith([](const Task<int>&) {});
+    }
+    EXPECT_FALSE(done.IsCompleted()); // and the leak check finds nothing
+}

@@ -564,6 +564,8 @@ void World::Frame(double unscaledDelta)
     RunDestroys();
     step_ = FrameStep::SceneLoads;
     RunSceneLoads();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnFrameEnd();
     step_ = FrameStep::Idle;
     inFrame_ = false;
     if (quitRequested_) Quit();

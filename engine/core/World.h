@@ -57,6 +57,8 @@ public:
     virtual void OnLayout() {}
     virtual void OnRender() {}
     virtual void OnGui() {}
+    // After the frame's last step (queued scene loads).
+    virtual void OnFrameEnd() {}
     virtual void OnQuit() {}
 };
 

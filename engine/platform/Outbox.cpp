@@ -1,0 +1,346 @@
+#include "engine/platform/Outbox.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace Engine
+{
+namespace
+{
+
+void AppendEscaped(std::string& out, std::string_view text)
+{
+    out += '"';
+    std::size_t run = 0; // start of the run of characters that go out as they are
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        switch (c)
+        {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+        {
+            static constexpr char hex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            out.append(escaped, sizeof escaped);
+        }
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+    out += '"';
+}
+
+// Shortest text that reads back the same value (std::to_chars), without a temporary string.
+template <class T> void AppendChars(std::string& out, T value)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, ec == std::errc() ? end : buffer);
+}
+
+template <class F> void AppendNumber(std::string& out, F value)
+{
+    if (!std::isfinite(value))
+        out += "null";
+    else
+        AppendChars(out, value);
+}
+
+} // namespace
+
+// ---- OutboxLine ------------------------------------------------------------------------------
+
+OutboxLine::OutboxLine(Outbox& outbox, std::string& text, bool query)
+    : outbox_(outbox), lock_(outbox.mutex_, std::adopt_lock), text_(text), query_(query), needComma_(true)
+{
+}
+
+OutboxLine::~OutboxLine()
+{
+    outbox_.EndLine(query_);
+}
+
+void OutboxLine::Separate()
+{
+    if (needComma_) text_ += ',';
+    needComma_ = true;
+}
+
+OutboxLine& OutboxLine::Key(std::string_view key)
+{
+    if (needComma_) text_ += ',';
+    AppendEscaped(text_, key);
+    text_ += ':';
+    needComma_ = false;
+    return *this;
+}
+
+OutboxLine& OutboxLine::String(std::string_view value)
+{
+    Separate();
+    AppendEscaped(text_, value);
+    return *this;
+}
+
+OutboxLine& OutboxLine::Bool(bool value)
+{
+    Separate();
+    text_ += value ? "true" : "false";
+    return *this;
+}
+
+OutboxLine& OutboxLine::Int(std::int64_t value)
+{
+    Separate();
+    AppendChars(text_, value);
+    return *this;
+}
+
+OutboxLine& OutboxLine::UInt(std::uint64_t value)
+{
+    Separate();
+    AppendChars(text_, value);
+    return *this;
+}
+
+OutboxLine& OutboxLine::Number(double value)
+{
+    Separate();
+    AppendNumber(text_, value);
+    return *this;
+}
+
+OutboxLine& OutboxLine::Number(float value)
+{
+    Separate();
+    AppendNumber(text_, value);
+    return *this;
+}
+
+OutboxLine& OutboxLine::Null()
+{
+    Separate();
+    text_ += "null";
+    return *this;
+}
+
+OutboxLine& OutboxLine::BeginArray()
+{
+    Separate();
+    text_ += '[';
+    needComma_ = false;
+    return *this;
+}
+
+OutboxLine& OutboxLine::EndArray()
+{
+    text_ += ']';
+    needComma_ = true;
+    return *this;
+}
+
+OutboxLine& OutboxLine::BeginObject()
+{
+    Separate();
+    text_ += '{';
+    needComma_ = false;
+    return *this;
+}
+
+OutboxLine& OutboxLine::EndObject()
+{
+    text_ += '}';
+    needComma_ = true;
+    return *this;
+}
+
+// ---- Outbox ----------------------------------------------------------------------------------
+
+Outbox::Outbox(std::string service, const Clock& clock) : service_(std::move(service)), clock_(&clock) {}
+
+Outbox::~Outbox()
+{
+    FlushAll();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void Outbox::SetFolder(std::filesystem::path folder)
+{
+    std::lock_guard lock(mutex_);
+    folder_ = std::move(folder);
+}
+
+std::filesystem::path Outbox::FilePath() const
+{
+    std::lock_guard lock(mutex_);
+    return folder_.empty() ? std::filesystem::path() : folder_ / (service_ + ".jsonl");
+}
+
+void Outbox::Begin(std::string& text, std::string_view call)
+{
+    text += "{\"call\":";
+    AppendEscaped(text, call);
+}
+
+OutboxLine Outbox::Call(std::string_view call)
+{
+    mutex_.lock();
+    EndPendingQuery();
+    Begin(buffer_, call);
+    buffer_ += ",\"t\":";
+    AppendNumber(buffer_, clock_->unscaledTime());
+    return OutboxLine(*this, buffer_, false);
+}
+
+OutboxLine Outbox::Query(std::string_view call)
+{
+    mutex_.lock();
+    scratch_.clear();
+    Begin(scratch_, call);
+    // `t` is left out of the text compared; it goes back in when the line is written.
+    callEnd_ = scratch_.size();
+    return OutboxLine(*this, scratch_, true);
+}
+
+void Outbox::EndLine(bool query)
+{
+    if (!query)
+    {
+        buffer_ += "}\n";
+        return;
+    }
+    if (pendingRepeat_ > 0 && scratch_ == pendingQuery_)
+    {
+        ++pendingRepeat_;
+        return;
+    }
+    EndPendingQuery();
+    pendingQuery_.swap(scratch_);
+    pendingTime_.clear();
+    AppendNumber(pendingTime_, clock_->unscaledTime());
+    pendingCallEnd_ = callEnd_;
+    pendingRepeat_ = 1;
+}
+
+void Outbox::EndPendingQuery()
+{
+    if (pendingRepeat_ == 0) return;
+    buffer_.append(pendingQuery_, 0, pendingCallEnd_);
+    buffer_ += ",\"t\":";
+    buffer_ += pendingTime_;
+    buffer_.append(pendingQuery_, pendingCallEnd_, std::string::npos);
+    if (pendingRepeat_ > 1)
+    {
+        buffer_ += ",\"repeat\":";
+        AppendChars(buffer_, pendingRepeat_);
+    }
+    buffer_ += "}\n";
+    pendingRepeat_ = 0;
+}
+
+void Outbox::Flush()
+{
+    std::string problem;
+    {
+        std::lock_guard lock(mutex_);
+        problem = WriteLocked();
+    }
+    // Logged once, outside the lock; the calls from here on are dropped and the run goes on.
+    if (!problem.empty()) Log::Error("{0}", problem);
+}
+
+void Outbox::FlushAll()
+{
+    {
+        std::lock_guard lock(mutex_);
+        EndPendingQuery();
+    }
+    Flush();
+}
+
+std::string Outbox::WriteLocked()
+{
+    if (buffer_.empty() || folder_.empty()) return {};
+    if (failed_)
+    {
+        buffer_.clear();
+        return {};
+    }
+    std::string problem;
+    if (fd_ < 0)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+        std::filesystem::path file = folder_ / (service_ + ".jsonl");
+        if (ec)
+            problem = ec.message();
+        else
+        {
+            fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd_ < 0) problem = std::strerror(errno);
+        }
+    }
+    std::size_t done = 0;
+    while (problem.empty() && done < buffer_.size())
+    {
+        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            problem = n < 0 ? std::strerror(errno) : "nothing written";
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+    if (problem.empty()) return {};
+    failed_ = true;
+    return Log::Format("Outbox: cannot write {0}: {1}; calls to {2} are no longer recorded",
+                       (folder_ / (service_ + ".jsonl")).string(), problem, service_);
+}
+
+std::string Outbox::Buffered() const
+{
+    std::lock_guard lock(mutex_);
+    std::string out = buffer_;
+    if (pendingRepeat_ > 0)
+    {
+        out.append(pendingQuery_, 0, pendingCallEnd_);
+        out += ",\"t\":" + pendingTime_;
+        out.append(pendingQuery_, pendingCallEnd_, std::string::npos);
+        if (pendingRepeat_ > 1) out += ",\"repeat\":" + std::to_string(pendingRepeat_);
+        out += "}\n";
+    }
+    return out;
+}
+
+void Outbox::DiscardBuffered()
+{
+    std::lock_guard lock(mutex_);
+    buffer_.clear();
+}
+
+} // namespace Engine
