@@ -12,8 +12,7 @@ namespace Economy
 
 void GameStoreManager::Start()
 {
-    PlayerAccount* account = playerAccount.Get();
-    if (account && account->FinishedLoadingSaveData())
+    if (PlayerAccount::IfLoaded(playerAccount))
     {
         LoadStates();
         return;
@@ -25,12 +24,7 @@ void GameStoreManager::Start()
 
 Engine::Routine GameStoreManager::WaitForSaveData_CR()
 {
-    co_await Engine::WaitUntil(
-        [this]
-        {
-            PlayerAccount* account = playerAccount.Get();
-            return account && account->FinishedLoadingSaveData();
-        });
+    co_await Engine::WaitUntil([this] { return PlayerAccount::IfLoaded(playerAccount) != nullptr; });
     LoadStates();
 }
 

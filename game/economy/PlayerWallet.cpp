@@ -12,8 +12,7 @@ namespace Economy
 
 PlayerAccount* PlayerWallet::Account() const
 {
-    PlayerAccount* account = playerAccount.Get();
-    return account && account->FinishedLoadingSaveData() ? account : nullptr;
+    return PlayerAccount::IfLoaded(playerAccount);
 }
 
 int PlayerWallet::Coins() const

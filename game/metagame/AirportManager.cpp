@@ -19,12 +19,7 @@ void AirportManager::Start()
 
 Engine::Routine AirportManager::Initialize_CR()
 {
-    co_await Engine::WaitUntil(
-        [this]
-        {
-            PlayerAccount* account = playerAccount.Get();
-            return account && account->FinishedLoadingSaveData();
-        });
+    co_await Engine::WaitUntil([this] { return PlayerAccount::IfLoaded(playerAccount) != nullptr; });
     const std::string savedId = playerAccount->GetAirportEquipedColor();
     Economy::GameStoreManager* store = storeManager.Get();
     auto* color = dynamic_cast<Economy::IAirportColorItem*>(store ? store->GetStoreItem(savedId) : nullptr);

@@ -37,6 +37,12 @@ public:
     float PlayerGiftProgress() const { return playerSaveData.playerGiftProgress; }
     bool IsPlayerFirstGiftClaimed() const { return playerSaveData.isPlayerFirstGiftClaimed; }
     bool FinishedLoadingSaveData() const { return finishedLoadingSaveData_; }
+    // The account when it is alive and has read the record, else null: for those that wait on it.
+    static PlayerAccount* IfLoaded(const Engine::Handle<PlayerAccount>& account)
+    {
+        PlayerAccount* a = account.Get();
+        return a && a->FinishedLoadingSaveData() ? a : nullptr;
+    }
     bool GetHasVisitedMainMenu() const { return playerSaveData.ftueSaveData.hasVisitedMainMenu; }
     // The record's own list: a caller that changes it changes the record.
     std::vector<std::string>& GetAirportEquipedItems()

@@ -5,10 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Json.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneManager.h"
-#include "engine/di/ApplicationContext.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "engine/render/PostProcessVolume.h"
@@ -23,6 +19,7 @@
 #include "game/progression/PlayerSaveData.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
+#include "tests/e2e/testing/GameStart.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -46,17 +43,7 @@ protected:
                 {"itemId":"Hat_Cap","isItemUnlocked":true,"isItemPurchased":true}]},
             "airportSaveData":{"equipedObjectsIds":["Prop_Bench","Prop_Clock"],"equipedColorId":"Color_Sunset"},
             "gameSkinsSaveData":{"charactersInventories":[{"tokisLabel":1,"equipedHatId":"Hat_Cap","equipedGlassesId":""}]}})");
-        world.Service<Engine::Application>().SetPersistentDataPath(::testing::TempDir());
-        Engine::LocalStore::Set(&store);
-        world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
-        std::string error;
-        ASSERT_TRUE(Engine::DI::StartApplicationContext(world, "Context/ApplicationContext.template", error))
-            << error;
-        auto* analytics = world.FindFirstActive<Backend::AnalyticsManager>();
-        ASSERT_NE(analytics, nullptr);
-        analytics->recorder = &recorder;
-        world.Service<Engine::SceneManager>().LoadStartScene();
-        world.Frame(kStep);
+        ASSERT_NE(E2E::StartGame(world, store, recorder, kStep), nullptr);
     }
     void TearDown() override
     {
