@@ -1,6 +1,8 @@
 // Purchases on the real store, in a child process killed at random instants: the stored record
 // never holds coins spent without the item, nor the item without the coins, and every purchase the
-// child saw succeed is there.
+// child saw succeed is there. Half the rounds kill from outside at a random time; the others make
+// the child kill itself right after a randomly chosen write of the record has returned, the
+// instant a purchase split over two writes would be caught between them.
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -38,13 +40,43 @@ std::string IdOf(int i)
     return "Hat_" + std::to_string(i);
 }
 
+// Passes every call to the real store; the process kills itself once the `killAfter`-th text write
+// has returned (never when 0).
+class SelfKillingStore : public Engine::ILocalStore
+{
+public:
+    SelfKillingStore(Engine::ILocalStore& inner, int killAfter) : inner_(inner), killAfter_(killAfter) {}
+    int GetInt(std::string_view key, int def = 0) override { return inner_.GetInt(key, def); }
+    float GetFloat(std::string_view key, float def = 0) override { return inner_.GetFloat(key, def); }
+    std::string GetString(std::string_view key, std::string_view def = "") override
+    {
+        return inner_.GetString(key, def);
+    }
+    void SetInt(std::string_view key, int value) override { inner_.SetInt(key, value); }
+    void SetFloat(std::string_view key, float value) override { inner_.SetFloat(key, value); }
+    void SetString(std::string_view key, std::string_view value) override
+    {
+        inner_.SetString(key, value);
+        if (++writes_ == killAfter_) raise(SIGKILL);
+    }
+    bool HasKey(std::string_view key) override { return inner_.HasKey(key); }
+    void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
+    void DeleteAll() override { inner_.DeleteAll(); }
+
+private:
+    Engine::ILocalStore& inner_;
+    int killAfter_;
+    int writes_ = 0;
+};
+
 // The child: buys every item in turn and reports each purchase as soon as it returned true.
-[[noreturn]] void BuyEverything(const std::filesystem::path& file, int ackFd)
+[[noreturn]] void BuyEverything(const std::filesystem::path& file, int ackFd, int killAfterWrite)
 {
     try
     {
         Engine::Log::SetConsole(false);
-        Engine::SqliteLocalStore store(file);
+        Engine::SqliteLocalStore sqlite(file);
+        SelfKillingStore store(sqlite, killAfterWrite);
         Engine::LocalStore::Set(&store);
         Economy::StoreCatalogue catalogue;
         std::vector<std::unique_ptr<Economy::CatalogueProductHat>> products;
@@ -94,7 +126,9 @@ TEST(GameStorePurchaseKill, AKilledPurchaseNeverSplitsCoinsFromTheItem)
     for (int round = 0; round < 8; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));
-        const int killAfter = std::uniform_int_distribution<int>(3, 40)(random);
+        const bool fromOutside = round % 2 == 0;
+        const int killAfterWrite = fromOutside ? 0 : std::uniform_int_distribution<int>(2, 60)(random);
+        const int killAfter = fromOutside ? std::uniform_int_distribution<int>(3, 40)(random) : -1;
         const int sleepMicros = std::uniform_int_distribution<int>(0, 400)(random);
         int fds[2];
         ASSERT_EQ(0, pipe(fds));
@@ -103,7 +137,7 @@ TEST(GameStorePurchaseKill, AKilledPurchaseNeverSplitsCoinsFromTheItem)
         if (child == 0)
         {
             close(fds[0]);
-            BuyEverything(file, fds[1]);
+            BuyEverything(file, fds[1], killAfterWrite);
         }
         close(fds[1]);
         int seen = 0, index = 0;
