@@ -13,6 +13,7 @@
 #include "game/economy/CatalogueProductHat.h"
 #include "game/economy/GameStoreManager.h"
 #include "game/economy/PlayerWallet.h"
+#include "game/economy/testing/EconomyFixture.h"
 #include "game/progression/PlayerAccount.h"
 #include "game/services/AnalyticsManager.h"
 
@@ -42,29 +43,20 @@ std::string IdOf(int i)
 
 // Passes every call to the real store; the process kills itself once the `killAfter`-th text write
 // has returned (never when 0).
-class SelfKillingStore : public Engine::ILocalStore
+class SelfKillingStore : public Economy::Testing::ForwardingStore
 {
 public:
-    SelfKillingStore(Engine::ILocalStore& inner, int killAfter) : inner_(inner), killAfter_(killAfter) {}
-    int GetInt(std::string_view key, int def = 0) override { return inner_.GetInt(key, def); }
-    float GetFloat(std::string_view key, float def = 0) override { return inner_.GetFloat(key, def); }
-    std::string GetString(std::string_view key, std::string_view def = "") override
+    SelfKillingStore(Engine::ILocalStore& inner, int killAfter)
+        : ForwardingStore(inner), killAfter_(killAfter)
     {
-        return inner_.GetString(key, def);
     }
-    void SetInt(std::string_view key, int value) override { inner_.SetInt(key, value); }
-    void SetFloat(std::string_view key, float value) override { inner_.SetFloat(key, value); }
     void SetString(std::string_view key, std::string_view value) override
     {
-        inner_.SetString(key, value);
+        ForwardingStore::SetString(key, value);
         if (++writes_ == killAfter_) raise(SIGKILL);
     }
-    bool HasKey(std::string_view key) override { return inner_.HasKey(key); }
-    void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
-    void DeleteAll() override { inner_.DeleteAll(); }
 
 private:
-    Engine::ILocalStore& inner_;
     int killAfter_;
     int writes_ = 0;
 };

@@ -24,12 +24,11 @@
 namespace Economy::Testing
 {
 
-// Passes every call to `inner`, but its text writes fail (throw, as the real store's do) while
-// `failing` is set.
-class FailingStore : public Engine::ILocalStore
+// Passes every call to `inner`; a test double changes what it needs.
+class ForwardingStore : public Engine::ILocalStore
 {
 public:
-    explicit FailingStore(Engine::ILocalStore& inner) : inner_(inner) {}
+    explicit ForwardingStore(Engine::ILocalStore& inner) : inner_(inner) {}
     int GetInt(std::string_view key, int def = 0) override { return inner_.GetInt(key, def); }
     float GetFloat(std::string_view key, float def = 0) override { return inner_.GetFloat(key, def); }
     std::string GetString(std::string_view key, std::string_view def = "") override
@@ -38,19 +37,27 @@ public:
     }
     void SetInt(std::string_view key, int value) override { inner_.SetInt(key, value); }
     void SetFloat(std::string_view key, float value) override { inner_.SetFloat(key, value); }
-    void SetString(std::string_view key, std::string_view value) override
-    {
-        if (failing) throw std::runtime_error("disk full");
-        inner_.SetString(key, value);
-    }
+    void SetString(std::string_view key, std::string_view value) override { inner_.SetString(key, value); }
     bool HasKey(std::string_view key) override { return inner_.HasKey(key); }
     void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
     void DeleteAll() override { inner_.DeleteAll(); }
 
-    bool failing = false;
-
 private:
     Engine::ILocalStore& inner_;
+};
+
+// Its text writes fail (throw, as the real store's do) while `failing` is set.
+class FailingStore : public ForwardingStore
+{
+public:
+    using ForwardingStore::ForwardingStore;
+    void SetString(std::string_view key, std::string_view value) override
+    {
+        if (failing) throw std::runtime_error("disk full");
+        ForwardingStore::SetString(key, value);
+    }
+
+    bool failing = false;
 };
 
 inline std::string SaveWithCoins(int coins)
