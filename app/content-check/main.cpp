@@ -8,6 +8,7 @@
 #include "engine/data/ContentChecker.h"
 #include "engine/data/ContentFolder.h"
 #include "engine/di/ContentInjectionCheck.h"
+#include "game/economy/EconomyContentCheck.h"
 #include "game/gameplay/PartSceneContentCheck.h"
 #include "game/progression/ProgressionContentCheck.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     Engine::DI::AddInjectionChecks(checker, "Context/ApplicationContext.template");
     Progression::AddProgressionChecks(checker);
     Gameplay::AddPartSceneChecks(checker);
+    Economy::AddEconomyChecks(checker);
     // Later checks plug in here: checker.AddFileCheck(...) / checker.AddFolderCheck(...).
     Engine::ContentProblems problems = checker.Run();
     for (const Engine::ContentProblem& p : problems.list())

@@ -47,14 +47,14 @@ void PlayerAccount::LoadPlayerData()
         playerSaveData.currentUnlockedPartIndex = playerSaveData.currentPartIndex;
 }
 
-void PlayerAccount::SavePlayerData()
+bool PlayerAccount::SavePlayerData()
 {
     if (!recordLoaded_)
     {
         // The live record is still the constructed one: writing it would replace the player's
         // stored record, which has not been read (the account has not woken, or its read failed).
         Engine::Log::Error("The player record was not saved: the stored one has not been read yet");
-        return;
+        return false;
     }
     std::string text;
     try
@@ -64,7 +64,7 @@ void PlayerAccount::SavePlayerData()
     catch (const Engine::Json::JsonError& e)
     {
         Engine::Log::Error("The player record was not saved: {0}", e.what());
-        return;
+        return false;
     }
     try
     {
@@ -73,7 +73,9 @@ void PlayerAccount::SavePlayerData()
     catch (const std::exception& e)
     {
         Engine::Log::Error("The player record was not saved: {0}", e.what());
+        return false;
     }
+    return true;
 }
 
 Progression::StoreItemState* PlayerAccount::GetStoreItemState(const std::string& itemId)
@@ -128,6 +130,12 @@ void PlayerAccount::SetHasVisitedMainMenu(bool completed)
 
 void PlayerAccount::SaveStoreItemState(const std::string& itemId, bool itemUnlocked, bool itemPurchased)
 {
+    SetStoreItemState(itemId, itemUnlocked, itemPurchased);
+    SavePlayerData();
+}
+
+void PlayerAccount::SetStoreItemState(const std::string& itemId, bool itemUnlocked, bool itemPurchased)
+{
     if (Progression::StoreItemState* state = GetStoreItemState(itemId))
     {
         state->isItemPurchased = itemPurchased;
@@ -135,7 +143,6 @@ void PlayerAccount::SaveStoreItemState(const std::string& itemId, bool itemUnloc
     }
     else
         playerSaveData.gameStoreSaveData.storeItemStates.emplace_back(itemId, itemUnlocked, itemPurchased);
-    SavePlayerData();
 }
 
 void PlayerAccount::EquipAirportProp(const std::string& itemId, bool equiped)

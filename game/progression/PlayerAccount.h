@@ -37,6 +37,12 @@ public:
     float PlayerGiftProgress() const { return playerSaveData.playerGiftProgress; }
     bool IsPlayerFirstGiftClaimed() const { return playerSaveData.isPlayerFirstGiftClaimed; }
     bool FinishedLoadingSaveData() const { return finishedLoadingSaveData_; }
+    // The account when it is alive and has read the record, else null: for those that wait on it.
+    static PlayerAccount* IfLoaded(const Engine::Handle<PlayerAccount>& account)
+    {
+        PlayerAccount* a = account.Get();
+        return a && a->FinishedLoadingSaveData() ? a : nullptr;
+    }
     bool GetHasVisitedMainMenu() const { return playerSaveData.ftueSaveData.hasVisitedMainMenu; }
     // The record's own list: a caller that changes it changes the record.
     std::vector<std::string>& GetAirportEquipedItems()
@@ -62,6 +68,8 @@ public:
     void SetHasVisitedMainMenu(bool completed);
     // Updates the item's state in place, or appends one; saves.
     void SaveStoreItemState(const std::string& itemId, bool itemUnlocked, bool itemPurchased);
+    // The same change without the save, for a caller that stores it together with other changes.
+    void SetStoreItemState(const std::string& itemId, bool itemUnlocked, bool itemPurchased);
     void EquipAirportProp(const std::string& itemId, bool equiped);
     void EquipAirportColor(const std::string& itemId);
     // Records what a character wears (empty ids for none); saves.
@@ -76,8 +84,8 @@ public:
     void SetHasPlayerAttemptedPuzzle(int partID, int puzzleIndex);
 
     // Writes the whole record under "save"; refused (logged) until a record has been read, so
-    // the constructed one never replaces a stored record.
-    void SavePlayerData();
+    // the constructed one never replaces a stored record. True once the store holds the record.
+    bool SavePlayerData();
     void LoadPlayerData();
 
 private:

@@ -36,6 +36,30 @@ void AnalyticsManager::SendEventLevelFailed(int partId, int puzzleId, int choice
            {"option", std::move(choiceName)}}});
 }
 
+void AnalyticsManager::SendEventStoreHatPurchased(std::string itemName, int itemPrice)
+{
+    Engine::Log::Info("Store event: Hat Purchased");
+    Send({"hatPurchased", {{"itemId", std::move(itemName)}, {"price", itemPrice}}});
+}
+
+void AnalyticsManager::SendEventStoreGlassesPurchased(std::string itemName, int itemPrice)
+{
+    Engine::Log::Info("Store event: Glasses Purchased");
+    Send({"glassesPurchased", {{"itemId", std::move(itemName)}, {"price", itemPrice}}});
+}
+
+void AnalyticsManager::SendEventAirportItemPurchased(std::string itemName, int itemPrice)
+{
+    Engine::Log::Info("Store event: Airport Item Purchased");
+    Send({"airportItemPurchased", {{"itemId", std::move(itemName)}, {"price", itemPrice}}});
+}
+
+void AnalyticsManager::SendEventColourSwapPurchased(std::string colorName)
+{
+    Engine::Log::Info("Store event: Color Swap Purchased");
+    Send({"colorSwapPurchased", {{"itemId", std::move(colorName)}}});
+}
+
 void AnalyticsManager::Send(AnalyticsEvent event)
 {
     // Stands where the analytics library's send will be: the line shows the event in a headless run.

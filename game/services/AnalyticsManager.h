@@ -1,7 +1,8 @@
 #pragma once
 // The game's single door to analytics: every game event is built here as a name with its
-// parameters in a fixed order. The level events of a part's play are built so far; each goes to
-// the recorder (when one is set) and to an info line, until the analytics library takes them.
+// parameters in a fixed order. The level events of a part's play and the store's events are built
+// so far; each goes to the recorder (when one is set) and to an info line, until the analytics
+// library takes them.
 
 #include "engine/core/Component.h"
 #include "game/services/AnalyticsEvent.h"
@@ -26,6 +27,12 @@ public:
     void SendEventLevelChoice(int partId, int puzzleId, int choiceIndex);
     // A wrong pick, with the picked option's name.
     void SendEventLevelFailed(int partId, int puzzleId, int choiceIndex, std::string choiceName);
+
+    // Store acquisitions: bought with coins (its price) or granted (price 0); a colour has no price.
+    void SendEventStoreHatPurchased(std::string itemName, int itemPrice);
+    void SendEventStoreGlassesPurchased(std::string itemName, int itemPrice);
+    void SendEventAirportItemPurchased(std::string itemName, int itemPrice);
+    void SendEventColourSwapPurchased(std::string colorName);
 
 private:
     void Send(AnalyticsEvent event);

@@ -29,6 +29,7 @@
 #include "game/screens/NoInternetPopup.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
+#include "tests/e2e/testing/GameStart.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -45,17 +46,8 @@ class PartPlayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        world.Service<Engine::Application>().SetPersistentDataPath(::testing::TempDir());
-        Engine::LocalStore::Set(&store);
-        world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
-        std::string error;
-        ASSERT_TRUE(Engine::DI::StartApplicationContext(world, "Context/ApplicationContext.template", error))
-            << error;
-        analytics = world.FindFirstActive<Backend::AnalyticsManager>();
+        analytics = E2E::StartGame(world, store, recorder, kStep);
         ASSERT_NE(analytics, nullptr);
-        analytics->recorder = &recorder;
-        world.Service<Engine::SceneManager>().LoadStartScene();
-        world.Frame(kStep);
     }
     void TearDown() override
     {
