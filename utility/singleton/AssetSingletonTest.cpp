@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/AssetTypeRegistry.h"
+#include "engine/data/ContentChecker.h"
 #include "engine/testing/TestContent.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,19 @@ TEST_F(AssetSingletonFixture, FileThatDoesNotReadTakesTheMissingAssetPath)
                   R"({"type": "Tests.SharedSettings", "fields": {"count": "x"}})");
     EXPECT_EQ(SharedSettings::Instance(), nullptr);
     EXPECT_TRUE(log.Contains(Engine::LogKind::Warning, "Add one to to use"));
+}
+
+TEST_F(AssetSingletonFixture, ContentCheckerReportsAFileThatDoesNotReadWithFileAndField)
+{
+    content.Write("build.json", R"({"scenes": [{"name": "S", "file": "Scenes/S.scene"}]})");
+    content.Write("Scenes/S.scene", R"({"objects": []})");
+    content.Write("Resources/Tests/SharedSettings.asset",
+                  R"({"type": "Tests.SharedSettings", "fields": {"count": "x"}})");
+    Engine::ContentChecker checker(content.root());
+    const Engine::ContentProblems problems = checker.Run();
+    ASSERT_EQ(problems.size(), 1u) << problems.Text();
+    EXPECT_EQ(problems.list()[0].Text(),
+              "Resources/Tests/SharedSettings.asset, field 'count': expected integer, got string");
 }
 
 TEST_F(AssetSingletonFixture, DestroyingTheCachedAssetEmptiesTheCache)
