@@ -171,6 +171,22 @@ class GreeterInterface final : public SerialisableInterface<IGreeter>
 {
 };
 
+// Points the holder at any object, as a scene file may.
+class AnyReference final : public SerialisableInterface<IGreeter>
+{
+public:
+    void Point(Engine::HandleTarget* target) { reference.Set(target); }
+};
+
+TEST(SerialisableInterface, ReferenceToAnObjectThatDoesNotImplementTheInterfaceResolvesToNone)
+{
+    Engine::World world;
+    AnyReference holder;
+    holder.Point(world.CreateObject("plain"));
+    EXPECT_EQ(holder.Interface(), nullptr);
+    EXPECT_FALSE(holder);
+}
+
 TEST(SerialisableInterface, OverrideReferenceAndPresence)
 {
     Engine::World world;

@@ -3,12 +3,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/FileSceneSource.h"
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "utility/data/KeyedLocalPrefs.h"
 #include "utility/testing/ScriptedConfirmationDialog.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace Norvale::Utility
 {
@@ -148,6 +151,68 @@ TEST_F(ConsentFixture, AnotherStoreLeavesTheLocalStoreAlone)
     consent->PollTrackingConsent(Record());
     EXPECT_EQ(otherBacking.GetInt(kKey), 2);
     EXPECT_FALSE(store.HasKey(kKey));
+}
+
+} // namespace
+} // namespace Norvale::Utility
+
+namespace Norvale::Utility
+{
+namespace
+{
+
+// A store component a scene can reference from the consent's keyedDataContainer.
+class SceneKeyedStore : public Engine::Component, public IKeyedData
+{
+public:
+    std::map<std::string, int, std::less<>> ints;
+    bool ContainsKey(std::string_view k) override { return ints.count(k) > 0; }
+    bool DeleteKey(std::string_view k) override { return ints.erase(std::string(k)) > 0; }
+    void ClearKeys() override { ints.clear(); }
+    int ReadKeyedInt(std::string_view k, int d) override
+    {
+        auto it = ints.find(k);
+        return it == ints.end() ? d : it->second;
+    }
+    float ReadKeyedFloat(std::string_view, float d) override { return d; }
+    std::string ReadKeyedString(std::string_view, std::string_view d) override { return std::string(d); }
+    bool ReadKeyedBool(std::string_view k, bool d) override { return ReadKeyedInt(k, d) != 0; }
+    bool WriteKey(std::string_view k, int v) override { return ints[std::string(k)] = v, true; }
+    bool WriteKey(std::string_view, float) override { return false; }
+    bool WriteKey(std::string_view, std::string_view) override { return false; }
+    bool WriteKey(std::string_view k, bool v) override { return WriteKey(k, int(v)); }
+    using IKeyedData::WriteKey;
+};
+TOKIS_COMPONENT(SceneKeyedStore, "Tests.SceneKeyedStore", 0);
+
+TEST(TrackingConsentScene, AuthoredInASceneFileWithItsStoreReferenced)
+{
+    Engine::MemoryLocalStore local;
+    Engine::LocalStore::Scope scope{local};
+    Engine::World world;
+    Engine::LogCapture log;
+    auto source = Engine::FileSceneSource::FromText(world, "S", R"({"objects": [
+        {"id": 1, "name": "Consent", "components": [
+            {"id": 2, "type": "Norvale.Utility.TrackingConsent", "fields": {
+                "preventDestroyOnLoad": false, "keyedDataContainer": {"reference": {"object": 4}}}}]},
+        {"id": 3, "name": "Store", "components": [{"id": 4, "type": "Tests.SceneKeyedStore"}]}]})",
+                                                     "Scenes/S.scene");
+    world.LoadScene(std::move(source));
+    world.Frame(kDelta);
+    TrackingConsent* consent = TrackingConsent::Instance();
+    ASSERT_NE(consent, nullptr) << log.Texts(Engine::LogKind::Error).size();
+    EXPECT_FALSE(consent->gameObject().persistent());
+    int answer = -1;
+    consent->PollTrackingConsent([&](ConsentState s) { answer = static_cast<int>(s); });
+    EXPECT_EQ(answer, 2);
+    auto* store = world.FindFirstActive<SceneKeyedStore>();
+    EXPECT_EQ(store->ints.at(kKey), 2);
+    EXPECT_FALSE(local.HasKey(kKey));
+
+    // The store destroyed: the consent falls back to the local store, no dangling call.
+    world.Destroy(&store->gameObject());
+    world.Frame(kDelta);
+    EXPECT_EQ(consent->GetConsentState(), ConsentState::Unknown);
 }
 
 } // namespace
