@@ -196,7 +196,7 @@ TEST(TrackingConsentScene, AuthoredInASceneFileWithItsStoreReferenced)
             {"id": 2, "type": "Norvale.Utility.TrackingConsent", "fields": {
                 "preventDestroyOnLoad": false, "keyedDataContainer": {"reference": {"object": 4}}}}]},
         {"id": 3, "name": "Store", "components": [{"id": 4, "type": "Tests.SceneKeyedStore"}]}]})",
-                                                     "Scenes/S.scene");
+                                                    "Scenes/S.scene");
     world.LoadScene(std::move(source));
     world.Frame(kDelta);
     TrackingConsent* consent = TrackingConsent::Instance();
