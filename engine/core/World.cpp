@@ -35,8 +35,19 @@ const char* ToString(FrameStep step)
     return names[static_cast<int>(step)];
 }
 
+namespace
+{
+World* gCurrentWorld = nullptr;
+}
+
+World* World::Current()
+{
+    return gCurrentWorld;
+}
+
 World::World() : routines_(clock_)
 {
+    gCurrentWorld = this;
     Log::SetMainThread();
     MainThreadQueue::SetCurrent(&mainThread_);
     Clock::SetCurrent(&clock_);
@@ -56,6 +67,7 @@ World::~World()
         services_.pop_back();
     if (MainThreadQueue::Current() == &mainThread_) MainThreadQueue::SetCurrent(nullptr);
     if (Clock::Current() == &clock_) Clock::SetCurrent(nullptr);
+    if (gCurrentWorld == this) gCurrentWorld = nullptr;
 }
 
 Scene& World::NewScene(std::string name, bool persistent)

@@ -98,6 +98,10 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // The world of the running frame loop, for code with no other way to it (library singletons
+    // reached through a static accessor). The latest world made, until it goes.
+    static World* Current();
+
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
     MainThreadQueue& mainThread() { return mainThread_; }
