@@ -70,6 +70,8 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
         }
         else if (a == "--offline")
             o.offline = true;
+        else if (a == "--content-origin")
+            o.contentOrigin = value();
         else if (a == "--player")
             o.player = ParsePlayerStrategy(value());
         else if (a == "--start-utc")
@@ -88,13 +90,16 @@ const char* RunnerUsage()
 {
     return "usage: tokis [--data-dir DIR] [--content-dir DIR] [--seconds S] [--step DT] [--seed N] "
            "[--offline]\n"
-           "             [--start-utc UTC] [--player correct|random|wrong] [--script FILE]\n"
+           "             [--content-origin URL] [--start-utc UTC] [--player correct|random|wrong]\n"
+           "             [--script FILE]\n"
            "  --data-dir DIR     where saves live (default: $XDG_DATA_HOME/tokis)\n"
            "  --content-dir DIR  scenes, templates and assets (default: the source tree's content/)\n"
            "  --seconds S        simulated seconds to run (default 60)\n"
            "  --step DT          fixed frame delta in seconds (default 1/60)\n"
            "  --seed N           random seed (default 1)\n"
-           "  --offline          report no internet reachability\n"
+           "  --offline          report no internet reachability: every web request and content fetch fails\n"
+           "  --content-origin URL  where the downloadable content's catalog.json is (a folder URL or the\n"
+           "                     catalogue's own; default: the build tree's packed content, file://)\n"
            "  --start-utc UTC    UTC time of simulated time 0: YYYY-MM-DDTHH:MM:SSZ or Unix seconds\n"
            "  --player P         how the headless player picks: correct (default), random or wrong\n"
            "  --script FILE      what the stand-in SDKs and the platform do (JSON; see "

@@ -16,6 +16,7 @@ struct RunnerOptions
     double step = 1.0 / 60; // fixed frame delta
     std::uint64_t seed = 1;
     bool offline = false;
+    std::string contentOrigin; // empty: the build tree's packed downloadable content (file://)
     PlayerStrategy player = PlayerStrategy::correct; // the headless player's picks
     std::optional<std::int64_t> startUtcMillis;      // simulated time 0 in UTC
     std::string scriptPath;                          // the stand-in SDKs' run script; empty: defaults

@@ -3,6 +3,8 @@
 #include "app/tokis/HeadlessPlayer.h"
 #include "app/tokis/RunnerOptions.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/CatalogContentService.h"
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -89,6 +91,12 @@ int main(int argc, char** argv)
         Sdk::ScriptedPlatform scriptedPlatform(script.network, script.app);
         world.Service<Engine::Resources>().SetContentRoot(options.contentDir.empty() ? TOKIS_CONTENT_DIR
                                                                                      : options.contentDir);
+
+        std::string catalog = options.contentOrigin.empty()
+                                  ? std::string("file://") + TOKIS_REMOTE_CONTENT_DIR
+                                  : options.contentOrigin;
+        if (!catalog.ends_with(".json")) catalog += catalog.ends_with("/") ? "catalog.json" : "/catalog.json";
+        world.Service<Engine::Content>().catalogService()->SetCatalogUrl(catalog);
 
         Engine::Log::Info("tokis: data in {0}, {1} s at {2} s a frame, seed {3}{4}",
                           app.PersistentDataPath().string(), options.seconds, options.step, options.seed,

@@ -91,10 +91,41 @@ void Resources::SetContentRoot(std::filesystem::path root)
     root_ = std::move(root);
 }
 
+void Resources::Mount(std::string name, std::shared_ptr<const MountedFiles> files)
+{
+    for (auto& [n, f] : mounts_)
+        if (n == name)
+        {
+            f = std::move(files);
+            return;
+        }
+    mounts_.emplace_back(std::move(name), std::move(files));
+}
+
+bool Resources::IsMounted(const std::string& name) const
+{
+    for (const auto& [n, f] : mounts_)
+        if (n == name) return true;
+    return false;
+}
+
+const std::string* Resources::FindMounted(const std::string& normal) const
+{
+    for (const auto& [n, files] : mounts_)
+        if (auto it = files->find(normal); it != files->end()) return &it->second;
+    return nullptr;
+}
+
 bool Resources::ReadContentText(std::string_view contentPath, std::string& text, std::string& error) const
 {
     std::string normal;
     if (!CheckedRelative(contentPath, normal, error)) return false;
+    if (const std::string* mounted = FindMounted(normal);
+        mounted && (root_.empty() || !std::filesystem::is_regular_file(root_ / normal)))
+    {
+        text = *mounted;
+        return true;
+    }
     if (root_.empty())
     {
         error = fmt::format("file '{}' cannot be read: no content folder is set", normal);
@@ -123,8 +154,8 @@ bool Resources::HasContentFile(std::string_view contentPath) const
 {
     std::string normal, error;
     std::error_code ec;
-    return !root_.empty() && CheckedRelative(contentPath, normal, error) &&
-           std::filesystem::is_regular_file(root_ / normal, ec);
+    if (!CheckedRelative(contentPath, normal, error)) return false;
+    return (!root_.empty() && std::filesystem::is_regular_file(root_ / normal, ec)) || FindMounted(normal);
 }
 
 Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fits)(Asset*))
@@ -150,7 +181,8 @@ Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fit
         else
         {
             std::error_code ec;
-            if (root_.empty() || !std::filesystem::is_regular_file(root_ / contentPath, ec))
+            if ((root_.empty() || !std::filesystem::is_regular_file(root_ / contentPath, ec)) &&
+                !FindMounted(contentPath))
                 continue; // plain missing: nothing to say
             ContentProblems problems;
             asset = Read(contentPath, problems);

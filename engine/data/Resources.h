@@ -25,6 +25,7 @@
 #include "engine/data/TextAsset.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,12 @@ public:
     // The content folder (holding build.json, Scenes/, Templates/, Resources/ ...).
     void SetContentRoot(std::filesystem::path root);
     const std::filesystem::path& contentRoot() const { return root_; }
+    // Content files held in memory (a downloaded bundle, checked before it is mounted), found after
+    // the content folder's own files: path relative to the content folder -> text. Mounting a
+    // name again replaces its files.
+    using MountedFiles = std::map<std::string, std::string>;
+    void Mount(std::string name, std::shared_ptr<const MountedFiles> files);
+    bool IsMounted(const std::string& name) const;
 
     template <class T = Asset> T* Load(std::string_view resourcePath);
     Asset* LoadFile(std::string_view contentPath, std::string* error = nullptr);
@@ -84,6 +91,8 @@ private:
 
     World& world_;
     std::filesystem::path root_;
+    std::vector<std::pair<std::string, std::shared_ptr<const MountedFiles>>> mounts_;
+    const std::string* FindMounted(const std::string& normal) const;
     const AssetTypeRegistry* assetTypes_ = &AssetTypeRegistry::Global();
     std::vector<std::shared_ptr<Asset>> owned_; // in load order; shared, see SharedAsset
     std::unordered_map<std::string, Asset*> byPath_;

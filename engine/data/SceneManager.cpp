@@ -57,6 +57,11 @@ bool SceneManager::LoadStartScene(std::function<void(bool)> done)
 std::optional<std::string> SceneManager::ResolveAddress(std::string_view address)
 {
     if (resolver_) return resolver_(address);
+    return ResolveInstalledAddress(address);
+}
+
+std::optional<std::string> SceneManager::ResolveInstalledAddress(std::string_view address)
+{
     if (world_.Service<Resources>().HasContentFile(address)) return std::string(address);
     if (const BuildList* list = buildList())
         if (const BuildList::Entry* entry = list->Find(std::filesystem::path(address).stem().string()))

@@ -46,6 +46,8 @@ public:
     // build-list name ("Assets/_Scenes/SC_Splash.unity").
     void SetAddressResolver(AddressResolver resolver) { resolver_ = std::move(resolver); }
     std::optional<std::string> ResolveAddress(std::string_view address);
+    // The rule above alone, for a resolver that serves some addresses and leaves the rest to it.
+    std::optional<std::string> ResolveInstalledAddress(std::string_view address);
 
 private:
     World& world_;

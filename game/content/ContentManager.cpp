@@ -1,5 +1,6 @@
 #include "game/content/ContentManager.h"
 
+#include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/SceneManager.h"
@@ -76,7 +77,8 @@ Engine::Routine ContentManager::LoadByAddress(std::string address, Utility::Exit
     std::shared_ptr<Engine::AsyncOperation> operation;
     try
     {
-        operation = world().Service<Engine::SceneManager>().LoadSceneByAddress(address);
+        operation = world().Service<Engine::Content>().service().LoadSceneAsync(
+            address, Engine::LoadSceneMode::Single, true, 100);
     }
     catch (...)
     {

@@ -9,6 +9,7 @@
 // animation, pop-up, part load in flight), from the probes and from chosen log lines.
 
 #include "engine/anim/Animator.h"
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/SceneBindHook.h"
@@ -17,6 +18,7 @@
 #include "engine/di/SceneBinding.h"
 #include "engine/di/SceneContext.h"
 #include "engine/platform/Application.h"
+#include "engine/testing/FakeContentService.h"
 #include "engine/testing/FrameTrace.h"
 #include "engine/testing/TestContent.h"
 #include "game/audio/MixerManager.h"
@@ -223,9 +225,11 @@ public:
         Engine::LocalStore::Set(nullptr);
     }
 
-    // Into the main menu, with the rows of getting there dropped.
+    // Into the main menu, with the rows of getting there dropped. Downloadable parts load through a
+    // content service with nothing to fetch, so the scene manager's resolver decides.
     void Start()
     {
+        world.Service<Engine::Content>().SetService(std::make_unique<Engine::FakeContentService>(world));
         world.Service<Engine::SceneManager>().LoadScene("SC_MainMenu");
         frames.Frames(2);
         frames.rows.clear();

@@ -1,0 +1,13 @@
+#include "engine/content/CatalogFuzzEntry.h"
+
+#include "engine/testing/FuzzCorpus.h"
+
+namespace
+{
+
+TEST(CatalogFuzzCorpus, EveryInputRunsClean)
+{
+    Engine::ReplayFuzzCorpus("catalog-corpus", &Engine::ReadCatalogForFuzz, 8);
+}
+
+} // namespace
