@@ -86,7 +86,7 @@ const char* RunnerUsage()
 {
     return "usage: tokis [--data-dir DIR] [--content-dir DIR] [--seconds S] [--step DT] [--seed N] "
            "[--offline]\n"
-           "             [--start-utc UTC] [--player correct|random|wrong]\n"
+           "             [--start-utc UTC] [--player correct|random|wrong|premium]\n"
            "  --data-dir DIR     where saves live (default: $XDG_DATA_HOME/tokis)\n"
            "  --content-dir DIR  scenes, templates and assets (default: the source tree's content/)\n"
            "  --seconds S        simulated seconds to run (default 60)\n"
@@ -94,5 +94,6 @@ const char* RunnerUsage()
            "  --seed N           random seed (default 1)\n"
            "  --offline          report no internet reachability\n"
            "  --start-utc UTC    UTC time of simulated time 0: YYYY-MM-DDTHH:MM:SSZ or Unix seconds\n"
-           "  --player P         how the headless player picks: correct (default), random or wrong\n";
+           "  --player P         how the headless player picks: correct (default), random, wrong or\n"
+           "                     premium (a premium option after its ad where one shows)\n";
 }

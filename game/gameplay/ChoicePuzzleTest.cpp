@@ -107,6 +107,7 @@ TEST_F(ChoicePuzzleTest, APickIsNoticedWhileIdlePlaysThenIdlePausesAndTheIndexIs
     EXPECT_EQ(b.puzzle->selectedChoiceIndex, 1);
     ASSERT_NE(b.puzzle->ChoiceOption(), nullptr);
     EXPECT_EQ(b.puzzle->ChoiceOption()->optionButtonSprite, "Btn_Opt_Kite");
+    EXPECT_EQ(b.puzzle->ChoiceOption(), &b.puzzle->Options()[1]); // the element itself, not a copy
     EXPECT_EQ(b.outcomes[1]->state(), PlayState::Playing);
 }
 

@@ -26,7 +26,9 @@ public:
     Engine::Handle<Utility::HapticManager> hapticManager;
     Engine::Button* button = nullptr; // on the same object, cached when created
 
-    template <class I> void InjectFields(I& in) { in.Required("hapticManager", hapticManager); }
+    // Optional so that a template of buttons checks clean on its own; every scene with buttons binds
+    // one (without it a click plays no pulse).
+    template <class I> void InjectFields(I& in) { in.Optional("hapticManager", hapticManager); }
 
     bool ButtonHapticEnabled() const { return buttonHapticEnabled_; }
     void SetButtonHapticEnabled(bool on) { buttonHapticEnabled_ = on; }
