@@ -1,25 +1,13 @@
 #pragma once
 // Opens the main menu.
 
-#include "game/core/GameSceneManager.h"
-#include "game/screens/ButtonBase.h"
+#include "game/screens/SceneLoadButton.h"
 
 namespace GameUI
 {
 
-class LoadMainMenuButton : public ButtonBase
+class LoadMainMenuButton final : public SceneLoadButton<&GameSceneManager::LoadMainMenu>
 {
-public:
-    Engine::Handle<GameSceneManager> gameSceneManager;
-
-    template <class I> void InjectFields(I& in)
-    {
-        ButtonBase::InjectFields(in);
-        in.Required("gameSceneManager", gameSceneManager);
-    }
-
-protected:
-    void ButtonClickedActions() override;
 };
 
 } // namespace GameUI

@@ -1,25 +1,13 @@
 #pragma once
 // Opens the skins store.
 
-#include "game/core/GameSceneManager.h"
-#include "game/screens/ButtonBase.h"
+#include "game/screens/SceneLoadButton.h"
 
 namespace GameUI
 {
 
-class LoadSkinStoreButton : public ButtonBase
+class LoadSkinStoreButton final : public SceneLoadButton<&GameSceneManager::LoadSkinStore>
 {
-public:
-    Engine::Handle<GameSceneManager> gameSceneManager;
-
-    template <class I> void InjectFields(I& in)
-    {
-        ButtonBase::InjectFields(in);
-        in.Required("gameSceneManager", gameSceneManager);
-    }
-
-protected:
-    void ButtonClickedActions() override;
 };
 
 } // namespace GameUI
