@@ -98,7 +98,7 @@ public:
     // it compares equal by address with what a button holds), else the copy taken of the argument.
     const Gameplay::ChoiceOption* ChoiceOption() const
     {
-        if (selectedChoiceIndex >= 0) return &options[static_cast<std::size_t>(selectedChoiceIndex)];
+        if (pickedElement_) return &options[static_cast<std::size_t>(selectedChoiceIndex)];
         return selectedChoiceOption ? &*selectedChoiceOption : nullptr;
     }
     Gameplay::ChoicePuzzleState ChoicePuzzleState() const { return choicePuzzleState; }
@@ -115,6 +115,7 @@ private:
 
     Gameplay::ChoicePuzzleState choicePuzzleState = Gameplay::ChoicePuzzleState::none;
     std::optional<Gameplay::ChoiceOption> selectedChoiceOption;
+    bool pickedElement_ = false; // the last pick was an element of `options` (at selectedChoiceIndex)
     Engine::RoutineHandle outcomeWait_;
 };
 

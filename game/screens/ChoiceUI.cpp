@@ -98,6 +98,7 @@ void ChoiceUI::HandleOnClick(ButtonBase* clicked)
         return;
     }
     const auto index = static_cast<std::size_t>(option - puzzle->Options().data());
+    if (index >= puzzle->Options().size()) return; // a button of another puzzle
     Engine::Handle<ChoiceUI> self(this);
     Engine::Handle<Gameplay::ChoicePuzzle> asking(puzzle);
     adsManager->PlayRewardedAd(
