@@ -1,7 +1,7 @@
-// A frame of a part scene in play: the application-wide context and the first part loaded from the
-// shipped content, its first puzzle idling (looping idle timeline, music playing). This is the
-// game's steady state, so a frame must not allocate; the program counts heap allocations and
-// fails the benchmark when its frames make any.
+// A frame of a part scene in play: the application-wide context and a part loaded from the shipped
+// content, its first puzzle idling (looping idle timeline, music playing) with its option buttons
+// shown. This is the game's steady state, so a frame must not allocate; the program counts heap
+// allocations and fails the benchmark when its frames make any.
 
 #include "bench/AllocationCounter.h"
 #include "engine/core/Log.h"
@@ -16,6 +16,7 @@
 #include "game/gameplay/ChoicePartManager.h"
 #include "game/gameplay/ChoicePuzzle.h"
 #include "game/progression/ProgressionManager.h"
+#include "game/screens/ChoiceUI.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -26,7 +27,8 @@ namespace
 
 constexpr double kStep = 1.0 / 60;
 
-void IdlePartFrame(benchmark::State& state)
+// `partIndex`'s first puzzle must show `buttons` option buttons.
+void IdlePartFrame(benchmark::State& state, int partIndex, std::size_t buttons)
 {
     Engine::Log::SetConsole(false);
     Engine::MemoryLocalStore store;
@@ -50,7 +52,7 @@ void IdlePartFrame(benchmark::State& state)
             state.SkipWithError("no scene manager or progression manager");
             return;
         }
-        scenes->LoadPart(progression->GetPartData(0), 0);
+        scenes->LoadPart(progression->GetPartData(partIndex), 0);
 
         // Until the first puzzle idles, then a few laps of its idle timeline.
         Gameplay::ChoicePuzzle* puzzle = nullptr;
@@ -69,6 +71,12 @@ void IdlePartFrame(benchmark::State& state)
         }
         for (int i = 0; i < 60 * 5; ++i)
             world.Frame(kStep);
+        auto* ui = world.FindFirstActive<GameUI::ChoiceUI>();
+        if (!ui || ui->buttonTemplateInstances.size() != buttons)
+        {
+            state.SkipWithError("the option buttons are not shown");
+            return;
+        }
 
         const std::size_t before = Bench::allocations;
         for (auto _ : state)
@@ -85,6 +93,8 @@ void IdlePartFrame(benchmark::State& state)
     Engine::LocalStore::Set(nullptr);
 }
 
-BENCHMARK(IdlePartFrame);
+// Part 1's first puzzle has two options; part 2's has three, the second premium.
+BENCHMARK_CAPTURE(IdlePartFrame, FirstPartTwoOptions, 0, 2);
+BENCHMARK_CAPTURE(IdlePartFrame, SecondPartThreeOptions, 1, 3);
 
 } // namespace

@@ -1,12 +1,20 @@
 #include "app/tokis/HeadlessPlayer.h"
 
 #include "engine/anim/PlayableDirector.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/gameplay/ChoicePartManager.h"
 #include "game/gameplay/ChoicePuzzle.h"
 #include "game/gameplay/LevelManager.h"
+#include "game/localisation/LocalizationManager.h"
+#include "game/screens/ChoiceButton.h"
+#include "game/screens/ChoiceUI.h"
+#include "game/screens/NoInternetPopup.h"
 
 #include <stdexcept>
 
@@ -15,34 +23,52 @@ PlayerStrategy ParsePlayerStrategy(const std::string& text)
     if (text == "correct") return PlayerStrategy::correct;
     if (text == "random") return PlayerStrategy::random;
     if (text == "wrong") return PlayerStrategy::wrong;
-    throw std::invalid_argument("--player takes correct, random or wrong, not '" + text + "'");
+    if (text == "premium") return PlayerStrategy::premium;
+    throw std::invalid_argument("--player takes correct, random, wrong or premium, not '" + text + "'");
 }
 
 namespace
 {
 
-void LogCaptions(Engine::PlayableDirector* director)
+void LogCaptions(Engine::PlayableDirector* director, Engine::Handle<LocalizationManager> texts)
 {
     if (!director) return;
-    director->OnCaption.Add(
-        director, [](const Engine::Caption& caption)
-        { Engine::Log::Info("caption: {0}", caption.IsLocalised() ? caption.key : caption.text); });
+    director->OnCaption.Add(director,
+                            [texts](const Engine::Caption& caption)
+                            {
+                                const LocalizationManager* manager = texts.Get();
+                                Engine::Log::Info("caption: {0}",
+                                                  caption.IsLocalised() && manager
+                                                      ? manager->GetLocalizedString(caption.key)
+                                                      : caption.text);
+                            });
+}
+
+// A tap at the centre of the object's rectangle; false when it has none.
+bool TapCentre(Engine::World& world, const Engine::GameObject& object)
+{
+    const auto* rect = object.GetComponent<Engine::RectTransform>();
+    if (!rect) return false;
+    const Engine::Rect r = rect->worldRect();
+    Engine::Input::For(world).source().Tap({r.x + r.width / 2, r.y + r.height / 2});
+    return true;
 }
 
 } // namespace
 
-void HeadlessPlayer::Follow(Gameplay::ChoicePartManager& manager)
+void HeadlessPlayer::Follow(Engine::World& world, Gameplay::ChoicePartManager& manager)
 {
     followed_ = Engine::Handle<Gameplay::ChoicePartManager>(&manager);
     idlePuzzle_ = {};
+    Engine::Handle<LocalizationManager> texts(world.FindFirstActive<LocalizationManager>());
     for (const auto& handle : manager.CurrentPartPuzzles())
     {
         Gameplay::ChoicePuzzle* puzzle = handle.Get();
         if (!puzzle) continue;
-        LogCaptions(puzzle->intro.Get());
-        LogCaptions(puzzle->idle.Get());
+        LogCaptions(puzzle->intro.Get(), texts);
+        LogCaptions(puzzle->idle.Get(), texts);
         for (const Gameplay::ChoiceOption& option : puzzle->Options())
-            LogCaptions(option.OutcomePlayable());
+            LogCaptions(option.OutcomePlayable(), texts);
     }
     if (Gameplay::LevelManager* level = manager.levelManager.Get())
     {
@@ -58,32 +84,62 @@ void HeadlessPlayer::Follow(Gameplay::ChoicePartManager& manager)
     }
 }
 
-const Gameplay::ChoiceOption* HeadlessPlayer::Choose(const Gameplay::ChoicePuzzle& puzzle) const
+GameUI::ChoiceButton* HeadlessPlayer::Choose(const GameUI::ChoiceUI& ui, bool plainOnly) const
 {
-    const auto& options = puzzle.Options();
-    if (options.empty()) return nullptr;
+    std::vector<GameUI::ChoiceButton*> shown;
+    for (const auto& handle : ui.buttonTemplateInstances)
+        if (GameUI::ChoiceButton* b = handle.Get(); b && b->ChoiceOptionData() && b->Interactable())
+            shown.push_back(b);
+    auto first = [&](auto wanted) -> GameUI::ChoiceButton*
+    {
+        for (GameUI::ChoiceButton* b : shown)
+            if (wanted(*b->ChoiceOptionData())) return b;
+        return nullptr;
+    };
+    auto correctPlain = [](const Gameplay::ChoiceOption& o) { return o.isCorrect && !o.isPremium; };
     switch (strategy_)
     {
+    case PlayerStrategy::premium:
+        if (!plainOnly)
+            if (GameUI::ChoiceButton* b = first([](const Gameplay::ChoiceOption& o) { return o.isPremium; }))
+                return b;
+        [[fallthrough]];
     case PlayerStrategy::correct:
-        for (const auto& option : options)
-            if (option.IsCorrect()) return &option;
-        return nullptr;
+        if (GameUI::ChoiceButton* b = first(correctPlain)) return b;
+        return plainOnly ? nullptr : first([](const Gameplay::ChoiceOption& o) { return o.isCorrect; });
     case PlayerStrategy::wrong:
-        for (const auto& option : options)
-            if (!option.IsCorrect()) return &option;
-        return nullptr;
+        return first([](const Gameplay::ChoiceOption& o) { return !o.isCorrect; });
     case PlayerStrategy::random:
-        return &options[static_cast<std::size_t>(
-            Engine::Random::Shared().Range(0, static_cast<int>(options.size())))];
+        if (shown.empty()) return nullptr;
+        return shown[static_cast<std::size_t>(
+            Engine::Random::Shared().Range(0, static_cast<int>(shown.size())))];
     }
     return nullptr;
 }
 
+bool HeadlessPlayer::TapPopup(Engine::World& world)
+{
+    auto* popup = world.FindFirstActive<GameUI::NoInternetPopup>();
+    if (!popup) return false;
+    const double now = world.clock().unscaledTime();
+    if (popupTappedAt_ >= 0 && now - popupTappedAt_ < kRetrySeconds) return true;
+    auto* ok = popup->gameObject().GetComponentInChildren<Engine::Button>();
+    if (!ok || !TapCentre(world, ok->gameObject()))
+    {
+        Engine::Log::Warning("tokis: the no-internet pop-up has no button to tap");
+        return false;
+    }
+    popupTappedAt_ = now;
+    Engine::Log::Info("tokis: taps '{0}' on the no-internet pop-up", ok->gameObject().name());
+    return true;
+}
+
 void HeadlessPlayer::Tick(Engine::World& world)
 {
+    if (TapPopup(world)) return;
     auto* manager = world.FindFirstActive<Gameplay::ChoicePartManager>();
     if (!manager) return;
-    if (followed_.Get() != manager) Follow(*manager);
+    if (followed_.Get() != manager) Follow(world, *manager);
 
     Gameplay::ChoicePuzzle* puzzle = manager->CurrentPuzzle();
     if (!puzzle || puzzle->ChoicePuzzleState() != Gameplay::ChoicePuzzleState::idle)
@@ -91,26 +147,43 @@ void HeadlessPlayer::Tick(Engine::World& world)
         idlePuzzle_ = {};
         return;
     }
-    double now = world.clock().time();
+    const double now = world.clock().time();
     if (idlePuzzle_.Get() != puzzle)
     {
         idlePuzzle_ = Engine::Handle<Gameplay::ChoicePuzzle>(puzzle);
         idleSince_ = now;
-        picked_ = false;
+        tappedAt_ = -1;
+        tappedPremium_ = false;
         return;
     }
-    if (picked_ || now - idleSince_ < kThinkSeconds) return;
-    const Gameplay::ChoiceOption* option = Choose(*puzzle);
-    if (!option)
+    if (now - idleSince_ < kThinkSeconds) return;
+    bool plainOnly = false;
+    if (tappedAt_ >= 0)
     {
-        Engine::Log::Warning("tokis: puzzle '{0}' has no option for this player",
-                             puzzle->gameObject().name());
-        picked_ = true;
+        const double wait = tappedPremium_ ? kPremiumWaitSeconds : kRetrySeconds;
+        if (now - tappedAt_ < wait) return;
+        plainOnly = tappedPremium_;
+        if (!tappedPremium_)
+            Engine::Log::Warning("tokis: the tap on puzzle '{0}' changed nothing; tapping again",
+                                 puzzle->gameObject().name());
+    }
+    auto* ui = world.FindFirstActive<GameUI::ChoiceUI>();
+    GameUI::ChoiceButton* button = ui ? Choose(*ui, plainOnly) : nullptr;
+    if (!button)
+    {
+        if (tappedAt_ < 0 || now - tappedAt_ >= kRetrySeconds)
+            Engine::Log::Warning("tokis: puzzle '{0}' shows no option button for this player",
+                                 puzzle->gameObject().name());
+        tappedAt_ = now;
+        tappedPremium_ = false;
         return;
     }
-    picked_ = true;
+    const Gameplay::ChoiceOption& option = *button->ChoiceOptionData();
+    if (!TapCentre(world, button->gameObject())) return;
+    tappedAt_ = now;
+    tappedPremium_ = option.isPremium;
     ++picks_;
-    Engine::Log::Info("tokis: puzzle '{0}' pick {1} ({2})", puzzle->gameObject().name(),
-                      option->ChoiceOptionSprite(), option->IsCorrect() ? "correct" : "wrong");
-    puzzle->SelectChoiceOption(*option); // from the puzzle's own list, so it records the index
+    Engine::Log::Info("tokis: puzzle '{0}' tap {1} ({2}{3})", puzzle->gameObject().name(),
+                      option.optionButtonSprite, option.isCorrect ? "correct" : "wrong",
+                      option.isPremium ? ", premium" : "");
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Plays the active part scene without a person: once the current puzzle has idled for a think
-// time, it picks an option by its strategy. It logs the captions as they show, each pick and the
-// part's win or loss.
+// Plays the active part scene without a person, through the screen as a person does: once the
+// current puzzle's option buttons have shown for a think time, it taps the chosen one's centre
+// through the engine's input. It taps the no-internet pop-up's OK whenever it shows. It logs the
+// captions as they read (in the current language), each tap and the part's win or loss.
 
 #include "engine/core/Handle.h"
 
@@ -15,23 +16,32 @@ namespace Gameplay
 {
 class ChoicePartManager;
 class ChoicePuzzle;
-struct ChoiceOption;
 } // namespace Gameplay
+namespace GameUI
+{
+class ChoiceButton;
+class ChoiceUI;
+} // namespace GameUI
 
 enum class PlayerStrategy
 {
     correct,
     random,
     wrong,
+    premium, // a premium option where one shows, else a correct one; a correct plain one if the ad
+             // does not pay out in time
 };
 
-// "correct", "random" or "wrong"; throws std::invalid_argument otherwise.
+// "correct", "random", "wrong" or "premium"; throws std::invalid_argument otherwise.
 PlayerStrategy ParsePlayerStrategy(const std::string& text);
 
 class HeadlessPlayer
 {
 public:
     static constexpr double kThinkSeconds = 0.5;
+    // A tap that changed nothing by then is made again (a premium one: a plain option instead).
+    static constexpr double kRetrySeconds = 1.0;
+    static constexpr double kPremiumWaitSeconds = 4.0;
 
     explicit HeadlessPlayer(PlayerStrategy strategy) : strategy_(strategy) {}
 
@@ -41,13 +51,17 @@ public:
     int picks() const { return picks_; }
 
 private:
-    void Follow(Gameplay::ChoicePartManager& manager);
-    const Gameplay::ChoiceOption* Choose(const Gameplay::ChoicePuzzle& puzzle) const;
+    void Follow(Engine::World& world, Gameplay::ChoicePartManager& manager);
+    // The button to tap now, or null.
+    GameUI::ChoiceButton* Choose(const GameUI::ChoiceUI& ui, bool plainOnly) const;
+    bool TapPopup(Engine::World& world);
 
     PlayerStrategy strategy_;
     Engine::Handle<Gameplay::ChoicePartManager> followed_;
     Engine::Handle<Gameplay::ChoicePuzzle> idlePuzzle_; // the puzzle whose idle is being timed
     double idleSince_ = 0;
-    bool picked_ = false;
+    double tappedAt_ = -1;       // the last option tap on this puzzle; -1: none yet
+    bool tappedPremium_ = false; // the last tap asked for an ad
+    double popupTappedAt_ = -1;
     int picks_ = 0;
 };

@@ -90,7 +90,7 @@ const char* RunnerUsage()
 {
     return "usage: tokis [--data-dir DIR] [--content-dir DIR] [--seconds S] [--step DT] [--seed N] "
            "[--offline]\n"
-           "             [--content-origin URL] [--start-utc UTC] [--player correct|random|wrong]\n"
+           "             [--content-origin URL] [--start-utc UTC] [--player correct|random|wrong|premium]\n"
            "             [--script FILE]\n"
            "  --data-dir DIR     where saves live (default: $XDG_DATA_HOME/tokis)\n"
            "  --content-dir DIR  scenes, templates and assets (default: the source tree's content/)\n"
@@ -101,7 +101,8 @@ const char* RunnerUsage()
            "  --content-origin URL  where the downloadable content's catalog.json is (a folder URL or the\n"
            "                     catalogue's own; default: the build tree's packed content, file://)\n"
            "  --start-utc UTC    UTC time of simulated time 0: YYYY-MM-DDTHH:MM:SSZ or Unix seconds\n"
-           "  --player P         how the headless player picks: correct (default), random or wrong\n"
+           "  --player P         how the headless player picks: correct (default), random, wrong or\n"
+           "                     premium (a premium option after its ad where one shows)\n"
            "  --script FILE      what the stand-in SDKs and the platform do (JSON; see "
            "sdk/script/StandInScript.h)\n";
 }

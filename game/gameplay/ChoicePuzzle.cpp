@@ -92,10 +92,12 @@ void ChoicePuzzle::OnIntroStopped(Engine::PlayableDirector*)
 
 void ChoicePuzzle::SelectChoiceOption(const Gameplay::ChoiceOption& choiceOption)
 {
+    pickedElement_ = false;
     for (std::size_t i = 0; i < options.size(); ++i)
         if (&options[i] == &choiceOption)
         {
             selectedChoiceIndex = static_cast<int>(i);
+            pickedElement_ = true;
             break;
         }
     selectedChoiceOption = choiceOption;

@@ -94,9 +94,11 @@ public:
     std::vector<const Gameplay::ChoiceOption*> FindIncorrectOptions() const;
 
     const std::vector<Gameplay::ChoiceOption>& Options() const { return options; }
-    // The picked option (a copy of it), or null before a pick.
+    // The picked option, or null before a pick: the element of `options` when the pick was one (so
+    // it compares equal by address with what a button holds), else the copy taken of the argument.
     const Gameplay::ChoiceOption* ChoiceOption() const
     {
+        if (pickedElement_) return &options[static_cast<std::size_t>(selectedChoiceIndex)];
         return selectedChoiceOption ? &*selectedChoiceOption : nullptr;
     }
     Gameplay::ChoicePuzzleState ChoicePuzzleState() const { return choicePuzzleState; }
@@ -113,6 +115,7 @@ private:
 
     Gameplay::ChoicePuzzleState choicePuzzleState = Gameplay::ChoicePuzzleState::none;
     std::optional<Gameplay::ChoiceOption> selectedChoiceOption;
+    bool pickedElement_ = false; // the last pick was an element of `options` (at selectedChoiceIndex)
     Engine::RoutineHandle outcomeWait_;
 };
 

@@ -107,6 +107,7 @@ TEST_F(ChoicePuzzleTest, APickIsNoticedWhileIdlePlaysThenIdlePausesAndTheIndexIs
     EXPECT_EQ(b.puzzle->selectedChoiceIndex, 1);
     ASSERT_NE(b.puzzle->ChoiceOption(), nullptr);
     EXPECT_EQ(b.puzzle->ChoiceOption()->optionButtonSprite, "Btn_Opt_Kite");
+    EXPECT_EQ(b.puzzle->ChoiceOption(), &b.puzzle->Options()[1]); // the element itself, not a copy
     EXPECT_EQ(b.outcomes[1]->state(), PlayState::Playing);
 }
 
@@ -117,6 +118,9 @@ TEST_F(ChoicePuzzleTest, AnOptionThatIsNotTheOwnCopyKeepsTheIndexButStillPlays)
     const ChoiceOption stranger = b.puzzle->options[2]; // equal, but not the element itself
     b.puzzle->SelectChoiceOption(stranger);
     EXPECT_EQ(b.puzzle->selectedChoiceIndex, -1);
+    ASSERT_NE(b.puzzle->ChoiceOption(), nullptr);
+    EXPECT_NE(b.puzzle->ChoiceOption(), &b.puzzle->options[2]); // the copy it was given
+    EXPECT_EQ(b.puzzle->ChoiceOption()->optionButtonSprite, b.puzzle->options[2].optionButtonSprite);
     EXPECT_EQ(b.outcomes[2]->state(), PlayState::Playing);
 }
 

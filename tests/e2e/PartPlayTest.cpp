@@ -26,9 +26,12 @@
 #include "game/progression/PlayerSaveData.h"
 #include "game/progression/ProgressionManager.h"
 #include "game/screens/ChapterTitle.h"
+#include "game/screens/ChoiceButton.h"
+#include "game/screens/ChoiceUI.h"
 #include "game/screens/NoInternetPopup.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
+#include "game/services/testing/FakeRewardedAds.h"
 #include "tests/e2e/testing/GameStart.h"
 
 #include <functional>
@@ -63,8 +66,10 @@ protected:
         return account ? PlayPart(account->CurrentPartIndex(), strategy, seconds) : nullptr;
     }
 
-    // Opens the part at `index` and plays until the level ends (or `seconds` pass).
-    Gameplay::LevelManager* PlayPart(int index, PlayerStrategy strategy, double seconds = 120)
+    // Opens the part at `index` and plays until the level ends (or `seconds` pass). With `ads`, the
+    // part's option screen asks it for its rewarded ads.
+    Gameplay::LevelManager* PlayPart(int index, PlayerStrategy strategy, double seconds = 120,
+                                     Backend::IRewardedAds* ads = nullptr)
     {
         auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
         auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
@@ -73,7 +78,13 @@ protected:
         sceneManager->LoadPart(progression->GetPartData(index), 0);
 
         HeadlessPlayer player(strategy);
-        return RunToEndgame(seconds, [&] { player.Tick(world); });
+        return RunToEndgame(seconds,
+                            [&]
+                            {
+                                if (auto* ui = world.FindFirstActive<GameUI::ChoiceUI>(); ui && ads)
+                                    ui->adsManager = ads;
+                                player.Tick(world);
+                            });
     }
 
     // Runs frames, calling `afterEachFrame` after each, until the level ends (or `seconds` pass),
@@ -162,6 +173,104 @@ TEST_F(PartPlayTest, AWrongPickLosesThePartAndKeepsItCurrent)
     EXPECT_FALSE(musicManager->audioSource->isPlaying()) << "the music went on after the loss";
 }
 
+// The rewarded ads the part scene would get from the ads facade: each request is logged as the
+// facade logs it and answered in the next frame, rewarded or not, or never.
+class ScriptedRewardedAds : public Backend::IRewardedAds
+{
+public:
+    enum class Answer
+    {
+        reward,
+        refuse,
+        never
+    };
+    explicit ScriptedRewardedAds(Answer answer) : answer_(answer) {}
+    void PlayRewardedAd(std::function<void(bool)> OnRewardedAdFinished, std::string placement) override
+    {
+        Engine::Log::Info("Rewarded request: {0}", placement);
+        ++requests;
+        if (answer_ != Answer::never) pending_ = std::move(OnRewardedAdFinished);
+    }
+    // Call once a frame.
+    void Tick()
+    {
+        if (!pending_) return;
+        auto callback = std::move(pending_);
+        pending_ = nullptr;
+        callback(answer_ == Answer::reward);
+    }
+    int requests = 0;
+
+private:
+    Answer answer_;
+    std::function<void(bool)> pending_;
+};
+
+// Part 2 opens with a premium option second: the premium player taps it; a granted reward picks
+// it, and without one the puzzle waits until the player taps a correct plain option instead.
+struct PremiumCase
+{
+    ScriptedRewardedAds::Answer answer;
+    const char* picked; // in the first puzzle
+};
+
+std::string AnswerName(const PremiumCase& c)
+{
+    switch (c.answer)
+    {
+    case ScriptedRewardedAds::Answer::reward:
+        return "Reward";
+    case ScriptedRewardedAds::Answer::refuse:
+        return "Refuse";
+    case ScriptedRewardedAds::Answer::never:
+        return "Never";
+    }
+    return "Unknown";
+}
+
+class PremiumPlayTest : public PartPlayTest, public ::testing::WithParamInterface<PremiumCase>
+{
+};
+
+TEST_P(PremiumPlayTest, ThePremiumOptionIsTakenOnlyWhenTheAdPays)
+{
+    const PremiumCase c = GetParam();
+    ScriptedRewardedAds ads(c.answer);
+    auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
+    auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
+    ASSERT_TRUE(sceneManager && progression);
+    sceneManager->LoadPart(progression->GetPartData(1), 0);
+    HeadlessPlayer player(PlayerStrategy::premium);
+    std::string firstPick;
+    Gameplay::LevelManager* level =
+        RunToEndgame(120,
+                     [&]
+                     {
+                         ads.Tick();
+                         auto* ui = world.FindFirstActive<GameUI::ChoiceUI>();
+                         if (ui) ui->adsManager = &ads;
+                         auto* manager = world.FindFirstActive<Gameplay::ChoicePartManager>();
+                         Gameplay::ChoicePuzzle* first =
+                             manager ? manager->CurrentPartPuzzles()[0].Get() : nullptr;
+                         if (first && firstPick.empty() && first->ChoiceOption())
+                             firstPick = first->ChoiceOption()->optionButtonSprite;
+                         player.Tick(world);
+                     });
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->PlayerWon());
+    EXPECT_EQ(firstPick, std::string("OPT_BTN_") + c.picked);
+    EXPECT_EQ(ads.requests, 1);
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Info, "Rewarded request: Premium Choice"));
+    EXPECT_EQ(log.Count(Engine::LogKind::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PremiumPlayTest,
+                         ::testing::Values(PremiumCase{ScriptedRewardedAds::Answer::reward, "AskAPilot"},
+                                           PremiumCase{ScriptedRewardedAds::Answer::refuse, "ReadTheSign"},
+                                           PremiumCase{ScriptedRewardedAds::Answer::never, "ReadTheSign"}),
+                         [](const ::testing::TestParamInfo<PremiumCase>& info)
+                         { return AnswerName(info.param); });
+
 // The pop-up of the application-wide context starts hidden, shows once however often it is asked
 // to, and its own close button, tapped on the screen, hides it again.
 TEST_F(PartPlayTest, TheNoInternetPopupShowsAndItsCloseButtonHidesIt)
@@ -216,10 +325,12 @@ TEST_P(InstalledPartTest, CorrectPicksWinThePart)
     EXPECT_EQ(world.FindFirstActive<PlayerAccount>()->CurrentPartIndex(), index + 1);
 
     // The act's music started with the part and faded out with its end.
-    std::vector<std::string> plays;
+    // Besides it, only the option buttons' taps sounded, once each.
+    std::vector<std::string> plays, taps;
     for (const Engine::AudioPlayRecord& play : Engine::AudioSystem::For(world).played())
-        plays.push_back(play.clip + " on " + play.object);
+        (play.oneShot ? taps : plays).push_back(play.clip + " on " + play.object);
     EXPECT_EQ(plays, std::vector<std::string>{std::string(music) + " on GameplayMusic"});
+    EXPECT_EQ(taps, std::vector<std::string>(part.puzzleCount, "ButtonClick on SelectionButton"));
     auto* musicManager = world.FindFirstActive<GameAudio::MusicManager>();
     ASSERT_TRUE(musicManager && musicManager->audioSource.Alive());
     EXPECT_FALSE(musicManager->audioSource->isPlaying());

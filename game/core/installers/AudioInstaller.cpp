@@ -5,6 +5,7 @@
 #include "game/audio/GameAudioManager.h"
 #include "game/audio/MixerManager.h"
 #include "game/audio/MusicManager.h"
+#include "game/audio/UISounds.h"
 
 namespace Installers
 {
@@ -13,6 +14,7 @@ void AudioInstaller::InstallBindings(Engine::DI::DiContainer& container)
 {
     container.BindInstance<GameAudio::MusicManager>(musicManager);
     container.BindInstance<GameAudioManager>(gameAudioManager);
+    container.BindInstance<GameAudio::UISounds>(uiSounds);
     container.BindInstance<Gameplay::MixerManager>(mixerManager);
 }
 

@@ -1,0 +1,177 @@
+#include "game/localisation/LocalizationManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LocalStore.h"
+
+#include <array>
+#include <utility>
+
+namespace
+{
+
+using Engine::SystemLanguage;
+
+constexpr std::array<std::pair<const char*, SystemLanguage>, 12> kLanguages{{
+    {"English", SystemLanguage::English},
+    {"French", SystemLanguage::French},
+    {"German", SystemLanguage::German},
+    {"Italian", SystemLanguage::Italian},
+    {"Japanese", SystemLanguage::Japanese},
+    {"Korean", SystemLanguage::Korean},
+    {"Brazilian Portuguese", SystemLanguage::Portuguese},
+    {"Russian", SystemLanguage::Russian},
+    {"Spanish", SystemLanguage::Spanish},
+    {"Thai", SystemLanguage::Thai},
+    {"Chinese Simplified", SystemLanguage::ChineseSimplified},
+    {"Chinese Traditional", SystemLanguage::ChineseTraditional},
+}};
+
+std::vector<std::string_view> SplitTabs(std::string_view line)
+{
+    std::vector<std::string_view> cells;
+    std::size_t start = 0;
+    for (;;)
+    {
+        std::size_t tab = line.find('\t', start);
+        cells.push_back(
+            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) return cells;
+        start = tab + 1;
+    }
+}
+
+} // namespace
+
+std::string LocalizationManager::GetLanguageId(SystemLanguage code)
+{
+    for (const auto& [id, language] : kLanguages)
+        if (language == code) return id;
+    return "Eng";
+}
+
+SystemLanguage LocalizationManager::GetSystemLanguage(std::string_view languageId)
+{
+    for (const auto& [id, language] : kLanguages)
+        if (languageId == id) return language;
+    return SystemLanguage::English;
+}
+
+std::vector<LocalizationManager::Line> LocalizationManager::SplitLines(std::string_view text)
+{
+    std::vector<Line> lines;
+    int number = 1;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+    {
+        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+        if (i > start) lines.push_back({number, text.substr(start, i - start)});
+        // A CR LF pair ends one line, not two, for the numbers in warnings.
+        if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        ++number;
+        start = i + 1;
+    }
+    return lines;
+}
+
+void LocalizationManager::Awake()
+{
+    int code = Engine::LocalStore::Get().GetInt(kLanguageKey, -1);
+    if (code == -1) code = static_cast<int>(world().Service<Engine::Application>().GetSystemLanguage());
+    currentLanguage_ = static_cast<SystemLanguage>(code);
+    BuildDictionary();
+}
+
+void LocalizationManager::BuildDictionary()
+{
+    localizationDictionary = {};
+    languages.clear();
+    const Engine::TextAsset* asset = localizationTextAsset.Get();
+    if (!asset)
+    {
+        Engine::Log::Error("LocalizationManager on '{0}' has no localisation table", gameObject().name());
+        return;
+    }
+    const std::vector<Line> lines = SplitLines(asset->text());
+    if (lines.empty())
+    {
+        Engine::Log::Warning("The localisation table '{0}' is empty", localizationTextAsset.path());
+        return;
+    }
+    const std::string_view header = lines.front().text;
+    const std::size_t firstTab = header.find('\t');
+    if (firstTab == std::string_view::npos)
+        Engine::Log::Warning("The localisation table '{0}' names no language on its header line {1}",
+                             localizationTextAsset.path(), lines.front().number);
+    else
+        for (std::string_view id : SplitTabs(header.substr(firstTab + 1)))
+            languages.emplace_back(id);
+
+    std::size_t column = 1;
+    const std::string current = GetLanguageId(currentLanguage_);
+    for (std::size_t i = 0; i < languages.size(); ++i)
+        if (languages[i] == current)
+        {
+            column = i + 1;
+            break;
+        }
+
+    for (std::size_t i = 1; i < lines.size(); ++i)
+    {
+        const std::vector<std::string_view> cells = SplitTabs(lines[i].text);
+        const char* problem = nullptr;
+        if (cells[0].empty())
+            problem = "has no text id";
+        else if (cells.size() <= column)
+            problem = "has no text for the language in use";
+        else if (localizationDictionary.contains(std::string(cells[0])))
+            problem = "repeats an earlier text id";
+        if (problem)
+        {
+            Engine::Log::Warning("The localisation table '{0}', line {1}, {2}; the row is skipped",
+                                 localizationTextAsset.path(), lines[i].number, problem);
+            continue;
+        }
+        localizationDictionary.emplace(std::string(cells[0]), std::string(cells[column]));
+    }
+}
+
+std::string LocalizationManager::GetLocalizedString(const std::string& stringId) const
+{
+    auto found = localizationDictionary.find(stringId);
+    if (found != localizationDictionary.end()) return found->second;
+    Engine::Log::Warning("The localisation table has no text '{0}'", stringId);
+    return stringId;
+}
+
+void LocalizationManager::SetLanguage(SystemLanguage targetLanguage)
+{
+    currentLanguage_ = targetLanguage;
+    Engine::LocalStore::Get().SetInt(kLanguageKey, static_cast<int>(targetLanguage));
+    BuildDictionary();
+    OnLocalizationChanged.Raise();
+}
+
+void LocalizationManager::GetNextLanguage(bool nextForward)
+{
+    const int n = static_cast<int>(languages.size());
+    if (n == 0)
+    {
+        Engine::Log::Warning("The localisation table names no language to switch to");
+        return;
+    }
+    const int i = GetCurrentLanguageIndex();
+    const int j = nextForward ? (i + 1) % n : (i + n - 1) % n;
+    SetLanguage(GetSystemLanguage(languages[static_cast<std::size_t>(j)]));
+}
+
+int LocalizationManager::GetCurrentLanguageIndex() const
+{
+    for (std::size_t i = 0; i < languages.size(); ++i)
+        if (GetSystemLanguage(languages[i]) == currentLanguage_) return static_cast<int>(i);
+    return 0;
+}
+
+TOKIS_COMPONENT(LocalizationManager, "LocalizationManager", 0);

@@ -1,0 +1,171 @@
+#include "game/localisation/LocalizationManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LocalStore.h"
+#include "engine/platform/MemoryLocalStore.h"
+#include "engine/ui/Text.h"
+#include "game/localisation/LocalizedText.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Engine::SystemLanguage;
+
+// A manager over `table` on a device in `device`, woken, with `saved` under "language" if not -1.
+struct LanguageWorld
+{
+    LanguageWorld(std::string table, SystemLanguage device = SystemLanguage::English, int saved = -1)
+        : asset(std::move(table))
+    {
+        Engine::LocalStore::Set(&store);
+        if (saved != -1) store.SetInt("language", saved);
+        world.Service<Engine::Application>().SetSystemLanguage(device);
+        Engine::GameObject* o = world.CreateObject("Localisation");
+        o->SetActive(false);
+        manager = o->AddComponent<LocalizationManager>();
+        manager->localizationTextAsset = Engine::AssetRef<Engine::TextAsset>(&asset);
+        o->SetActive(true);
+    }
+    ~LanguageWorld()
+    {
+        world.Quit();
+        Engine::LocalStore::Set(nullptr);
+    }
+    Engine::MemoryLocalStore store;
+    Engine::TextAsset asset;
+    Engine::World world;
+    LocalizationManager* manager = nullptr;
+};
+
+constexpr const char* kTable = "Id\tEnglish\tFrench\nHELLO\tHello\tBonjour\nBYE\tBye\tAu revoir\n";
+
+TEST(LocalizationManager, LineEndingsAndHeaderRules)
+{
+    struct Case
+    {
+        const char* name;
+        const char* table;
+        std::vector<std::string> languages;
+        std::string hello;
+    };
+    const Case cases[] = {
+        {"LF", kTable, {"English", "French"}, "Hello"},
+        {"CR LF", "Id\tEnglish\tFrench\r\nHELLO\tHello\tBonjour\r\n", {"English", "French"}, "Hello"},
+        {"CR", "Id\tEnglish\tFrench\rHELLO\tHello\tBonjour\r", {"English", "French"}, "Hello"},
+        {"empty lines skipped", "\n\nId\tEnglish\n\n\nHELLO\tHello\n\n", {"English"}, "Hello"},
+        {"the first header cell is ignored",
+         "Key\tFrench\tEnglish\nHELLO\tBonjour\tHello",
+         {"French", "English"},
+         "Hello"},
+        {"cells as they stand", "Id\tEnglish\nHELLO\t Hello \n", {"English"}, " Hello "},
+        {"a header without a TAB names no language", "Id English\nHELLO\tHello\n", {}, "Hello"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LanguageWorld w(c.table);
+        EXPECT_EQ(w.manager->languages, c.languages);
+        EXPECT_EQ(w.manager->GetLocalizedString("HELLO"), c.hello);
+    }
+}
+
+TEST(LocalizationManager, BadRowsAreSkippedWithTheirLineAndAMissingIdAnswersItself)
+{
+    Engine::LogCapture log;
+    LanguageWorld w("Id\tEnglish\tFrench\r\n"
+                    "   \r\n" // line 2: spaces only, no text cell
+                    "HELLO\tHello\tBonjour\r\n"
+                    "HELLO\tAgain\tEncore\r\n" // line 4: repeated
+                    "\tNo id\tSans id\r\n"     // line 5: no id
+                    "SHORT\tShort\r\n",        // line 6: fine for English
+                    SystemLanguage::French);
+    EXPECT_EQ(w.manager->GetLocalizedString("HELLO"), "Bonjour");
+    EXPECT_EQ(w.manager->GetLocalizedString("SHORT"), "SHORT");
+    EXPECT_EQ(w.manager->GetLocalizedString("NOPE"), "NOPE");
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Warning, "line 2"));
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Warning, "line 4"));
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Warning, "line 5"));
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Warning, "line 6"));
+    EXPECT_EQ(w.manager->localizationDictionary.size(), 1u);
+}
+
+TEST(LocalizationManager, ColumnChoiceAndWhatIsStored)
+{
+    struct Case
+    {
+        const char* name;
+        SystemLanguage device;
+        int saved;
+        std::string hello;
+    };
+    const Case cases[] = {
+        {"device French, nothing saved", SystemLanguage::French, -1, "Bonjour"},
+        {"saved English beats device French", SystemLanguage::French, 10, "Hello"},
+        {"a device language outside the twelve: the first column", SystemLanguage::Dutch, -1, "Hello"},
+        {"a known language the table lacks: the first column", SystemLanguage::German, -1, "Hello"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LanguageWorld w(kTable, c.device, c.saved);
+        EXPECT_EQ(w.manager->GetLocalizedString("HELLO"), c.hello);
+        EXPECT_EQ(w.store.HasKey("language"), c.saved != -1);
+    }
+}
+
+TEST(LocalizationManager, CyclingWrapsAndSavesEachSwitch)
+{
+    LanguageWorld w("Id\tEnglish\tFrench\tGerman\nHELLO\tHello\tBonjour\tHallo\n", SystemLanguage::French);
+    int changes = 0;
+    w.manager->OnLocalizationChanged.Add([&] { ++changes; });
+    w.manager->GetNextLanguage(true);
+    EXPECT_EQ(w.manager->CurrentLanguage(), SystemLanguage::German);
+    EXPECT_EQ(w.store.GetInt("language", -1), 15);
+    w.manager->GetNextLanguage(true);
+    EXPECT_EQ(w.manager->GetLocalizedString("HELLO"), "Hello");
+    EXPECT_EQ(w.store.GetInt("language", -1), 10);
+    w.manager->GetNextLanguage(false); // back from the first: the last
+    EXPECT_EQ(w.manager->GetLocalizedString("HELLO"), "Hallo");
+    EXPECT_EQ(changes, 3);
+
+    LanguageWorld unknown(kTable, SystemLanguage::Dutch);
+    EXPECT_EQ(unknown.manager->GetCurrentLanguageIndex(), 0);
+    unknown.manager->GetNextLanguage(true); // from the first column: the second
+    EXPECT_EQ(unknown.manager->CurrentLanguage(), SystemLanguage::French);
+
+    LanguageWorld none("Id\nHELLO\tHello\n");
+    none.manager->GetNextLanguage(true); // no language: nothing, no crash
+    EXPECT_FALSE(none.store.HasKey("language"));
+}
+
+TEST(LocalizationManager, LanguageIdsAndCodes)
+{
+    EXPECT_EQ(LocalizationManager::GetLanguageId(SystemLanguage::Portuguese), "Brazilian Portuguese");
+    EXPECT_EQ(LocalizationManager::GetLanguageId(SystemLanguage::ChineseTraditional), "Chinese Traditional");
+    EXPECT_EQ(LocalizationManager::GetLanguageId(SystemLanguage::Dutch), "Eng");
+    EXPECT_EQ(LocalizationManager::GetSystemLanguage("Thai"), SystemLanguage::Thai);
+    EXPECT_EQ(LocalizationManager::GetSystemLanguage("Klingon"), SystemLanguage::English);
+}
+
+TEST(LocalizedText, FollowsSwitchesAndLetsGoWhenDestroyed)
+{
+    LanguageWorld w(kTable);
+    Engine::GameObject* o = w.world.CreateObject("Label");
+    auto* label = o->AddComponent<Engine::Text>();
+    auto* localized = o->AddComponent<LocalizedText>();
+    localized->localizationId = "BYE";
+    localized->localizationManager = w.manager;
+    w.world.Frame(1.0 / 64);
+    EXPECT_EQ(label->text(), "Bye");
+    w.manager->SetLanguage(SystemLanguage::French);
+    EXPECT_EQ(label->text(), "Au revoir");
+    w.world.Destroy(o);
+    w.world.Frame(1.0 / 64);
+    w.manager->SetLanguage(SystemLanguage::English); // reaches nothing destroyed
+}
+
+} // namespace

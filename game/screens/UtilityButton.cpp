@@ -1,0 +1,5 @@
+#include "game/screens/UtilityButton.h"
+
+#include "engine/data/ComponentRegistry.h"
+
+TOKIS_COMPONENT(GameUI::UtilityButton, "GameUI.UtilityButton", 0);
