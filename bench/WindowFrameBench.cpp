@@ -1,10 +1,11 @@
 // A frame of the first part drawn in a 540 x 960 window with SDL's software renderer (the first
 // puzzle idling: caption, music, looping idle timeline), beside a frame that only clears and
 // presents. Run under a display (make bench starts it under xvfb-run). The two are timed in turn
-// in one loop; the figures are medians of each, and of the per-pair ratio. The drawn frames must
-// not allocate.
+// in one loop, each up to the end of its present (the software renderer draws its batch there);
+// the figures are medians of each, and of the per-pair ratio. The drawn frames must not allocate.
 
 #include "bench/AllocationCounter.h"
+#include "bench/FirstPartIdle.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
@@ -45,8 +46,6 @@ void WindowPartFrame(benchmark::State& state)
     Engine::MemoryLocalStore store;
     Engine::LocalStore::Scope scope(store);
     Engine::World world;
-    world.Service<Engine::Application>().SetPersistentDataPath(std::filesystem::temp_directory_path());
-    world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
     Engine::WindowSettings settings;
     settings.software = true;
     settings.vsync = false;
@@ -59,30 +58,16 @@ void WindowPartFrame(benchmark::State& state)
     }
     {
         Engine::WindowPainter painter(world, *window, TOKIS_CONTENT_DIR);
-        if (!Engine::DI::StartApplicationContext(world, "Context/ApplicationContext.template", error))
-        {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        world.Service<Engine::SceneManager>().LoadStartScene();
-        world.Frame(kStep);
-        auto* scenes = world.FindFirstActive<GameUI::GameSceneManager>();
-        auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
-        scenes->LoadPart(progression->GetPartData(0), 0);
-        Gameplay::ChoicePuzzle* puzzle = nullptr;
-        for (int i = 0; i < 60 * 30 && !puzzle; ++i)
-        {
-            world.Frame(kStep);
-            painter.Draw();
-            window->Present();
-            auto* manager = world.FindFirstActive<Gameplay::ChoicePartManager>();
-            Gameplay::ChoicePuzzle* current = manager ? manager->CurrentPuzzle() : nullptr;
-            if (current && current->ChoicePuzzleState() == Gameplay::ChoicePuzzleState::idle)
-                puzzle = current;
-        }
+        Gameplay::ChoicePuzzle* puzzle = Bench::RunToFirstIdle(world, error,
+                                                               [&]
+                                                               {
+                                                                   world.Frame(kStep);
+                                                                   painter.Draw();
+                                                                   window->Present();
+                                                               });
         if (!puzzle)
         {
-            state.SkipWithError("the first puzzle did not reach its idle");
+            state.SkipWithError(error.c_str());
             return;
         }
         for (int i = 0; i < 60 * 3; ++i) // a few laps of the idle: every text it shows is cached

@@ -23,20 +23,28 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
         error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    {
-        error = std::string("no display: ") + SDL_GetError();
-        return nullptr;
-    }
-    // SDL falls back on drivers that draw nowhere; those count as no display unless asked for by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    // A display server that is still starting (a fresh Xvfb) refuses the first connections: SDL then
+    // falls back on drivers that draw nowhere, which count as no display unless asked for by name.
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (!asked || !*asked) &&
-        (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy"))
+    const bool anyDriver = asked && *asked;
+    for (int attempt = 0;; ++attempt)
     {
-        error = std::string("no display (SDL found only its '") + driver + "' video driver; is DISPLAY set?)";
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        {
+            error = std::string("no display: ") + SDL_GetError();
+            return nullptr;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string_view name = driver ? driver : "";
+        if (anyDriver || (name != "offscreen" && name != "dummy")) break;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
+        if (attempt == 10)
+        {
+            error =
+                "no display (SDL found only its '" + std::string(name) + "' video driver; is DISPLAY set?)";
+            return nullptr;
+        }
+        SDL_Delay(200);
     }
     std::unique_ptr<GameWindow> w(new GameWindow());
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);

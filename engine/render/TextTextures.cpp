@@ -47,8 +47,12 @@ TextTextures::~TextTextures()
 {
     for (auto& [owner, e] : entries_)
         if (e.out.texture) SDL_DestroyTexture(e.out.texture);
+    // A font that could not be read stands for the default face under its own key too: close each once.
+    std::unordered_set<TTF_Font*> open;
     for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
+        if (font) open.insert(font);
+    for (TTF_Font* font : open)
+        TTF_CloseFont(font);
     if (ttfUp_) TTF_Quit();
 }
 

@@ -149,13 +149,13 @@ SDL_Texture* WindowPainter::Picture(const std::string& sprite)
     std::filesystem::path file = contentRoot_ / "Sprites" / (sprite + ".png");
     SDL_Texture* texture = nullptr;
     std::error_code ec;
-    if (std::filesystem::exists(file, ec))
-    {
-        texture = IMG_LoadTexture(window_.renderer(), file.string().c_str());
-        if (!texture)
-            Log::Warning("Window: the sprite '{0}' could not be read ({1}); it is drawn as a flat colour",
-                         file.string(), IMG_GetError());
-    }
+    if (!std::filesystem::exists(file, ec))
+        Log::Warning(
+            "Window: the sprite '{0}' has no picture ({1}); it is drawn as a flat colour with its name",
+            sprite, file.string());
+    else if (!(texture = IMG_LoadTexture(window_.renderer(), file.string().c_str())))
+        Log::Warning("Window: the sprite '{0}' could not be read ({1}); it is drawn as a flat colour",
+                     file.string(), IMG_GetError());
     pictures_[sprite] = texture;
     return texture;
 }

@@ -8,8 +8,8 @@
 // renderer back end.
 //
 // A steady frame allocates nothing: the draw list keeps its capacity, and textures of pictures and
-// text are cached (text until it changes). A picture that cannot be read is named in one warning
-// and drawn as a flat colour.
+// text are cached (text until it changes). A sprite without a picture, or one that cannot be read,
+// is named in one warning and drawn as a flat colour.
 
 #include "engine/core/Math.h"
 #include "engine/render/TextTextures.h"
