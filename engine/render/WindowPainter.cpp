@@ -53,6 +53,10 @@ WindowPainter::WindowPainter(World& world, GameWindow& window, std::filesystem::
 {
     IMG_Init(IMG_INIT_PNG);
     items_.reserve(256);
+    // The GUI's font texture is made before its first pass, which records the texture's id.
+    ImGui::SetCurrentContext(ImGuiLayer::For(world_).context());
+    guiUp_ = ImGui_ImplSDLRenderer_Init(window_.renderer());
+    if (guiUp_) ImGui_ImplSDLRenderer_NewFrame();
     sprites_.reserve(64);
 }
 
@@ -344,11 +348,11 @@ void WindowPainter::DrawGui()
     ImGuiLayer& gui = ImGuiLayer::For(world_);
     if (gui.passCount() == guiPass_ || !gui.drawData()) return; // no pass this frame
     guiPass_ = gui.passCount();
-    ImGui::SetCurrentContext(gui.context());
-    if (!guiUp_) guiUp_ = ImGui_ImplSDLRenderer_Init(window_.renderer());
     if (!guiUp_) return;
-    ImGui_ImplSDLRenderer_NewFrame(); // makes the font texture on first use
-    // The GUI works in screen pixels; the renderer's scale maps them into the window.
+    ImGui::SetCurrentContext(gui.context());
+    // The GUI works in screen pixels; the renderer's scale maps them into the window. Its text keeps
+    // the font's own pixel size in the window (from the next pass on), so it stays readable.
+    ImGui::GetIO().FontGlobalScale = window_.scale() > 0 ? 1 / window_.scale() : 1;
     SDL_RenderSetScale(window_.renderer(), window_.scale(), window_.scale());
     ImGui_ImplSDLRenderer_RenderDrawData(gui.drawData());
     SDL_RenderSetScale(window_.renderer(), 1, 1);
