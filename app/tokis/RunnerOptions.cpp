@@ -132,7 +132,8 @@ const char* RunnerUsage()
            "  --player P         how the headless player picks: correct (default), random or wrong\n"
            "  --window           play in a window (needs a display); lasts until closed unless --seconds\n"
            "  --size WxH         the window's size in pixels (default 540x960)\n"
-           "  --headless-clock   in a window, step the fixed delta instead of following real time\n"
+           "  --headless-clock   in a window, step the fixed delta instead of following real time (and run\n"
+           "                     --seconds, default 60)\n"
            "  --screenshot-at T[,T...]  write PNGs of the window at these simulated seconds\n"
            "  --screenshot-dir DIR      where screenshots go (default: the current folder)\n";
 }

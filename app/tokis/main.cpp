@@ -120,7 +120,8 @@ int main(int argc, char** argv)
         HeadlessPlayer player(options.player);
 
         auto frames = static_cast<std::int64_t>(std::ceil(options.seconds / options.step - 1e-9));
-        if (window && !options.secondsGiven) frames = INT64_MAX; // until the window is closed
+        // On real time a window runs until it is closed, or for --seconds of it (checked below).
+        if (window && !options.headlessClock) frames = INT64_MAX;
         for (std::int64_t i = 0; i < frames && !world.quitting(); ++i)
         {
             const double step = window ? window->BeginFrame() : options.step;
