@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RUN_ARGS ?= --seconds 60
 DATA_DIR ?= build/run-data
 
-.PHONY: bootstrap build run test test-tsan bench format clean
+.PHONY: bootstrap build run play test test-tsan bench format clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -14,6 +14,10 @@ build: bootstrap
 
 run: build
 	build/dev/app/tokis --data-dir $(DATA_DIR) $(RUN_ARGS)
+
+# The game in a window for a person to play (needs a display); PLAY_ARGS adds runner options.
+play: build
+	build/dev/app/tokis --window --data-dir $(DATA_DIR) $(PLAY_ARGS)
 
 test: bootstrap
 	cmake --preset test
@@ -29,7 +33,8 @@ test-tsan: bootstrap
 bench: bootstrap
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/release/bench/bench_*; do echo "== $$b"; \
+	  case $$b in *Window*) xvfb-run -a -s "-screen 0 1280x1024x24" $$b ;; *) $$b ;; esac; done
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

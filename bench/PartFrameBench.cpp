@@ -4,6 +4,7 @@
 // allocations and fails the benchmark when its frames make any.
 
 #include "bench/AllocationCounter.h"
+#include "bench/FirstPartIdle.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
@@ -35,38 +36,12 @@ void IdlePartFrame(benchmark::State& state, int partIndex, std::size_t buttons)
     Engine::LocalStore::Set(&store);
     {
         Engine::World world;
-        world.Service<Engine::Application>().SetPersistentDataPath(std::filesystem::temp_directory_path());
-        world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
         std::string error;
-        if (!Engine::DI::StartApplicationContext(world, "Context/ApplicationContext.template", error))
-        {
-            state.SkipWithError(("the application context did not start: " + error).c_str());
-            return;
-        }
-        world.Service<Engine::SceneManager>().LoadStartScene();
-        world.Frame(kStep);
-        auto* scenes = world.FindFirstActive<GameUI::GameSceneManager>();
-        auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
-        if (!scenes || !progression)
-        {
-            state.SkipWithError("no scene manager or progression manager");
-            return;
-        }
-        scenes->LoadPart(progression->GetPartData(partIndex), 0);
-
         // Until the first puzzle idles, then a few laps of its idle timeline.
-        Gameplay::ChoicePuzzle* puzzle = nullptr;
-        for (int i = 0; i < 60 * 30 && !puzzle; ++i)
-        {
-            world.Frame(kStep);
-            auto* manager = world.FindFirstActive<Gameplay::ChoicePartManager>();
-            Gameplay::ChoicePuzzle* current = manager ? manager->CurrentPuzzle() : nullptr;
-            if (current && current->ChoicePuzzleState() == Gameplay::ChoicePuzzleState::idle)
-                puzzle = current;
-        }
+        Gameplay::ChoicePuzzle* puzzle = Bench::RunToFirstIdle(world, error, [&] { world.Frame(kStep); }, partIndex);
         if (!puzzle)
         {
-            state.SkipWithError("the first puzzle did not reach its idle");
+            state.SkipWithError(error.c_str());
             return;
         }
         for (int i = 0; i < 60 * 5; ++i)

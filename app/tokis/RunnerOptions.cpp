@@ -1,5 +1,6 @@
 #include "app/tokis/RunnerOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -54,6 +55,7 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
         else if (a == "--seconds")
         {
             o.seconds = ParseNumber(a, value());
+            o.secondsGiven = true;
             if (o.seconds < 0) throw std::invalid_argument("--seconds must not be negative");
         }
         else if (a == "--step")
@@ -73,11 +75,42 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
         else if (a == "--content-origin")
             o.contentOrigin = value();
         else if (a == "--player")
+        {
             o.player = ParsePlayerStrategy(value());
+            o.playerGiven = true;
+        }
         else if (a == "--start-utc")
             o.startUtcMillis = ParseUtcMillis(value());
         else if (a == "--script")
             o.scriptPath = value();
+        else if (a == "--window")
+            o.window = true;
+        else if (a == "--headless-clock")
+            o.headlessClock = true;
+        else if (a == "--size")
+        {
+            const std::string& v = value();
+            int consumed = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%n", &o.windowWidth, &o.windowHeight, &consumed) != 2 ||
+                consumed != static_cast<int>(v.size()) || o.windowWidth < 64 || o.windowHeight < 64 ||
+                o.windowWidth > 8192 || o.windowHeight > 8192)
+                throw std::invalid_argument("--size: '" + v + "' is not WxH with sides of 64 to 8192 pixels");
+        }
+        else if (a == "--screenshot-at")
+        {
+            const std::string& v = value();
+            for (std::size_t from = 0; from <= v.size();)
+            {
+                std::size_t comma = std::min(v.find(',', from), v.size());
+                double t = ParseNumber(a, v.substr(from, comma - from));
+                if (t < 0) throw std::invalid_argument("--screenshot-at: times must not be negative");
+                o.screenshotAt.push_back(t);
+                from = comma + 1;
+            }
+            std::sort(o.screenshotAt.begin(), o.screenshotAt.end());
+        }
+        else if (a == "--screenshot-dir")
+            o.screenshotDir = value();
         else if (a == "--help" || a == "-h")
             o.help = true;
         else
@@ -92,6 +125,8 @@ const char* RunnerUsage()
            "[--offline]\n"
            "             [--content-origin URL] [--start-utc UTC] [--player correct|random|wrong|premium]\n"
            "             [--script FILE]\n"
+           "             [--window [--size WxH] [--headless-clock] [--screenshot-at T,... --screenshot-dir "
+           "DIR]]\n"
            "  --data-dir DIR     where saves live (default: $XDG_DATA_HOME/tokis)\n"
            "  --content-dir DIR  scenes, templates and assets (default: the source tree's content/)\n"
            "  --seconds S        simulated seconds to run (default 60)\n"
@@ -104,5 +139,11 @@ const char* RunnerUsage()
            "  --player P         how the headless player picks: correct (default), random, wrong or\n"
            "                     premium (a premium option after its ad where one shows)\n"
            "  --script FILE      what the stand-in SDKs and the platform do (JSON; see "
-           "sdk/script/StandInScript.h)\n";
+           "sdk/script/StandInScript.h)\n"
+           "  --window           play in a window (needs a display); lasts until closed unless --seconds\n"
+           "  --size WxH         the window's size in pixels (default 540x960)\n"
+           "  --headless-clock   in a window, step the fixed delta instead of following real time (and run\n"
+           "                     --seconds, default 60)\n"
+           "  --screenshot-at T[,T...]  write PNGs of the window at these simulated seconds\n"
+           "  --screenshot-dir DIR      where screenshots go (default: the current folder)\n";
 }

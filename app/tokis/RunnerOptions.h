@@ -21,6 +21,14 @@ struct RunnerOptions
     std::optional<std::int64_t> startUtcMillis;      // simulated time 0 in UTC
     std::string scriptPath;                          // the stand-in SDKs' run script; empty: defaults
     bool help = false;
+    // In a window (--window): its size, the clock it runs on, and screenshots at simulated times.
+    bool window = false;
+    int windowWidth = 540, windowHeight = 960;
+    bool headlessClock = false; // the fixed step, not real time
+    bool secondsGiven = false;  // a window run otherwise lasts until it is closed
+    bool playerGiven = false;   // in a window a person plays unless --player is given
+    std::vector<double> screenshotAt;
+    std::string screenshotDir = ".";
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

@@ -2,6 +2,7 @@
 
 #include "app/tokis/HeadlessPlayer.h"
 #include "app/tokis/RunnerOptions.h"
+#include "app/tokis/WindowRun.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/CatalogContentService.h"
 #include "engine/content/Content.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace
 {
@@ -98,6 +100,18 @@ int main(int argc, char** argv)
         if (!catalog.ends_with(".json")) catalog += catalog.ends_with("/") ? "catalog.json" : "/catalog.json";
         world.Service<Engine::Content>().catalogService()->SetCatalogUrl(catalog);
 
+        // The window (--window) opens before anything starts, so a run without a display stops here.
+        std::optional<WindowRun> window;
+        if (options.window)
+        {
+            std::string error;
+            window.emplace(world, options, world.Service<Engine::Resources>().contentRoot());
+            if (!window->Open(error))
+            {
+                std::fprintf(stderr, "tokis: --window needs a display: %s\n", error.c_str());
+                return 1;
+            }
+        }
         Engine::Log::Info("tokis: data in {0}, {1} s at {2} s a frame, seed {3}{4}",
                           app.PersistentDataPath().string(), options.seconds, options.step, options.seed,
                           options.offline ? ", offline" : "");
@@ -130,16 +144,21 @@ int main(int argc, char** argv)
         HeadlessPlayer player(options.player);
 
         auto frames = static_cast<std::int64_t>(std::ceil(options.seconds / options.step - 1e-9));
+        // On real time a window runs until it is closed, or for --seconds of it (checked below).
+        if (window && !options.headlessClock) frames = INT64_MAX;
         for (std::int64_t i = 0; i < frames && !world.quitting(); ++i)
         {
             scriptedPlatform.BeforeFrame(world.clock().unscaledTime() + options.step, app);
+            const double step = window ? window->BeginFrame() : options.step;
             for (const auto& n : app.TakePending())
                 n.kind == Engine::AppNotification::Kind::Focus ? world.QueueFocus(n.value)
                                                                : world.QueuePause(n.value);
             if (app.QuitRequested()) break;
-            world.Frame(options.step);
+            if (window && options.secondsGiven && world.clock().unscaledTime() >= options.seconds) break;
+            world.Frame(step);
             // A full-screen ad holds the game's input while it shows.
-            if (!sdks.max().FullscreenAdShowing()) player.Tick(world);
+            if ((!window || options.playerGiven) && !sdks.max().FullscreenAdShowing()) player.Tick(world);
+            if (window) window->EndFrame();
             // Nothing is heard headless: say what would be.
             Engine::AudioSystem& audio = Engine::AudioSystem::For(world);
             for (const Engine::AudioPlayRecord& play : audio.played())

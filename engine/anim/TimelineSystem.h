@@ -37,6 +37,12 @@ public:
 
     std::size_t directorCount() const { return directors_.size() - directorHoles_; }
     std::size_t animatorCount() const { return animators_.size() - animatorHoles_; }
+    // Every registered director, in registration order (for drawing what they show).
+    template <class F> void ForEachDirector(F&& f) const
+    {
+        for (PlayableDirector* d : directors_)
+            if (d) f(*d);
+    }
 
 private:
     friend class Animator;
