@@ -10,14 +10,6 @@
 
 #include <stdexcept>
 
-PlayerStrategy ParsePlayerStrategy(const std::string& text)
-{
-    if (text == "correct") return PlayerStrategy::correct;
-    if (text == "random") return PlayerStrategy::random;
-    if (text == "wrong") return PlayerStrategy::wrong;
-    throw std::invalid_argument("--player takes correct, random or wrong, not '" + text + "'");
-}
-
 namespace
 {
 
