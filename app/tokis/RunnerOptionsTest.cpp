@@ -1,12 +1,9 @@
 #include "app/tokis/RunnerOptions.h"
 
 #include "app/tokis/RunnerOptionsFuzzEntry.h"
+#include "engine/testing/FuzzCorpus.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 
 namespace
 {
@@ -75,23 +72,9 @@ TEST(RunnerOptions, ValuesAtTheEdgesOfTheirRangesAreTaken)
     EXPECT_EQ(Parse({"--start-utc", "-62135596800"}).startUtcMillis, -62135596800000);
 }
 
-// The options fuzzer's corpus (and any crash inputs saved beside it) under the sanitizer build.
 TEST(RunnerOptionsFuzzCorpus, EveryInputRunsClean)
 {
-    const char* source = std::getenv("TOKIS_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "TOKIS_SOURCE_DIR is set by ctest";
-    int inputs = 0;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(source) / "tests/fuzz/options-corpus"))
-    {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_EQ(
-            ParseRunnerOptionsForFuzz(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
-        ++inputs;
-    }
-    EXPECT_GE(inputs, 5);
+    EXPECT_GE(Engine::Testing::ReplayFuzzCorpus("options-corpus", &ParseRunnerOptionsForFuzz), 5);
 }
 
 } // namespace

@@ -25,9 +25,9 @@ constexpr int busyTimeoutMs = 200;
 
 // The write-ahead log is cut back to this size when a checkpoint restarts it, and kept at its size
 // when the store closes, so later sessions' commits overwrite blocks already allocated instead of
-// growing a new file (which costs the file system a metadata commit on every sync). Between
-// checkpoints (every 1000 pages) it grows to about 4 MB at most.
+// growing a new file (which costs the file system a metadata commit on every sync).
 constexpr int walSizeLimitBytes = 1 << 20;
+constexpr int checkpointPages = 100; // about 400 KB of log, well inside the limit
 
 const char* const companionSuffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -400,6 +400,11 @@ SqliteLocalStore::OpenResult SqliteLocalStore::TryOpen(std::string& error)
     rc = sqlite3_exec(db_, ("PRAGMA journal_size_limit=" + std::to_string(walSizeLimitBytes)).c_str(),
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failWith(rc, "setting the log's size limit");
+    // Checkpoints often enough that the log restarts well inside its limit: a long session then
+    // overwrites the same blocks instead of growing the file on every commit.
+    rc = sqlite3_exec(db_, ("PRAGMA wal_autocheckpoint=" + std::to_string(checkpointPages)).c_str(), nullptr,
+                      nullptr, nullptr);
+    if (rc != SQLITE_OK) return failWith(rc, "setting the checkpoint interval");
 
     // The full check, not the quick one: only it compares the key index with the table, and a key
     // missing from the index would be written a second time. At this store's size it is cheap.
