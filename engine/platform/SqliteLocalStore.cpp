@@ -215,6 +215,7 @@ struct SalvagedRow
     sqlite3_int64 rowid = 0;
     sqlite3_int64 type = 0;
     Value value{nullptr, &sqlite3_value_free};
+    bool damaged = false; // it does not match its checksum
 };
 
 // Every row of the key-value table of `file` that still reads, by key; a key found in more than one
@@ -224,35 +225,43 @@ bool ReadRows(const std::filesystem::path& file, std::map<std::string, SalvagedR
 {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    // Reading must not checkpoint into, or delete, the files kept for whoever looks into them.
+    // Reading must not checkpoint into the damaged file, nor delete its log.
     if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     bool readable = rc == SQLITE_OK;
     sqlite3_int64 highestFromTheStart = std::numeric_limits<sqlite3_int64>::min();
-    for (const char* sql : {"SELECT rowid, key, type, value FROM kv ORDER BY rowid",
-                            "SELECT rowid, key, type, value FROM kv ORDER BY rowid DESC"})
+    for (const char* order : {"", " DESC"})
     {
         if (!readable) break;
+        // Stores made before values carried checksums have no such column.
         sqlite3_stmt* statement = nullptr;
-        rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        for (const char* checksum : {"checksum", "NULL"})
+        {
+            const std::string sql =
+                Log::Format("SELECT rowid, key, type, value, {0} FROM kv ORDER BY rowid{1}", checksum, order);
+            rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+            if (rc == SQLITE_OK) break;
+        }
         if (rc != SQLITE_OK)
         {
             readable = false;
             break;
         }
-        const bool fromTheEnd = std::string_view(sql).ends_with("DESC");
+        const bool fromTheEnd = *order != 0;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
         {
             const sqlite3_int64 rowid = sqlite3_column_int64(statement, 0);
             if (fromTheEnd && rowid <= highestFromTheStart) break;
             if (!fromTheEnd) highestFromTheStart = rowid;
-            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-            if (!key) continue;
-            SalvagedRow& row =
-                rows[std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)))];
+            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            if (!keyText) continue;
+            const std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)));
+            SalvagedRow& row = rows[key];
             if (row.value && row.rowid > rowid) continue;
             row.rowid = rowid;
             row.type = sqlite3_column_int64(statement, 2);
             row.value.reset(sqlite3_value_dup(sqlite3_column_value(statement, 3)));
+            row.damaged = sqlite3_column_type(statement, 4) != SQLITE_NULL &&
+                          sqlite3_column_int64(statement, 4) != Checksum(key, row.type, row.value.get());
         }
         sqlite3_finalize(statement);
         if (rc == SQLITE_DONE) break; // the whole table read from the start: no need for the other end
@@ -579,6 +588,7 @@ void SqliteLocalStore::Recover(const std::string& reason)
     }
     RemoveWithCompanions(copy);
     int copied = 0;
+    int damaged = 0;
     if (!rows.empty() && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
     {
         for (const auto& [key, row] : rows)
@@ -588,20 +598,26 @@ void SqliteLocalStore::Recover(const std::string& reason)
             sqlite3_bind_int64(set_, 2, row.type);
             sqlite3_bind_value(set_, 3, row.value.get());
             sqlite3_bind_int64(set_, 4, Checksum(key, row.type, row.value.get()));
-            if (sqlite3_step(set_) == SQLITE_DONE) ++copied;
+            if (sqlite3_step(set_) == SQLITE_DONE)
+            {
+                ++copied;
+                damaged += row.damaged;
+            }
         }
         if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         {
             salvageError = sqlite3_errmsg(db_);
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            copied = 0;
+            copied = damaged = 0;
         }
     }
     if (copied > 0)
         Log::Error(
             "Local store {0} could not be read ({1}); moved it to {2} and started a fresh store with the "
-            "{3} values salvaged from it",
-            path_.string(), reason, aside.string(), copied);
+            "{3} values salvaged from it{4}",
+            path_.string(), reason, aside.string(), copied,
+            damaged > 0 ? Log::Format(", {0} of them damaged (they do not match their checksums)", damaged)
+                        : std::string());
     else
         Log::Error(
             "Local store {0} could not be read ({1}); moved it to {2} and started a fresh store: no value "

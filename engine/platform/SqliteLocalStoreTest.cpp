@@ -512,6 +512,24 @@ TEST_F(GameStoreDamageTest, DamageFoundAtOpenIsReportedSalvagedAndHealsForTheNex
     }
 }
 
+// A value whose own bytes were damaged, in a file moved aside for other damage, is salvaged as it now
+// is and counted as damaged in the error line.
+TEST_F(GameStoreDamageTest, SalvageSaysWhichValuesNoLongerMatchTheirChecksums)
+{
+    MakeGameStore(file);
+    std::string bytes = ReadAll(file);
+    const std::size_t digit =
+        bytes.find(R"("currentPartIndex":3)") + std::string(R"("currentPartIndex":)").size();
+    ASSERT_NE(std::string::npos, digit);
+    bytes[digit] = '7';
+    WriteAll(file, bytes);
+    FlipByte(file, static_cast<std::size_t>(RootPage(file, "sqlite_autoindex_kv_1")) * 4096 - 20);
+    LogCapture log;
+    SqliteLocalStore store(file);
+    EXPECT_TRUE(log.Contains(LogKind::Error, "1 of them damaged"));
+    EXPECT_NE(std::string::npos, store.GetString("save").find(R"("currentPartIndex":7)"));
+}
+
 // Damage met by a read or write after a sound open (here the key index made to point at the table by
 // another connection) recovers the store in the call: the value comes back salvaged, later writes
 // work, and the next run is healthy.
@@ -631,3 +649,4 @@ TEST_F(GameStoreDamageTest, WriteAheadLogIsKeptWithinItsLimitAcrossSessions)
 
 } // namespace
 } // namespace Engine
+
