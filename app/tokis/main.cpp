@@ -14,6 +14,7 @@
 #include "engine/di/ApplicationContext.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
+#include "engine/platform/LocalStoreError.h"
 #include "engine/platform/SqliteLocalStore.h"
 #include "game/core/GameSceneManager.h"
 #include "game/progression/PlayerAccount.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 namespace
@@ -87,7 +89,16 @@ int main(int argc, char** argv)
         Engine::Random::SeedShared(options.seed);
 
         if (options.startUtcMillis) world.clock().SetUtcEpochMillis(*options.startUtcMillis);
-        Engine::SqliteLocalStore store(app.PersistentDataPath() / "prefs.db");
+        std::filesystem::path dataPath;
+        try
+        {
+            dataPath = app.PersistentDataPath();
+        }
+        catch (const std::filesystem::filesystem_error&)
+        {
+            return 1; // the application has said which folder it could not make
+        }
+        Engine::SqliteLocalStore store(dataPath / "prefs.db");
         InstalledStore installedStore(world, store);
         Sdk::StandIns& sdks = Sdk::StandIns::Install(world, script);
         Sdk::ScriptedPlatform scriptedPlatform(script.network, script.app);
@@ -167,10 +178,30 @@ int main(int argc, char** argv)
             audio.ClearPlayed();
         }
         if (auto* account = world.FindFirstActive<PlayerAccount>())
-            Engine::Log::Info("saved current part: {0}", account->CurrentPartIndex());
+        {
+            // Only what the store took counts as saved.
+            const std::optional<int> saved = account->SavedPartIndex();
+            if (saved && *saved == account->CurrentPartIndex())
+                Engine::Log::Info("saved current part: {0}", *saved);
+            else if (saved)
+                Engine::Log::Error("tokis: current part {0} is not saved; the store holds part {1}",
+                                   account->CurrentPartIndex(), *saved);
+            else
+                Engine::Log::Error("tokis: current part {0} is not saved; nothing was saved in this run",
+                                   account->CurrentPartIndex());
+        }
         world.Quit();
         Engine::Log::Info("tokis: stopped after {0} frames, {1:.3f} s simulated", world.frameCount(),
                           world.clock().unscaledTime());
+    }
+    catch (const Engine::LocalStoreError&)
+    {
+        return 1; // the store has logged what failed, and a stack trace would add nothing
+    }
+    catch (const std::filesystem::filesystem_error& e)
+    {
+        Engine::Log::Error("tokis: {0}", e.what());
+        return 1;
     }
     catch (const std::exception& e)
     {

@@ -7,7 +7,7 @@ namespace
 
 TEST(CatalogFuzzCorpus, EveryInputRunsClean)
 {
-    Engine::ReplayFuzzCorpus("catalog-corpus", &Engine::ReadCatalogForFuzz, 8);
+    EXPECT_GE(Engine::Testing::ReplayFuzzCorpus("catalog-corpus", &Engine::ReadCatalogForFuzz), 8);
 }
 
 } // namespace

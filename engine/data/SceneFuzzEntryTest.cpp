@@ -2,12 +2,14 @@
 
 #include "engine/testing/FuzzCorpus.h"
 
+#include <gtest/gtest.h>
+
 namespace
 {
 
 TEST(SceneFuzzCorpus, EveryInputRunsClean)
 {
-    Engine::ReplayFuzzCorpus("scene-corpus", &Engine::ReadSceneForFuzz, 10);
+    EXPECT_GE(Engine::Testing::ReplayFuzzCorpus("scene-corpus", &Engine::ReadSceneForFuzz), 10);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Json.h"
 #include "engine/platform/LocalStore.h"
+#include "game/progression/PlayerSaveDataReader.h"
 #include "game/progression/ProgressionManager.h"
 
 #include <algorithm>
@@ -20,31 +21,70 @@ void PlayerAccount::Awake()
 void PlayerAccount::LoadPlayerData()
 {
     Engine::ILocalStore& store = Engine::LocalStore::Get();
-    std::string text = store.HasKey(kSaveKey) ? store.GetString(kSaveKey) : std::string(kLegacyDefaultText);
+    std::string text;
+    try
+    {
+        text = store.HasKey(kSaveKey) ? store.GetString(kSaveKey) : std::string(kLegacyDefaultText);
+    }
+    catch (const std::exception& e)
+    {
+        // Nothing was read, so nothing may be written over what the store still holds.
+        Engine::Log::Error("The saved player record could not be read ({0}); play goes on with a new record, "
+                           "which is not saved over the stored one",
+                           e.what());
+        playerSaveData = PlayerSaveData();
+        recordLoaded_ = false;
+        return;
+    }
     PlayerSaveData loaded;
     try
     {
-        Engine::Json::FromText(text, loaded);
+        const std::vector<std::string> problems = PlayerSaveDataReader::Read(text, loaded);
+        if (!problems.empty())
+        {
+            std::string listed;
+            for (const std::string& problem : problems)
+                listed += (listed.empty() ? "" : "; ") + problem;
+            Engine::Log::Error(
+                "The saved player record has members that cannot be read ({0}); they take their "
+                "defaults, every other member is kept, and the whole text is kept under \"{1}\"",
+                listed, KeepUnreadableText(text));
+        }
     }
     catch (const Engine::Json::JsonError& e)
     {
-        // Keep the player's text before the new record overwrites it. An earlier copy stays where it
-        // is, and this text goes to the next free key, unless it is kept already.
-        std::string key = kUnreadableSaveKey;
-        for (int n = 2; store.HasKey(key) && store.GetString(key) != text; ++n)
-            key = fmt::format("{0}_{1}", kUnreadableSaveKey, n);
-        if (!store.HasKey(key)) store.SetString(key, text);
         Engine::Log::Error(
             "The saved player record cannot be read ({0}); it is kept under \"{1}\" and play goes on "
             "with a new record",
-            e.what(), key);
+            e.what(), KeepUnreadableText(text));
         loaded = PlayerSaveData();
     }
     playerSaveData = std::move(loaded);
     recordLoaded_ = true;
+    if (Progression::ProgressionManager* manager = progressionManager.Get())
+        manager->BringSavedIndicesIntoRange();
     SetGameSoundStatus(playerSaveData.isGameSoundEnabled); // stores a first run's record at once
     if (playerSaveData.currentUnlockedPartIndex < playerSaveData.currentPartIndex)
         playerSaveData.currentUnlockedPartIndex = playerSaveData.currentPartIndex;
+}
+
+std::string PlayerAccount::KeepUnreadableText(const std::string& text)
+{
+    // Keep the player's text before the new record overwrites it. An earlier copy stays where it is,
+    // and this text goes to the next free key, unless it is kept already.
+    Engine::ILocalStore& store = Engine::LocalStore::Get();
+    std::string key = kUnreadableSaveKey;
+    try
+    {
+        for (int n = 2; store.HasKey(key) && store.GetString(key) != text; ++n)
+            key = fmt::format("{0}_{1}", kUnreadableSaveKey, n);
+        if (!store.HasKey(key)) store.SetString(key, text);
+    }
+    catch (const std::exception& e)
+    {
+        return fmt::format("{0}\", but keeping it failed: {1}; it was \"{2}", key, e.what(), text);
+    }
+    return key;
 }
 
 bool PlayerAccount::SavePlayerData()
@@ -75,6 +115,7 @@ bool PlayerAccount::SavePlayerData()
         Engine::Log::Error("The player record was not saved: {0}", e.what());
         return false;
     }
+    savedPartIndex_ = playerSaveData.currentPartIndex;
     return true;
 }
 

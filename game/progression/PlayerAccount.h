@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "game/progression/PlayerSaveData.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,11 +85,19 @@ public:
     void SetHasPlayerAttemptedPuzzle(int partID, int puzzleIndex);
 
     // Writes the whole record under "save"; refused (logged) until a record has been read, so
-    // the constructed one never replaces a stored record. True once the store holds the record.
+    // the constructed one never replaces a stored record. True once the store has taken it.
     bool SavePlayerData();
+    // A stored text that is not JSON, or a member of it that cannot be read, is logged and kept
+    // aside whole (see kUnreadableSaveKey); unreadable members take their defaults.
     void LoadPlayerData();
+    // The current part index of the record the store last took, if it took one this run.
+    std::optional<int> SavedPartIndex() const { return savedPartIndex_; }
 
 private:
+    // Keeps `text` under the first free unreadable-save key, or answers where it already is.
+    std::string KeepUnreadableText(const std::string& text);
+
+    std::optional<int> savedPartIndex_;
     bool finishedLoadingSaveData_ = false;
     bool recordLoaded_ = false; // a record was read (or made anew for an unreadable one): saves may go
 };

@@ -5,6 +5,7 @@
 #include "engine/platform/LocalStoreError.h"
 #include "game/progression/ProgressionFixture.h"
 
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -96,7 +97,8 @@ TEST(PlayerAccount, NothingIsSavedBeforeTheStoredRecordHasBeenRead)
                 store.failReads = true;
                 o->SetActive(true);
                 store.failReads = false;
-                EXPECT_FALSE(account->FinishedLoadingSaveData());
+                // The game goes on (nothing waits for ever), but nothing is written over the store.
+                EXPECT_TRUE(account->FinishedLoadingSaveData());
             }
             account->SetHapticStatus(false);
             account->SetCurrentPart(1);
@@ -223,6 +225,135 @@ TEST(PlayerAccount, ResetGoesBackToTheFirstPartAndSaves)
     EXPECT_EQ(w.account->CurrentPartIndex(), 0);
     EXPECT_EQ(w.account->CurrentUnlockedPartIndex(), 0);
     EXPECT_NE(w.Saved().find(R"("currentPartIndex":0,"currentUnlockedPartIndex":0)"), std::string::npos);
+}
+
+// One member that cannot be read costs only itself: the rest of the player's progress is kept, the
+// error names the member, and the whole text is kept aside.
+TEST(PlayerAccount, AMemberThatCannotBeReadTakesItsDefaultAndKeepsTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* member;
+        std::function<void(const PlayerSaveData&)> check;
+    };
+    const Case cases[] = {
+        {"coins beyond an int", R"({"currentPartIndex":3,"playerCoins":3000000000,"isHapticEnabled":false})",
+         "playerCoins",
+         [](const PlayerSaveData& r)
+         {
+             EXPECT_EQ(r.currentPartIndex, 3);
+             EXPECT_EQ(r.playerCoins, 0);
+             EXPECT_FALSE(r.isHapticEnabled);
+         }},
+        {"a text where a number goes", R"({"currentPartIndex":"3","currentUnlockedPartIndex":4})",
+         "currentPartIndex",
+         [](const PlayerSaveData& r)
+         {
+             EXPECT_EQ(r.currentPartIndex, 0);
+             EXPECT_EQ(r.currentUnlockedPartIndex, 4);
+         }},
+        {"a nested member of the wrong type",
+         R"({"currentPartIndex":2,"airportSaveData":{"equipedObjectsIds":["lamp"],"equipedColorId":5}})",
+         "airportSaveData.equipedColorId",
+         [](const PlayerSaveData& r)
+         {
+             EXPECT_EQ(r.currentPartIndex, 2);
+             EXPECT_EQ(r.airportSaveData.equipedObjectsIds, std::vector<std::string>{"lamp"});
+             EXPECT_EQ(r.airportSaveData.equipedColorId, "none");
+         }},
+        {"one bad store state among good ones",
+         R"({"gameStoreSaveData":{"storeItemStates":[{"itemId":"a","isItemPurchased":true},)"
+         R"({"itemId":"b","isItemPurchased":1},7]}})",
+         "gameStoreSaveData.storeItemStates[1].isItemPurchased",
+         [](const PlayerSaveData& r)
+         {
+             ASSERT_EQ(r.gameStoreSaveData.storeItemStates.size(), 2u);
+             EXPECT_TRUE(r.gameStoreSaveData.storeItemStates[0].isItemPurchased);
+             EXPECT_EQ(r.gameStoreSaveData.storeItemStates[1].itemId, "b");
+             EXPECT_FALSE(r.gameStoreSaveData.storeItemStates[1].isItemPurchased);
+         }},
+        {"a nested record that is not an object", R"({"currentPartIndex":1,"ftueSaveData":true})",
+         "ftueSaveData",
+         [](const PlayerSaveData& r)
+         {
+             EXPECT_EQ(r.currentPartIndex, 1);
+             EXPECT_FALSE(r.ftueSaveData.hasVisitedMainMenu);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Engine::LogCapture log;
+        ProgressionWorld w({{8}}, c.text);
+        c.check(w.account->playerSaveData);
+        EXPECT_EQ(log.Count(Engine::LogKind::Error), 1);
+        EXPECT_TRUE(log.Contains(Engine::LogKind::Error, c.member));
+        EXPECT_EQ(w.store.GetString(PlayerAccount::kUnreadableSaveKey), c.text);
+        // The kept record is saved (the load's raise of the unlocked index reaches the store later).
+        PlayerSaveData saved = Engine::Json::Parse<PlayerSaveData>(w.Saved());
+        saved.currentUnlockedPartIndex = w.account->CurrentUnlockedPartIndex();
+        EXPECT_EQ(saved, w.account->playerSaveData);
+        // The next run reads what was saved without a word.
+        Engine::LogCapture next;
+        w.account->LoadPlayerData();
+        EXPECT_EQ(next.Count(Engine::LogKind::Error), 0);
+    }
+}
+
+// Stored part indices outside the list would lock the player out (no part opens, every run): they
+// are reported, brought into range and saved, whether the list existed when the record was read
+// (a later load) or not (the account wakes before the manager).
+TEST(PlayerAccount, StoredPartIndicesOutsideTheListAreBroughtIntoRangeAndSaved)
+{
+    struct Case
+    {
+        int current, unlocked, expectedCurrent, expectedUnlocked;
+    };
+    const Case cases[] = {
+        {-5, -5, 0, 0}, {INT_MIN, 3, 0, 3}, {999, 999, 999 % 8, 7}, {2, 999, 2, 7}, {8, 8, 0, 7},
+    };
+    for (bool laterLoad : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(c.current) + ", " + std::to_string(c.unlocked) +
+                         (laterLoad ? ", later load" : ", first load"));
+            const std::string text = "{\"currentPartIndex\":" + std::to_string(c.current) +
+                                     ",\"currentUnlockedPartIndex\":" + std::to_string(c.unlocked) + "}";
+            Engine::LogCapture log;
+            ProgressionWorld w({{8}}, laterLoad ? std::string() : text);
+            if (laterLoad)
+            {
+                w.store.SetString(PlayerAccount::kSaveKey, text);
+                w.account->LoadPlayerData();
+            }
+            EXPECT_EQ(w.account->CurrentPartIndex(), c.expectedCurrent);
+            EXPECT_EQ(w.account->CurrentUnlockedPartIndex(), c.expectedUnlocked);
+            EXPECT_EQ(log.Count(Engine::LogKind::Error), 1);
+            EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "outside the 8 parts"));
+            const PlayerSaveData saved = Engine::Json::Parse<PlayerSaveData>(w.Saved());
+            EXPECT_EQ(saved.currentPartIndex, c.expectedCurrent);
+            EXPECT_EQ(saved.currentUnlockedPartIndex, c.expectedUnlocked);
+            EXPECT_NO_THROW(w.manager->GetPartData(w.account->CurrentPartIndex()));
+        }
+}
+
+// A save the store refused is never reported as saved: the account answers false and still knows
+// the part the store last took.
+TEST(PlayerAccount, ASaveTheStoreRefusedIsNotReportedAsSaved)
+{
+    ProgressionWorld w({{8}}, R"({"currentPartIndex":3,"currentUnlockedPartIndex":3})");
+    EXPECT_EQ(w.account->SavedPartIndex(), 3);
+    w.store.failStringWrites = true;
+    Engine::LogCapture log;
+    w.account->SetCurrentPart(4);
+    EXPECT_FALSE(w.account->SavePlayerData());
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Error, "The player record was not saved"));
+    EXPECT_EQ(w.account->SavedPartIndex(), 3);
+    w.store.failStringWrites = false;
+    EXPECT_TRUE(w.account->SavePlayerData());
+    EXPECT_EQ(w.account->SavedPartIndex(), 4);
 }
 
 } // namespace

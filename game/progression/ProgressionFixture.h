@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/LocalStore.h"
+#include "engine/platform/LocalStoreError.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "game/progression/PlayerAccount.h"
 #include "game/progression/ProgressionManager.h"
@@ -36,6 +37,7 @@ public:
     }
     void SetString(std::string_view key, std::string_view value) override
     {
+        if (failStringWrites) throw Engine::LocalStoreError("disk full");
         ++writes;
         inner.SetString(key, value);
     }
@@ -45,6 +47,7 @@ public:
 
     Engine::MemoryLocalStore inner;
     int writes = 0;
+    bool failStringWrites = false; // as a full or damaged disk would
 };
 
 // Acts given as lists of chapter sizes: {{2, 1}, {3}, {0, 2}}.

@@ -18,6 +18,30 @@ constexpr const char* kNoSuchPart = "The part index parameter does not exist in 
 void ProgressionManager::Awake()
 {
     InitializeProgressionData(progressionData.Get());
+    // An account that woke first loaded its record before the list existed.
+    PlayerAccount* account = playerAccount.Get();
+    if (account && account->FinishedLoadingSaveData() && BringSavedIndicesIntoRange())
+        account->SavePlayerData();
+}
+
+bool ProgressionManager::BringSavedIndicesIntoRange()
+{
+    PlayerAccount* account = playerAccount.Get();
+    if (!account || partsList.empty()) return false;
+    PlayerSaveData& record = account->playerSaveData;
+    const int count = static_cast<int>(partsList.size());
+    const int current = record.currentPartIndex;
+    const int unlocked = record.currentUnlockedPartIndex;
+    if (current >= 0 && current < count && unlocked >= 0 && unlocked < count) return false;
+    int newCurrent = current < 0 ? 0 : current % count;
+    int newUnlocked = std::max(std::clamp(unlocked, 0, count - 1), newCurrent);
+    Engine::Log::Error(
+        "The saved part indices (current {0}, unlocked {1}) are outside the {2} parts; play goes "
+        "on with current {3}, unlocked {4}",
+        current, unlocked, count, newCurrent, newUnlocked);
+    record.currentPartIndex = newCurrent;
+    record.currentUnlockedPartIndex = newUnlocked;
+    return true;
 }
 
 void ProgressionManager::InitializeProgressionData(ProgressionData* progressionDataParam)

@@ -31,6 +31,11 @@ public:
     void Awake() override;
 
     void InitializeProgressionData(ProgressionData* progressionDataParam);
+    // Stored indices outside the list would lock the player out: a negative current index becomes 0,
+    // one past the end wraps as GetPartData does, the unlocked index is clamped to the list (and
+    // kept at or above the current one). Logs an error and answers true when it changed either;
+    // the caller saves. Does nothing while the list is empty.
+    bool BringSavedIndicesIntoRange();
 
     int CurrentPartIndex() const;
     int CurrentUnlockedPartIndex() const;
