@@ -51,7 +51,8 @@ template <class T> TypeQuery& TypeQueryOf()
         [](Component* c) -> std::ptrdiff_t
         {
             T* t = dynamic_cast<T*>(c);
-            return t ? reinterpret_cast<std::intptr_t>(t) - reinterpret_cast<std::intptr_t>(c) : TypeQuery::kNotA;
+            return t ? reinterpret_cast<std::intptr_t>(t) - reinterpret_cast<std::intptr_t>(c)
+                     : TypeQuery::kNotA;
         });
     return query;
 }

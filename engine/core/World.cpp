@@ -530,12 +530,20 @@ void World::RunPendingStarts()
 void World::RunUpdates(bool late)
 {
     std::vector<Component*>& list = late ? lateUpdates_ : updates_;
-    std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i)
+    const std::size_t count = list.size();
+    // `indexed_` is "object active in the hierarchy, neither destroy-marked": with `enabled_` it is
+    // IsActiveAndEnabled without reaching into the object, which the hot loop would pay a cache
+    // line per component for.
+    if (late)
     {
-        Component* c = list[i];
-        if (!c->IsActiveAndEnabled()) continue;
-        Guard(late ? "LateUpdate" : "Update", c, [c, late] { late ? c->LateUpdate() : c->Update(); });
+        for (std::size_t i = 0; i < count; ++i)
+            if (Component* c = list[i]; c->enabled_ && c->indexed_)
+                Guard("LateUpdate", c, [c] { c->LateUpdate(); });
+    }
+    else
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            if (Component* c = list[i]; c->enabled_ && c->indexed_) Guard("Update", c, [c] { c->Update(); });
     }
 }
 

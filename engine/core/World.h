@@ -214,7 +214,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     std::vector<FrameSystem*> systems_;
-    std::vector<void*> serviceSlots_;                                 // by service type id
+    std::vector<void*> serviceSlots_;                                       // by service type id
     std::vector<std::pair<std::uint32_t, std::shared_ptr<void>>> services_; // in the order made
     ComponentIndex index_;
     std::vector<Component*> pendingStarts_;
