@@ -4,12 +4,9 @@
 // fails the benchmark when its frames make any.
 
 #include "bench/AllocationCounter.h"
+#include "bench/GameStart.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneManager.h"
-#include "engine/di/ApplicationContext.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "game/core/GameSceneManager.h"
@@ -18,7 +15,6 @@
 #include "game/progression/ProgressionManager.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -33,15 +29,7 @@ void IdlePartFrame(benchmark::State& state)
     Engine::LocalStore::Set(&store);
     {
         Engine::World world;
-        world.Service<Engine::Application>().SetPersistentDataPath(std::filesystem::temp_directory_path());
-        world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
-        std::string error;
-        if (!Engine::DI::StartApplicationContext(world, "Context/ApplicationContext.template", error))
-        {
-            state.SkipWithError(("the application context did not start: " + error).c_str());
-            return;
-        }
-        world.Service<Engine::SceneManager>().LoadStartScene();
+        if (!Bench::StartGame(world, state)) return;
         world.Frame(kStep);
         auto* scenes = world.FindFirstActive<GameUI::GameSceneManager>();
         auto* progression = world.FindFirstActive<Progression::ProgressionManager>();

@@ -3,18 +3,16 @@
 // them, each played by the headless player (correct picks) until the level ends. The timed share
 // is each part's own play: from the load request to the frame the level ends, so neither the
 // start-up nor idle frames after a win count. Reported: simulated seconds per wall second
-// ("x_realtime") and the simulated frames ("frames"), which scripts/count-frame-instructions
-// divides the same run's instruction count (callgrind) by. The store is the in-memory one: the
-// durable store has a benchmark of its own.
+// ("x_realtime"), the same leaving out the frames that load a part scene ("x_realtime_play_frames",
+// with the load frames' own time in "load_frame_ms") and the simulated frames ("frames"), which
+// scripts/count-frame-instructions divides the same run's instruction count (callgrind) by. The store is the
+// in-memory one: the durable store has a benchmark of its own.
 
 #include "app/tokis/HeadlessPlayer.h"
+#include "bench/GameStart.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneManager.h"
-#include "engine/di/ApplicationContext.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "game/core/GameSceneManager.h"
@@ -23,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -37,6 +34,8 @@ struct PlayStats
 {
     std::int64_t frames = 0;
     int won = 0;
+    double loadFrameSeconds = 0; // wall time of the frames that carried a scene load
+    bool sceneChanged = false;
 };
 
 // The played share alone, kept out of line so callgrind can count just it (--toggle-collect).
@@ -49,7 +48,12 @@ struct PlayStats
     HeadlessPlayer player(PlayerStrategy::correct);
     for (int i = 0; i < kMaxFramesPerPart; ++i)
     {
+        stats.sceneChanged = false;
+        auto start = std::chrono::steady_clock::now();
         world.Frame(kStep);
+        if (stats.sceneChanged)
+            stats.loadFrameSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++stats.frames;
         player.Tick(world);
         Engine::AudioSystem::For(world).ClearPlayed(); // as the runner does, less its log lines
@@ -68,24 +72,19 @@ void BM_PlayAct1Headless(benchmark::State& state)
     Engine::Log::SetConsole(false);
     std::int64_t frames = 0;
     double wall = 0;
+    double loads = 0;
     for (auto _ : state)
     {
         Engine::MemoryLocalStore store;
         Engine::LocalStore::Scope installed(store);
+        PlayStats stats; // outlives the world, whose scene-change listener counts into it
         Engine::World world;
-        world.Service<Engine::Application>().SetPersistentDataPath(std::filesystem::temp_directory_path());
-        world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
-        std::string error;
-        if (!Engine::DI::StartApplicationContext(world, "Context/ApplicationContext.template", error))
-        {
-            state.SkipWithError(("the application context did not start: " + error).c_str());
-            return;
-        }
-        world.Service<Engine::SceneManager>().LoadStartScene();
+        if (!Bench::StartGame(world, state)) return;
         for (int i = 0; i < 10; ++i)
             world.Frame(kStep);
 
-        PlayStats stats;
+        world.OnActiveSceneChanged([&stats](const std::string&, Engine::Scene&)
+                                   { stats.sceneChanged = true; });
         auto start = std::chrono::steady_clock::now();
         for (int part = 0; part < kParts; ++part)
             if (!TokisPlayPart(world, part, stats))
@@ -102,12 +101,17 @@ void BM_PlayAct1Headless(benchmark::State& state)
         }
         frames = stats.frames;
         wall += played.count();
+        loads += stats.loadFrameSeconds;
         world.Quit();
     }
     const double simulated = static_cast<double>(frames) * kStep;
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["simulated_s"] = simulated;
     state.counters["x_realtime"] = simulated * static_cast<double>(state.iterations()) / wall;
+    // The same without the six frames that each read, build and wake a part scene.
+    state.counters["x_realtime_play_frames"] =
+        simulated * static_cast<double>(state.iterations()) / (wall - loads);
+    state.counters["load_frame_ms"] = 1000 * loads / static_cast<double>(state.iterations()) / kParts;
 }
 BENCHMARK(BM_PlayAct1Headless)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -141,7 +141,7 @@ ComponentIndex::Slot& ComponentIndex::SlotFor(TypeQuery& query) const
     return slot;
 }
 
-Component* ComponentIndex::First(TypeQuery& query) const
+Component* ComponentIndex::FirstOfMany(TypeQuery& query) const
 {
     Slot& slot = SlotFor(query);
     Component* best = nullptr;

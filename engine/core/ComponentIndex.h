@@ -39,7 +39,15 @@ public:
     void Normalize();
 
     // The first component that is a `query`, in scene order, or null.
-    Component* First(TypeQuery& query) const;
+    Component* First(TypeQuery& query) const
+    {
+        // The common case inline: a query met by one concrete type, whose list is tidy.
+        if (const std::uint32_t id = query.id(); id < slots_.size())
+            if (const Slot& slot = slots_[id]; slot.query && slot.types.size() == 1)
+                if (const List& list = lists_[slot.types.front()]; !list.queued)
+                    return list.items.empty() ? nullptr : list.items.front();
+        return FirstOfMany(query);
+    }
     // Every component that is a `query`, in scene order.
     void All(TypeQuery& query, std::vector<Component*>& out) const;
 
@@ -64,6 +72,7 @@ private:
     };
 
     Slot& SlotFor(TypeQuery& query) const;
+    Component* FirstOfMany(TypeQuery& query) const;
     void Tidy(List& list) const;
     void MarkDirty(std::uint32_t type);
 

@@ -3,6 +3,7 @@
 #include "engine/data/FieldReader.h"
 #include "engine/data/Json.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,20 @@ bool CheckedRelative(std::string_view path, std::string& normal, std::string& er
     {
         error = fmt::format("path '{}' may not hold backslashes or NUL characters", path);
         return false;
+    }
+    // The common case, a plain "A/B/c.ext", is already normal: checked without building a path.
+    bool plain = path.front() != '/' && path.back() != '/';
+    for (std::size_t start = 0; plain && start <= path.size();)
+    {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        std::string_view part = path.substr(start, end - start);
+        plain = !part.empty() && part != "." && part != "..";
+        start = end + 1;
+    }
+    if (plain)
+    {
+        normal.assign(path);
+        return true;
     }
     std::filesystem::path p(path);
     if (p.is_absolute() || p.has_root_name())
