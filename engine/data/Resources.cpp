@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <fstream>
-#include <sstream>
 
 namespace Engine
 {
@@ -122,15 +121,20 @@ bool Resources::ReadContentText(std::string_view contentPath, std::string& text,
         error = fmt::format("file '{}' not found in the content folder {}", normal, root_.string());
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (!in.good() && !in.eof())
+    // Read at its size in one go: a large scene is not copied through a growing buffer.
+    std::ifstream in(full, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size >= 0)
+    {
+        text.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+    }
+    if (size < 0 || in.gcount() != size)
     {
         error = fmt::format("file '{}' could not be read", normal);
         return false;
     }
-    text = std::move(buffer).str();
     return true;
 }
 
