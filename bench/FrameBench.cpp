@@ -1,6 +1,7 @@
-// A frame of 10,000 components with empty updates, beside a bare loop of virtual calls over the
-// same objects; and 1,000 live routines resumed per frame.
+// A frame of 10,000 components with empty updates beside a bare loop of virtual calls over the
+// same objects, measured in pairs (Paired.h); and 1,000 live routines resumed per frame.
 
+#include "bench/Paired.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -21,30 +22,27 @@ public:
 
 constexpr int kComponents = 10000;
 
-void BM_FrameOf10kEmptyUpdates(benchmark::State& state)
-{
-    Engine::World world;
-    for (int i = 0; i < kComponents; ++i)
-        world.CreateObject("o")->AddComponent<Empty>();
-    world.Frame(1.0 / 60); // starts
-    for (auto _ : state)
-        world.Frame(1.0 / 60);
-    state.SetItemsProcessed(state.iterations() * kComponents);
-}
-BENCHMARK(BM_FrameOf10kEmptyUpdates);
-
-void BM_BareVirtualLoopOver10k(benchmark::State& state)
+// The whole frame loop (every step, empty but for the updates) against the updates alone.
+void BM_FrameOf10kEmptyUpdatesPaired(benchmark::State& state)
 {
     Engine::World world;
     std::vector<Engine::Component*> components;
     for (int i = 0; i < kComponents; ++i)
         components.push_back(world.CreateObject("o")->AddComponent<Empty>());
+    world.Frame(1.0 / 60); // starts
+    Bench::PairedResult result;
     for (auto _ : state)
-        for (Engine::Component* c : components)
-            c->Update();
-    state.SetItemsProcessed(state.iterations() * kComponents);
+        result = Bench::RunPaired(
+            200, 5, [&] { world.Frame(1.0 / 60); },
+            [&]
+            {
+                for (Engine::Component* c : components)
+                    c->Update();
+            });
+    Bench::Report(state, result);
+    state.counters["per_component_ns"] = result.medianEngineNs / kComponents;
 }
-BENCHMARK(BM_BareVirtualLoopOver10k);
+BENCHMARK(BM_FrameOf10kEmptyUpdatesPaired)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 class Spinner : public Engine::Component
 {

@@ -7,10 +7,6 @@
 #include "bench/FirstPartIdle.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneManager.h"
-#include "engine/di/ApplicationContext.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "game/core/GameSceneManager.h"
@@ -20,7 +16,6 @@
 #include "game/screens/ChoiceUI.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <string>
 
 namespace

@@ -79,7 +79,7 @@ struct Content
     {
         root = std::filesystem::temp_directory_path() / fmt::format("tokis-scene-bench-{}", ::getpid());
         std::filesystem::create_directories(root / "Scenes");
-        for (int n : {1000, 10000})
+        for (int n : {1000, 10000, 50000})
             std::ofstream(root / fmt::format("Scenes/Bench{}.scene", n)) << SceneText(n);
         std::ofstream(root / "Scenes/Empty.scene") << R"({"objects": []})";
     }
@@ -115,7 +115,12 @@ void BM_LoadScene(benchmark::State& state)
     state.SetComplexityN(objects);
     state.SetItemsProcessed(state.iterations() * objects);
 }
-BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadScene)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_ReadScene(benchmark::State& state)
 {

@@ -94,14 +94,14 @@ void AudioSystem::OnRender()
     const Clock& clock = world_->clock();
     std::int64_t frame = clock.frameCount();
 
-    for (auto& weak : mixers_)
-        if (auto mixer = weak.lock(); mixer && mixer->system_ == this)
-            mixer->AdvanceTransition(frame, clock.deltaTime());
+    // One pass: a mixer gone or moved to another world drops out, the others advance.
     std::erase_if(mixers_,
-                  [this](const std::weak_ptr<AudioMixer>& m)
+                  [&](const std::weak_ptr<AudioMixer>& m)
                   {
                       auto mixer = m.lock();
-                      return !mixer || mixer->system_ != this;
+                      if (!mixer || mixer->system_ != this) return true;
+                      mixer->AdvanceTransition(frame, clock.deltaTime());
+                      return false;
                   });
 
     std::erase_if(playing_,

@@ -62,6 +62,7 @@ private:
     friend class GameObject;
     friend class World;
     friend class RoutineScheduler;
+    friend class ComponentIndex;
 
     GameObject* gameObject_ = nullptr; // owns this component
     const ComponentTypeInfo* type_ = nullptr;
@@ -74,6 +75,7 @@ private:
     bool startQueued_ = false;
     bool destroyQueued_ = false;
     bool destroyCallbacksDone_ = false;
+    bool indexed_ = false; // listed in the world's index
     std::vector<RoutineHandle> routines_;
 };
 

@@ -1,7 +1,11 @@
 #pragma once
-// What the engine knows of a component type: its name, its start/update order value and whether
-// it takes part in the update and late-update passes at all.
+// What the engine knows of a component type: its name, its start/update order value, whether it
+// takes part in the update and late-update passes at all, and its id: a small integer handed out
+// when the type is first registered or used, which indexes the world's per-type component lists.
 
+#include "engine/core/TypeIds.h"
+
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 
@@ -10,12 +14,15 @@ namespace Engine
 
 class Component;
 
+struct ComponentTypeFamily;
+
 struct ComponentTypeInfo
 {
     std::string name;
     int order = 0;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
+    std::uint32_t id = TypeIds<ComponentTypeFamily>::Next();
 };
 
 std::string DemangledName(const std::type_info& type);

@@ -29,6 +29,7 @@ void GameObject::SetActive(bool active)
     if (world_->building())
     {
         activeInHierarchy_ = false; // worked out for the whole scene once it is built
+        world_->SyncIndex(this);
         return;
     }
     if (active && parentActive)
@@ -61,6 +62,7 @@ void GameObject::SetParent(GameObject* newParent)
     from.erase(it);
     Scene* newScene = newParent ? newParent->scene_ : scene_;
     parent_ = newParent;
+    siblingKey_ = world_->NextSiblingKey(); // last among its new siblings
     (newParent ? newParent->children_ : newScene->roots_).push_back(std::move(self));
     if (newScene != scene_)
     {
@@ -74,6 +76,7 @@ void GameObject::SetParent(GameObject* newParent)
                 stack.push_back(c.get());
         }
     }
+    world_->ReindexSubtree(this);
     bool nowActive = activeSelf_ && (!newParent || newParent->activeInHierarchy_);
     if (nowActive && !activeInHierarchy_)
         world_->RunActivation(this);
@@ -96,7 +99,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, con
     }
     Component* c = component.get();
     c->gameObject_ = this;
-    c->type_ = &type;
+    c->type_ = &type; // the component's own type: the world's index keys on its id
     components_.push_back(std::move(component));
     world_->OnComponentCreated(c);
     if (runLifecycle) world_->ActivateAttached(c);

@@ -3,6 +3,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeQuery.h"
 
 #include <memory>
 #include <string>
@@ -69,6 +70,7 @@ public:
 private:
     friend class World;
     friend class Scene;
+    friend class ComponentIndex;
     GameObject(World& world, std::string name);
 
     World* world_;
@@ -78,6 +80,7 @@ private:
     ObjectFlags flags_;
     Transform transform_{*this};
     int layer_ = 0;
+    std::uint64_t siblingKey_ = 0; // its place among its siblings (ComponentIndex.h)
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
@@ -101,18 +104,22 @@ template <class T, class... Args> T* GameObject::AddComponent(Args&&... args)
 
 template <class T> T* GameObject::GetComponent() const
 {
+    TypeQuery& query = TypeQueryOf<T>();
     for (const auto& c : components_)
         if (!c->IsDead())
-            if (T* t = dynamic_cast<T*>(c.get())) return t;
+            if (std::ptrdiff_t at = query.OffsetIn(c.get(), c->typeInfo().id); at != TypeQuery::kNotA)
+                return AdjustTo<T>(c.get(), at);
     return nullptr;
 }
 
 template <class T> std::vector<T*> GameObject::GetComponents() const
 {
+    TypeQuery& query = TypeQueryOf<T>();
     std::vector<T*> out;
     for (const auto& c : components_)
         if (!c->IsDead())
-            if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (std::ptrdiff_t at = query.OffsetIn(c.get(), c->typeInfo().id); at != TypeQuery::kNotA)
+                out.push_back(AdjustTo<T>(c.get(), at));
     return out;
 }
 

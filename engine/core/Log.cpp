@@ -19,7 +19,8 @@ struct LogState
     std::mutex mutex;
     std::vector<LogCapture*> captures;
     std::vector<std::pair<std::uint64_t, Log::Subscriber>> subscribers;
-    std::vector<LogLine> pending; // off-thread lines waiting for the main thread
+    std::vector<LogLine> pending;        // off-thread lines waiting for the main thread
+    std::atomic<bool> hasPending{false}; // set with `pending`, so a frame with none takes no lock
     std::uint64_t nextToken = 1;
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<bool> console{true};
@@ -134,6 +135,7 @@ void Log::Write(LogKind kind, std::string text)
         if (std::this_thread::get_id() != s.mainThread)
         {
             s.pending.push_back(std::move(line));
+            s.hasPending.store(true, std::memory_order_release);
             return;
         }
         subscribers = s.subscribers;
@@ -196,10 +198,12 @@ void Log::Unsubscribe(std::uint64_t token)
 
 void Log::DeliverPending()
 {
+    if (!State().hasPending.load(std::memory_order_acquire)) return;
     std::vector<LogLine> lines;
     std::vector<std::pair<std::uint64_t, Subscriber>> subscribers;
     {
         std::lock_guard lock(State().mutex);
+        State().hasPending.store(false, std::memory_order_relaxed);
         if (State().pending.empty()) return;
         lines.swap(State().pending);
         subscribers = State().subscribers;

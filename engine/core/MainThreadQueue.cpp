@@ -33,18 +33,21 @@ void MainThreadQueue::Post(Work work)
 {
     std::lock_guard lock(mutex_);
     posted_.push_back(std::move(work));
+    hasPosted_.store(true, std::memory_order_release);
 }
 
 void MainThreadQueue::PostAt(double unscaledTime, Work work)
 {
     std::lock_guard lock(mutex_);
     timers_.push_back({unscaledTime, nextSeq_++, std::move(work), false});
+    if (unscaledTime < earliestTimer_.load(std::memory_order_relaxed)) earliestTimer_.store(unscaledTime);
 }
 
 void MainThreadQueue::ScheduleOffThread(double unscaledTime, Work work)
 {
     std::lock_guard lock(mutex_);
     timers_.push_back({unscaledTime, nextSeq_++, std::move(work), true});
+    if (unscaledTime < earliestTimer_.load(std::memory_order_relaxed)) earliestTimer_.store(unscaledTime);
 }
 
 bool MainThreadQueue::HasPending() const
@@ -55,6 +58,13 @@ bool MainThreadQueue::HasPending() const
 
 void MainThreadQueue::RunPending(double unscaledNow)
 {
+    // NaN times are never due (the comparisons below say so too).
+    if (!hasPosted_.load(std::memory_order_acquire) &&
+        !(earliestTimer_.load(std::memory_order_acquire) <= unscaledNow))
+    {
+        Log::DeliverPending();
+        return;
+    }
     std::vector<Timed> due;
     {
         std::lock_guard lock(mutex_);
@@ -66,6 +76,13 @@ void MainThreadQueue::RunPending(double unscaledNow)
                                                  [&](const Timed& t) { return !(t.time <= unscaledNow); });
         std::move(split, timers_.end(), std::back_inserter(due));
         timers_.erase(split, timers_.end());
+        if (anyDue)
+        {
+            double earliest = std::numeric_limits<double>::infinity();
+            for (const Timed& t : timers_)
+                if (t.time < earliest) earliest = t.time;
+            earliestTimer_.store(earliest);
+        }
     }
     std::sort(due.begin(), due.end(),
               [](const Timed& a, const Timed& b)
@@ -78,6 +95,7 @@ void MainThreadQueue::RunPending(double unscaledNow)
             if (!t.offThread) running_.push_back(std::move(t.work));
         std::move(posted_.begin(), posted_.end(), std::back_inserter(running_));
         posted_.clear();
+        hasPosted_.store(false, std::memory_order_relaxed);
     }
     for (Timed& t : due)
     {

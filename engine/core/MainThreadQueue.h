@@ -4,8 +4,10 @@
 // that are due are queued at the start of the step. Scripted off-thread callbacks run on a worker
 // thread at the step of the first frame at or after their time, the main thread waiting for them.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -48,6 +50,9 @@ private:
     std::vector<Work> running_;
     std::vector<Timed> timers_; // main thread only
     std::uint64_t nextSeq_ = 0;
+    // Kept with the lists, so a step with nothing posted and no timer due takes no lock.
+    std::atomic<bool> hasPosted_{false};
+    std::atomic<double> earliestTimer_{std::numeric_limits<double>::infinity()};
 };
 
 } // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 // A loaded scene: owns its root objects.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,14 +26,16 @@ public:
 private:
     friend class World;
     friend class GameObject;
-    Scene(World& world, std::string name, bool persistent)
-        : world_(&world), name_(std::move(name)), persistent_(persistent)
+    friend class ComponentIndex;
+    Scene(World& world, std::string name, bool persistent, std::uint64_t order)
+        : world_(&world), name_(std::move(name)), persistent_(persistent), order_(order)
     {
     }
 
     World* world_;
     std::string name_;
     bool persistent_;
+    std::uint64_t order_; // scenes are listed in the order they were made
     std::vector<std::unique_ptr<GameObject>> roots_;
 };
 

@@ -64,7 +64,12 @@ World::~World()
     systems_.clear();
     // Services go last, newest first, so one may use an older one while it shuts down.
     while (!services_.empty())
+    {
+        auto [id, service] = std::move(services_.back());
         services_.pop_back();
+        serviceSlots_[id] = nullptr;
+        service.reset();
+    }
     if (MainThreadQueue::Current() == &mainThread_) MainThreadQueue::SetCurrent(nullptr);
     if (Clock::Current() == &clock_) Clock::SetCurrent(nullptr);
     if (gCurrentWorld == this) gCurrentWorld = nullptr;
@@ -72,8 +77,16 @@ World::~World()
 
 Scene& World::NewScene(std::string name, bool persistent)
 {
-    scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, std::move(name), persistent)));
+    scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, std::move(name), persistent, nextSceneKey_++)));
     return *scenes_.back();
+}
+
+void* World::MadeService(std::uint32_t id, std::shared_ptr<void> made, void* object)
+{
+    if (id >= serviceSlots_.size()) serviceSlots_.resize(id + 1, nullptr);
+    serviceSlots_[id] = object;
+    services_.emplace_back(id, std::move(made));
+    return object;
 }
 
 void World::AddSystem(FrameSystem* system)
@@ -108,6 +121,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent, ObjectFlag
     auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* o = object.get();
     o->flags_ = flags;
+    o->siblingKey_ = NextSiblingKey();
     if (parent)
     {
         o->parent_ = parent;
@@ -137,6 +151,7 @@ void World::MarkPersistent(GameObject* object)
     roots.erase(it);
     Scene& target = persistentScene();
     target.roots_.push_back(std::move(moved));
+    object->siblingKey_ = NextSiblingKey();
     std::vector<GameObject*> stack{object};
     while (!stack.empty())
     {
@@ -146,11 +161,49 @@ void World::MarkPersistent(GameObject* object)
         for (auto& c : o->children_)
             stack.push_back(c.get());
     }
+    ReindexSubtree(object);
 }
 
 void World::OnComponentCreated(Component* c)
 {
     c->sceneOrder_ = nextSceneOrder_++;
+    if (c->gameObject_->activeInHierarchy_ && !c->gameObject_->IsDestroyMarked()) index_.Insert(c);
+}
+
+// ---- index ---------------------------------------------------------------------------------
+
+void World::SyncIndex(GameObject* object)
+{
+    const bool live = object->activeInHierarchy_ && !object->IsDestroyMarked();
+    for (auto& c : object->components_)
+    {
+        if (live && !c->IsDead())
+            index_.Insert(c.get());
+        else
+            index_.Remove(c.get());
+    }
+}
+
+void World::ReindexSubtree(GameObject* root)
+{
+    // All out first, so each list is tidied once, then back in at their new places.
+    std::vector<Component*> moved;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty())
+    {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_)
+            if (c->indexed_)
+            {
+                index_.Remove(c.get());
+                moved.push_back(c.get());
+            }
+        for (auto& child : o->children_)
+            stack.push_back(child.get());
+    }
+    for (Component* c : moved)
+        index_.Insert(c);
 }
 
 // ---- activation ----------------------------------------------------------------------------
@@ -207,7 +260,10 @@ void World::RunActivationBatch(const std::vector<GameObject*>& roots)
     for (GameObject* root : roots)
         if (!root->IsDestroyMarked() && root->activeSelf()) CollectActive(root, objects);
     for (GameObject* o : objects)
+    {
         o->activeInHierarchy_ = true;
+        SyncIndex(o);
+    }
 
     // Every wake of the batch before its enables, parents first; each callback re-checks its
     // object, which an earlier callback may have deactivated or destroyed.
@@ -278,7 +334,10 @@ void World::RunDeactivation(GameObject* root)
     std::vector<GameObject*> objects;
     CollectActive(root, objects);
     for (GameObject* o : objects)
+    {
         o->activeInHierarchy_ = false;
+        SyncIndex(o);
+    }
     for (GameObject* o : objects)
         for (std::size_t i = 0; i < o->components_.size(); ++i)
         {
@@ -290,6 +349,7 @@ void World::RunDeactivation(GameObject* root)
 void World::RecomputeActive(GameObject* object, bool parentActive)
 {
     object->activeInHierarchy_ = parentActive && object->activeSelf_ && !object->IsDestroyMarked();
+    SyncIndex(object);
     for (auto& c : object->children_)
         RecomputeActive(c.get(), object->activeInHierarchy_);
 }
@@ -323,6 +383,7 @@ void World::MarkComponent(Component* c)
     if (c->IsDead()) return;
     routines_.StopAll(c);
     c->MarkDead();
+    index_.Remove(c);
     markedComponents_.push_back(c);
 }
 
@@ -337,6 +398,7 @@ void World::MarkObject(GameObject* object)
             routines_.StopAll(c.get());
             c->MarkDead();
         }
+    SyncIndex(object);
     for (auto& child : object->children_)
         MarkObject(child.get());
 }
@@ -361,6 +423,7 @@ void World::RunDestroys()
         timedDestroys_.erase(timedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
     }
     FlushDestroys();
+    index_.Normalize(); // what the frame flagged or appended, tidied once
 }
 
 void World::FlushDestroys()
@@ -393,7 +456,8 @@ void World::FlushDestroys()
                 Guard("OnDestroy", c, [c] { c->OnDestroy(); });
             }
 
-        // Freed only after every destroy callback of the round.
+        // Freed only after every destroy callback of the round, and once the index holds none.
+        index_.Normalize();
         for (Component* c : components)
             c->destroyQueued_ = true;
         auto gone = [](Component* c) { return c->destroyQueued_; };
@@ -478,12 +542,20 @@ void World::RunPendingStarts()
 void World::RunUpdates(bool late)
 {
     std::vector<Component*>& list = late ? lateUpdates_ : updates_;
-    std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i)
+    const std::size_t count = list.size();
+    // `indexed_` is "object active in the hierarchy, neither destroy-marked": with `enabled_` it is
+    // IsActiveAndEnabled without reaching into the object, which the hot loop would pay a cache
+    // line per component for.
+    if (late)
     {
-        Component* c = list[i];
-        if (!c->IsActiveAndEnabled()) continue;
-        Guard(late ? "LateUpdate" : "Update", c, [c, late] { late ? c->LateUpdate() : c->Update(); });
+        for (std::size_t i = 0; i < count; ++i)
+            if (Component* c = list[i]; c->enabled_ && c->indexed_)
+                Guard("LateUpdate", c, [c] { c->LateUpdate(); });
+    }
+    else
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            if (Component* c = list[i]; c->enabled_ && c->indexed_) Guard("Update", c, [c] { c->Update(); });
     }
 }
 

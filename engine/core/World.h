@@ -13,10 +13,12 @@
 // order in which components started. Persistent objects live in a scene of their own, listed first.
 
 #include "engine/core/Clock.h"
+#include "engine/core/ComponentIndex.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeIds.h"
 
 #include <functional>
 #include <memory>
@@ -134,11 +136,15 @@ public:
     void LoadScene(std::unique_ptr<SceneSource> source, std::function<void(bool)> done = {});
     void OnActiveSceneChanged(std::function<void(const std::string& previous, Scene& next)> listener);
 
+    // Components whose object is active in the hierarchy and not destroy-marked (woken or not), in
+    // scene order, persistent scene first; T may be a base or an interface. Indexed: the cost does
+    // not grow with the scene (ComponentIndex.h).
     template <class T> T* FindFirstActive() const;
     template <class T> std::vector<T*> FindAllActive() const;
 
     // One instance of T per world, made on first use (T(World&) or T()); destroyed after the
-    // scenes when the world goes. For engine services such as the timeline or audio systems.
+    // scenes when the world goes, newest first. For engine services such as the timeline or audio
+    // systems; each service type has a slot of its own, so a lookup is an index.
     template <class T> T& Service();
 
     void AddSystem(FrameSystem* system);
@@ -173,6 +179,9 @@ public:
     template <class F> void Guard(const char* what, Component* c, F&& f);
 
 private:
+    friend class GameObject;
+    struct ServiceFamily;
+
     struct PendingLoad
     {
         std::unique_ptr<SceneSource> source;
@@ -197,6 +206,12 @@ private:
     void QueueStart(Component* c);
     void RecomputeActive(GameObject* object, bool parentActive);
     void Notify(const std::function<void(Component*)>& f);
+    // Puts the object's components in or out of the index after its activity or life changed.
+    void SyncIndex(GameObject* object);
+    // After a subtree moved (new parent or scene): its entries take their new place.
+    void ReindexSubtree(GameObject* root);
+    std::uint64_t NextSiblingKey() { return nextSiblingKey_++; }
+    void* MadeService(std::uint32_t id, std::shared_ptr<void> made, void* object);
 
     Clock clock_;
     MainThreadQueue mainThread_;
@@ -205,7 +220,9 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     std::vector<FrameSystem*> systems_;
-    std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> services_;
+    std::vector<void*> serviceSlots_;                                       // by service type id
+    std::vector<std::pair<std::uint32_t, std::shared_ptr<void>>> services_; // in the order made
+    ComponentIndex index_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> startBatch_;
     std::vector<Component*> updates_;
@@ -217,6 +234,8 @@ private:
     std::vector<std::function<void(bool)>> awaitingStart_;
     std::vector<std::function<void(const std::string&, Scene&)>> sceneChanged_;
     std::uint64_t nextSceneOrder_ = 0;
+    std::uint64_t nextSceneKey_ = 0;
+    std::uint64_t nextSiblingKey_ = 0;
     std::uint64_t nextStartSeq_ = 0;
     double fixedTime_ = 0;
     FrameStep step_ = FrameStep::Idle;
@@ -228,15 +247,15 @@ private:
 
 template <class T> T& World::Service()
 {
-    for (auto& [type, ptr] : services_)
-        if (*type == typeid(T)) return *static_cast<T*>(ptr.get());
+    const std::uint32_t id = TypeIds<ServiceFamily>::Of<T>();
+    if (id < serviceSlots_.size() && serviceSlots_[id]) return *static_cast<T*>(serviceSlots_[id]);
     std::shared_ptr<T> made;
     if constexpr (std::is_constructible_v<T, World&>)
         made = std::make_shared<T>(*this);
     else
         made = std::make_shared<T>();
-    services_.emplace_back(&typeid(T), made);
-    return *made;
+    T* object = made.get();
+    return *static_cast<T*>(MadeService(id, std::move(made), object));
 }
 
 template <class F> void World::Guard(const char* what, Component* c, F&& f)
@@ -253,46 +272,22 @@ template <class F> void World::Guard(const char* what, Component* c, F&& f)
     }
 }
 
-namespace detail
-{
-template <class T, class F> bool ForEachActive(GameObject* o, F& f)
-{
-    if (o->IsDestroyMarked() || !o->activeInHierarchy()) return true;
-    for (std::size_t i = 0; i < o->componentCount(); ++i)
-        if (Component* c = o->component(i); !c->IsDead())
-            if (T* t = dynamic_cast<T*>(c))
-                if (!f(t)) return false;
-    for (std::size_t i = 0; i < o->childCount(); ++i)
-        if (!ForEachActive<T>(o->child(i), f)) return false;
-    return true;
-}
-} // namespace detail
-
 template <class T> T* World::FindFirstActive() const
 {
-    T* found = nullptr;
-    auto f = [&](T* t)
-    {
-        found = t;
-        return false;
-    };
-    for (const auto& s : scenes_)
-        for (std::size_t i = 0; i < s->rootCount(); ++i)
-            if (!detail::ForEachActive<T>(s->root(i), f)) return found;
-    return nullptr;
+    TypeQuery& query = TypeQueryOf<T>();
+    Component* c = index_.First(query);
+    return c ? AdjustTo<T>(c, query.OffsetIn(c, c->typeInfo().id)) : nullptr;
 }
 
 template <class T> std::vector<T*> World::FindAllActive() const
 {
+    TypeQuery& query = TypeQueryOf<T>();
+    std::vector<Component*> found;
+    index_.All(query, found);
     std::vector<T*> out;
-    auto f = [&](T* t)
-    {
-        out.push_back(t);
-        return true;
-    };
-    for (const auto& s : scenes_)
-        for (std::size_t i = 0; i < s->rootCount(); ++i)
-            detail::ForEachActive<T>(s->root(i), f);
+    out.reserve(found.size());
+    for (Component* c : found)
+        out.push_back(AdjustTo<T>(c, query.OffsetIn(c, c->typeInfo().id)));
     return out;
 }
 

@@ -3,9 +3,9 @@
 #include "engine/data/FieldReader.h"
 #include "engine/data/Json.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <fstream>
-#include <sstream>
 
 namespace Engine
 {
@@ -36,6 +36,20 @@ bool CheckedRelative(std::string_view path, std::string& normal, std::string& er
     {
         error = fmt::format("path '{}' may not hold backslashes or NUL characters", path);
         return false;
+    }
+    // The common case, a plain "A/B/c.ext", is already normal: checked without building a path.
+    bool plain = path.front() != '/' && path.back() != '/';
+    for (std::size_t start = 0; plain && start <= path.size();)
+    {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        std::string_view part = path.substr(start, end - start);
+        plain = !part.empty() && part != "." && part != "..";
+        start = end + 1;
+    }
+    if (plain)
+    {
+        normal.assign(path);
+        return true;
     }
     std::filesystem::path p(path);
     if (p.is_absolute() || p.has_root_name())
@@ -138,15 +152,20 @@ bool Resources::ReadContentText(std::string_view contentPath, std::string& text,
         error = fmt::format("file '{}' not found in the content folder {}", normal, root_.string());
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (!in.good() && !in.eof())
+    // Read at its size in one go: a large scene is not copied through a growing buffer.
+    std::ifstream in(full, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size >= 0)
+    {
+        text.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+    }
+    if (size < 0 || in.gcount() != size)
     {
         error = fmt::format("file '{}' could not be read", normal);
         return false;
     }
-    text = std::move(buffer).str();
     return true;
 }
 

@@ -174,6 +174,11 @@ void Input::Emulate()
 void Input::OnInput()
 {
     Roll();
+    if (source_.pendingCount() == 0)
+    {
+        Emulate(); // nothing queued: the frame's common case, without the event pass
+        return;
+    }
     std::vector<InputEvent> deferred;
     // Channels that held an event back: what follows on them waits too, to keep their order.
     std::vector<int> blockedFingers;

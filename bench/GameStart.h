@@ -1,0 +1,33 @@
+#pragma once
+// The game's start for benchmarks that play the shipped content: the application-wide context and
+// the start scene (loaded in the next frame), as the runner starts them.
+
+#include "engine/core/World.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneManager.h"
+#include "engine/di/ApplicationContext.h"
+#include "engine/platform/Application.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <string>
+
+namespace Bench
+{
+
+// False (the benchmark skipped with the reason) when the context does not start.
+inline bool StartGame(Engine::World& world, benchmark::State& state)
+{
+    world.Service<Engine::Application>().SetPersistentDataPath(std::filesystem::temp_directory_path());
+    world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
+    std::string error;
+    if (!Engine::DI::StartApplicationContext(world, "Context/ApplicationContext.template", error))
+    {
+        state.SkipWithError(("the application context did not start: " + error).c_str());
+        return false;
+    }
+    world.Service<Engine::SceneManager>().LoadStartScene();
+    return true;
+}
+
+} // namespace Bench

@@ -1,0 +1,118 @@
+// The game played headless, release build: the application-wide context and the start scene from
+// the shipped content, then parts 1 to 6 of act 1 opened one after the other the way the menu opens
+// them, each played by the headless player (correct picks) until the level ends. The timed share
+// is each part's own play: from the load request to the frame the level ends, so neither the
+// start-up nor idle frames after a win count. Reported: simulated seconds per wall second
+// ("x_realtime"), the same leaving out the frames that load a part scene ("x_realtime_play_frames",
+// with the load frames' own time in "load_frame_ms") and the simulated frames ("frames"), which
+// scripts/count-frame-instructions divides the same run's instruction count (callgrind) by. The store is the
+// in-memory one: the durable store has a benchmark of its own.
+
+#include "app/tokis/HeadlessPlayer.h"
+#include "bench/GameStart.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/LocalStore.h"
+#include "engine/platform/MemoryLocalStore.h"
+#include "game/core/GameSceneManager.h"
+#include "game/gameplay/LevelManager.h"
+#include "game/progression/ProgressionManager.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <string>
+
+namespace
+{
+
+constexpr double kStep = 1.0 / 60;
+constexpr int kParts = 6;
+constexpr int kMaxFramesPerPart = 60 * 600;
+
+struct PlayStats
+{
+    std::int64_t frames = 0;
+    int won = 0;
+    double loadFrameSeconds = 0; // wall time of the frames that carried a scene load
+    bool sceneChanged = false;
+};
+
+// The played share alone, kept out of line so callgrind can count just it (--toggle-collect).
+[[gnu::noinline]] bool TokisPlayPart(Engine::World& world, int part, PlayStats& stats)
+{
+    auto* scenes = world.FindFirstActive<GameUI::GameSceneManager>();
+    auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
+    if (!scenes || !progression) return false;
+    scenes->LoadPart(progression->GetPartData(part), 0);
+    HeadlessPlayer player(PlayerStrategy::correct);
+    for (int i = 0; i < kMaxFramesPerPart; ++i)
+    {
+        stats.sceneChanged = false;
+        auto start = std::chrono::steady_clock::now();
+        world.Frame(kStep);
+        if (stats.sceneChanged)
+            stats.loadFrameSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++stats.frames;
+        player.Tick(world);
+        Engine::AudioSystem::For(world).ClearPlayed(); // as the runner does, less its log lines
+        auto* level = world.FindFirstActive<Gameplay::LevelManager>();
+        if (level && level->LevelState() == Gameplay::LevelState::Engame)
+        {
+            stats.won += level->PlayerWon() ? 1 : 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+void BM_PlayAct1Headless(benchmark::State& state)
+{
+    Engine::Log::SetConsole(false);
+    std::int64_t frames = 0;
+    double wall = 0;
+    double loads = 0;
+    for (auto _ : state)
+    {
+        Engine::MemoryLocalStore store;
+        Engine::LocalStore::Scope installed(store);
+        PlayStats stats; // outlives the world, whose scene-change listener counts into it
+        Engine::World world;
+        if (!Bench::StartGame(world, state)) return;
+        for (int i = 0; i < 10; ++i)
+            world.Frame(kStep);
+
+        world.OnActiveSceneChanged([&stats](const std::string&, Engine::Scene&)
+                                   { stats.sceneChanged = true; });
+        auto start = std::chrono::steady_clock::now();
+        for (int part = 0; part < kParts; ++part)
+            if (!TokisPlayPart(world, part, stats))
+            {
+                state.SkipWithError(("part " + std::to_string(part + 1) + " did not end").c_str());
+                return;
+            }
+        std::chrono::duration<double> played = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(played.count());
+        if (stats.won != kParts)
+        {
+            state.SkipWithError("a part was lost with correct picks");
+            return;
+        }
+        frames = stats.frames;
+        wall += played.count();
+        loads += stats.loadFrameSeconds;
+        world.Quit();
+    }
+    const double simulated = static_cast<double>(frames) * kStep;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["simulated_s"] = simulated;
+    state.counters["x_realtime"] = simulated * static_cast<double>(state.iterations()) / wall;
+    // The same without the six frames that each read, build and wake a part scene.
+    state.counters["x_realtime_play_frames"] =
+        simulated * static_cast<double>(state.iterations()) / (wall - loads);
+    state.counters["load_frame_ms"] = 1000 * loads / static_cast<double>(state.iterations()) / kParts;
+}
+BENCHMARK(BM_PlayAct1Headless)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "engine/core/ComponentIndex.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+namespace Engine
+{
+
+bool ComponentIndex::Before(const GameObject* a, const GameObject* b)
+{
+    if (a->scene_ != b->scene_) return a->scene_->order_ < b->scene_->order_;
+    int depthA = 0;
+    int depthB = 0;
+    for (const GameObject* p = a->parent_; p; p = p->parent_)
+        ++depthA;
+    for (const GameObject* p = b->parent_; p; p = p->parent_)
+        ++depthB;
+    for (; depthA > depthB; --depthA)
+        a = a->parent_;
+    if (a == b) return false; // b is an ancestor of the original a
+    for (; depthB > depthA; --depthB)
+        b = b->parent_;
+    if (a == b) return true; // a is an ancestor of the original b
+    while (a->parent_ != b->parent_)
+    {
+        a = a->parent_;
+        b = b->parent_;
+    }
+    return a->siblingKey_ < b->siblingKey_;
+}
+
+bool ComponentIndex::Before(const Component* a, const Component* b)
+{
+    if (a->gameObject_ == b->gameObject_) return a->sceneOrder_ < b->sceneOrder_;
+    return Before(a->gameObject_, b->gameObject_);
+}
+
+void ComponentIndex::MarkDirty(std::uint32_t type)
+{
+    List& list = lists_[type];
+    if (list.queued) return;
+    list.queued = true;
+    dirty_.push_back(type);
+}
+
+void ComponentIndex::Tidy(List& list) const
+{
+    if (list.stale)
+    {
+        std::size_t keptSorted = 0;
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < list.items.size(); ++i)
+        {
+            Component* c = list.items[i];
+            if (!c->indexed_) continue;
+            if (i < list.sorted) ++keptSorted;
+            list.items[out++] = c;
+        }
+        list.items.resize(out);
+        list.sorted = keptSorted;
+        list.stale = false;
+    }
+    if (list.sorted < list.items.size())
+    {
+        auto mid = list.items.begin() + static_cast<std::ptrdiff_t>(list.sorted);
+        auto less = [](const Component* a, const Component* b) { return Before(a, b); };
+        std::sort(mid, list.items.end(), less);
+        std::inplace_merge(list.items.begin(), mid, list.items.end(), less);
+        list.sorted = list.items.size();
+    }
+    list.queued = false; // dirty_ may still name it; Normalize skips it then
+}
+
+void ComponentIndex::Insert(Component* c)
+{
+    if (c->indexed_) return;
+    const std::uint32_t type = c->type_->id;
+    if (type >= lists_.size()) lists_.resize(type + 1);
+    List& list = lists_[type];
+    if (!list.seen)
+    {
+        list.seen = true;
+        seenTypes_.push_back(type);
+        for (const Slot& slot : slots_)
+            if (slot.query) list.pending.push_back(slot.query->id());
+    }
+    if (!list.pending.empty())
+    {
+        for (std::uint32_t q : list.pending)
+            if (Slot& slot = slots_[q]; slot.query->OffsetIn(c, type) != TypeQuery::kNotA)
+                slot.types.push_back(type);
+        list.pending.clear();
+    }
+    // A list holding removed entries is tidied first: this component may be one of them.
+    if (list.stale) Tidy(list);
+    c->indexed_ = true;
+    bool inOrder = list.sorted == list.items.size() && (list.items.empty() || Before(list.items.back(), c));
+    list.items.push_back(c);
+    if (inOrder)
+        ++list.sorted;
+    else
+        MarkDirty(type);
+}
+
+void ComponentIndex::Remove(Component* c)
+{
+    if (!c->indexed_) return;
+    c->indexed_ = false;
+    List& list = lists_[c->type_->id];
+    list.stale = true;
+    MarkDirty(c->type_->id);
+}
+
+void ComponentIndex::Normalize()
+{
+    for (std::uint32_t type : dirty_)
+        if (lists_[type].queued) Tidy(lists_[type]);
+    dirty_.clear();
+}
+
+ComponentIndex::Slot& ComponentIndex::SlotFor(TypeQuery& query) const
+{
+    const std::uint32_t id = query.id();
+    if (id >= slots_.size()) slots_.resize(id + 1);
+    Slot& slot = slots_[id];
+    if (slot.query) return slot;
+    slot.query = &query;
+    // Types with entries now are checked with one of them; the others with their next entry.
+    for (std::uint32_t type : seenTypes_)
+    {
+        List& list = lists_[type];
+        if (list.queued) Tidy(list);
+        if (list.items.empty())
+            list.pending.push_back(id);
+        else if (query.OffsetIn(list.items.front(), type) != TypeQuery::kNotA)
+            slot.types.push_back(type);
+    }
+    return slot;
+}
+
+Component* ComponentIndex::FirstOfMany(TypeQuery& query) const
+{
+    Slot& slot = SlotFor(query);
+    Component* best = nullptr;
+    for (std::uint32_t type : slot.types)
+    {
+        List& list = lists_[type];
+        if (list.queued) Tidy(list);
+        if (list.items.empty()) continue;
+        Component* c = list.items.front();
+        if (!best || Before(c, best)) best = c;
+    }
+    return best;
+}
+
+void ComponentIndex::All(TypeQuery& query, std::vector<Component*>& out) const
+{
+    Slot& slot = SlotFor(query);
+    for (std::uint32_t type : slot.types)
+    {
+        List& list = lists_[type];
+        if (list.queued) Tidy(list);
+        if (list.items.empty()) continue;
+        std::size_t before = out.size();
+        out.insert(out.end(), list.items.begin(), list.items.end());
+        if (before > 0)
+            std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
+                               [](const Component* a, const Component* b) { return Before(a, b); });
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,85 @@
+#pragma once
+// The world's components by type, for lookups whose cost must not grow with the scene.
+//
+// Per concrete component type, the components whose object is active in the hierarchy and not
+// destroy-marked (woken or not), in scene order: scenes in their order (persistent first), then
+// depth-first through each scene's tree, parents before children, siblings in order, each object's
+// components in the order they were added. The world keeps it on add, activation, deactivation,
+// parent and scene changes and destroy marks.
+//
+// Scene order is compared through keys that never need renumbering: every object gets a fresh,
+// ever-growing sibling key when it is put last among its siblings (created, reparented, made
+// persistent), scenes carry the order they were made in, and components the order they were added.
+//
+// Removal only flags a component; its list drops flagged entries the next time it is read or
+// added to, and before any memory is freed, so tearing down or hiding a large subtree costs one
+// pass per list instead of one pass per component. Additions that do not go last wait in the
+// list's unsorted tail and are merged in once, on the next read.
+//
+// A query type (TypeQuery.h) maps to the concrete types that are one of it: a type is checked
+// against a query with its first instance that enters the index after the query was first asked.
+
+#include "engine/core/TypeQuery.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Engine
+{
+
+class Component;
+class GameObject;
+
+class ComponentIndex
+{
+public:
+    void Insert(Component* c);
+    void Remove(Component* c);
+    // Drops every flagged entry: before the memory of destroyed components goes.
+    void Normalize();
+
+    // The first component that is a `query`, in scene order, or null.
+    Component* First(TypeQuery& query) const
+    {
+        // The common case inline: a query met by one concrete type, whose list is tidy.
+        if (const std::uint32_t id = query.id(); id < slots_.size())
+            if (const Slot& slot = slots_[id]; slot.query && slot.types.size() == 1)
+                if (const List& list = lists_[slot.types.front()]; !list.queued)
+                    return list.items.empty() ? nullptr : list.items.front();
+        return FirstOfMany(query);
+    }
+    // Every component that is a `query`, in scene order.
+    void All(TypeQuery& query, std::vector<Component*>& out) const;
+
+    // Scene order of two components / objects of one world.
+    static bool Before(const Component* a, const Component* b);
+    static bool Before(const GameObject* a, const GameObject* b);
+
+private:
+    struct List
+    {
+        std::vector<Component*> items;
+        std::size_t sorted = 0;             // items[0, sorted) are in scene order, the rest wait
+        std::vector<std::uint32_t> pending; // queries to check this type against, with its next entry
+        bool stale = false;                 // holds removed entries
+        bool queued = false;                // listed in dirty_
+        bool seen = false;                  // has had an entry in this world
+    };
+    struct Slot
+    {
+        TypeQuery* query = nullptr;
+        std::vector<std::uint32_t> types; // concrete types that are one of it
+    };
+
+    Slot& SlotFor(TypeQuery& query) const;
+    Component* FirstOfMany(TypeQuery& query) const;
+    void Tidy(List& list) const;
+    void MarkDirty(std::uint32_t type);
+
+    mutable std::vector<List> lists_; // by concrete type id
+    mutable std::vector<Slot> slots_; // by query id
+    mutable std::vector<std::uint32_t> seenTypes_;
+    std::vector<std::uint32_t> dirty_;
+};
+
+} // namespace Engine
