@@ -1,6 +1,7 @@
 // The game runner: steps the frame loop headless with a fixed delta.
 
 #include "app/tokis/HeadlessPlayer.h"
+#include "app/tokis/RoadPlayer.h"
 #include "app/tokis/RunnerOptions.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/CatalogContentService.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv)
             });
         world.Service<Engine::SceneManager>().LoadStartScene();
         HeadlessPlayer player(options.player);
+        RoadPlayer road;
 
         auto frames = static_cast<std::int64_t>(std::ceil(options.seconds / options.step - 1e-9));
         for (std::int64_t i = 0; i < frames && !world.quitting(); ++i)
@@ -139,7 +141,11 @@ int main(int argc, char** argv)
             if (app.QuitRequested()) break;
             world.Frame(options.step);
             // A full-screen ad holds the game's input while it shows.
-            if (!sdks.max().FullscreenAdShowing()) player.Tick(world);
+            if (!sdks.max().FullscreenAdShowing())
+            {
+                player.Tick(world);
+                road.Tick(world);
+            }
             // Nothing is heard headless: say what would be.
             Engine::AudioSystem& audio = Engine::AudioSystem::For(world);
             for (const Engine::AudioPlayRecord& play : audio.played())
