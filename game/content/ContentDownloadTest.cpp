@@ -2,6 +2,7 @@
 // content service double whose labels and assets each test sets.
 
 #include "engine/di/SceneBinding.h"
+#include "engine/input/Input.h"
 #include "game/content/ContentActDownloadProcess.h"
 #include "game/content/ContentIngameDownloads.h"
 #include "game/content/ContentManager.h"
@@ -235,6 +236,28 @@ TEST_F(ContentDownloadTest, APartSceneAsksForTheActAfterItsOwn)
         else
             EXPECT_TRUE(calls.empty());
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// Key 2 downloads act 2; key 1 times a download of act 2's interface label alone.
+TEST_F(ContentDownloadTest, TheDebugKeysDownloadActTwoOrTimeItsInterfaceLabel)
+{
+    StartUp();
+    Engine::Input::For(w.world).source().KeyPress(Engine::Key::Alpha1);
+    Settle(6);
+    EXPECT_EQ(DownloadCalls(), Rows{"download Act2_UI"});
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Info, "Downloading UI"));
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Info, "UI DOWNLOAD TIME: "));
+    EXPECT_FALSE(w.contentManager->GetIsActReady(2));
+
+    Engine::Input::For(w.world).source().KeyPress(Engine::Key::Alpha2);
+    Settle();
+    EXPECT_EQ(DownloadCalls().size(), 5u);
+    EXPECT_TRUE(w.contentManager->GetIsActReady(2));
 }
 
 } // namespace
