@@ -97,6 +97,7 @@ Engine::Routine ContentActDownloadProcess::Download(Engine::Component& runner,
         runner.StartRoutine(HandleOperation(self, operation, label));
         Engine::ContentOperation* pending = operation.get();
         co_await Engine::WaitUntil([pending] { return pending->IsDone(); });
+        if (finished_) co_return; // stopped meanwhile: ask for nothing more
         if (operation->Status() != Engine::OperationStatus::Succeeded) ++failedLabels_;
     }
     std::shared_ptr<Engine::ContentOperation> scenes = Request(runner, kScenesLabel);

@@ -87,6 +87,16 @@ TEST_F(ContentDownloadTest, OnlineTheDownloadedProgressionReplacesTheInstalledOn
     EXPECT_TRUE(log.Contains(Engine::LogKind::Info, "Progression data updated from the downloaded content"));
 }
 
+TEST_F(ContentDownloadTest, ADownloadedProgressionWithoutPartsIsNotTaken)
+{
+    auto empty = Progression::Testing::MakeProgression({{0}});
+    fake->SetAsset("ProgressionData", empty.get());
+    StartUp();
+    EXPECT_EQ(w.progression->progressionData.Get(), w.data.get());
+    EXPECT_EQ(w.progression->PartsList().size(), 18u);
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Warning, "holds no part"));
+}
+
 TEST_F(ContentDownloadTest, WithoutADownloadedAssetTheInstalledOneStaysAndOfflineNothingIsAsked)
 {
     StartUp();
@@ -172,9 +182,11 @@ TEST_F(ContentDownloadTest, AnIncompleteDownloadLeavesTheActUnmarkedAndCanBeAske
         {"a stopped process",
          [](ContentDownloadTest& t)
          {
+             std::size_t before = t.DownloadCalls().size();
              t.w.contentManager->ForceActDataDownload(2);
              t.w.contentManager->currentActDownloadProcess->StopProccess();
              t.Settle();
+             EXPECT_EQ(t.DownloadCalls().size(), before + 1) << "the stopped process asked for more";
          }},
     };
     for (const BrokenCase& test : cases)

@@ -55,6 +55,13 @@ const char* ReachabilityName(Engine::NetworkReachability reachability)
     return "NotReachable";
 }
 
+bool HasParts(const Progression::ProgressionData& data)
+{
+    for (const auto& act : data.acts)
+        for (const auto& chapter : act.chapters)
+            if (!chapter.parts.empty()) return true;
+    return false;
+}
 } // namespace
 
 void ContentManager::Awake()
@@ -125,10 +132,10 @@ Engine::Routine ContentManager::LoadProgressionData()
     Progression::ProgressionManager* progression = progressionManager.Get();
     if (!progression) throw std::logic_error("ContentManager: the progression manager is gone");
     bool usable = pending->Status() == Engine::OperationStatus::Succeeded && loaded;
-    if (usable && loaded->acts.empty())
+    if (usable && !HasParts(*loaded))
     {
         // A data set without parts would leave every part lookup failing.
-        Engine::Log::Warning("The downloaded progression data holds no act; the installed one stays in use");
+        Engine::Log::Warning("The downloaded progression data holds no part; the installed one stays in use");
         usable = false;
     }
     if (usable)
