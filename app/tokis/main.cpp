@@ -1,6 +1,7 @@
 // The game runner: steps the frame loop headless with a fixed delta.
 
 #include "app/tokis/HeadlessPlayer.h"
+#include "app/tokis/RoadPlayer.h"
 #include "app/tokis/RunnerOptions.h"
 #include "app/tokis/WindowRun.h"
 #include "engine/audio/AudioSystem.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv)
             });
         world.Service<Engine::SceneManager>().LoadStartScene();
         HeadlessPlayer player(options.player);
+        RoadPlayer road;
 
         auto frames = static_cast<std::int64_t>(std::ceil(options.seconds / options.step - 1e-9));
         // On real time a window runs until it is closed, or for --seconds of it (checked below).
@@ -168,7 +170,11 @@ int main(int argc, char** argv)
             if (window && options.secondsGiven && world.clock().unscaledTime() >= options.seconds) break;
             world.Frame(step);
             // A full-screen ad holds the game's input while it shows.
-            if ((!window || options.playerGiven) && !sdks.max().FullscreenAdShowing()) player.Tick(world);
+            if ((!window || options.playerGiven) && !sdks.max().FullscreenAdShowing())
+            {
+                player.Tick(world);
+                road.Tick(world);
+            }
             if (window) window->EndFrame();
             // Nothing is heard headless: say what would be.
             Engine::AudioSystem& audio = Engine::AudioSystem::For(world);

@@ -1,8 +1,12 @@
 #include "game/services/AnalyticsManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "game/services/AnalyticsRecorder.h"
+
+#include <cmath>
+#include <fmt/format.h>
 
 namespace Backend
 {
@@ -58,6 +62,43 @@ void AnalyticsManager::SendEventColourSwapPurchased(std::string colorName)
 {
     Engine::Log::Info("Store event: Color Swap Purchased");
     Send({"colorSwapPurchased", {{"itemId", std::move(colorName)}}});
+}
+
+float AnalyticsManager::GetTimeSinceLasGameLoadEvent() const
+{
+    if (lastLoadTime < 0) return 0;
+    double ms = (world().clock().time() - static_cast<double>(lastLoadTime)) * 1000.0;
+    // The default rounding sends a tie to the even one; + 0 turns a negative zero into zero.
+    return static_cast<float>(std::nearbyint(ms)) + 0.0f;
+}
+
+void AnalyticsManager::SendActContentDownloadStarted(int actId, std::string loadingType, int downloadSize,
+                                                     int /*currentPart*/)
+{
+    float sinceLast = GetTimeSinceLasGameLoadEvent();
+    Engine::Log::Info("Act content load started event: Act{0} {1} \n{2} since last load event", actId,
+                      loadingType, sinceLast);
+    Send({"gameLoadEvent",
+          {{"loadType", fmt::format("Act{0}{1}_Started", actId, loadingType)},
+           {"downloadSize", downloadSize},
+           {"msSinceLastLoadEvent", sinceLast},
+           {"loadDuration", 0}}});
+    lastLoadTime = static_cast<float>(world().clock().time());
+}
+
+void AnalyticsManager::SendActContentDownloadCompleted(int actId, std::string loadingType, bool /*succeeded*/,
+                                                       int downloadSize, int /*currentPart*/,
+                                                       float msDownloadDuration)
+{
+    float sinceLast = GetTimeSinceLasGameLoadEvent();
+    Engine::Log::Info("Act content load completed event: Act{0} {1} \n{2} since last load event", actId,
+                      loadingType, sinceLast);
+    Send({"gameLoadEvent",
+          {{"loadType", fmt::format("Act{0}{1}_Completed", actId, loadingType)},
+           {"downloadSize", downloadSize},
+           {"msSinceLastLoadEvent", sinceLast},
+           {"loadDuration", msDownloadDuration}}});
+    lastLoadTime = static_cast<float>(world().clock().time());
 }
 
 void AnalyticsManager::Send(AnalyticsEvent event)

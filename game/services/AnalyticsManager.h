@@ -34,8 +34,21 @@ public:
     void SendEventAirportItemPurchased(std::string itemName, int itemPrice);
     void SendEventColourSwapPurchased(std::string colorName);
 
+    // One label of an act's content was requested or has completed. `actId` is sent as given (the
+    // download process passes its act number plus 1); `loadingType` is "UI", "Audio", "Models" or
+    // "Scenes"; `succeeded` and `currentPart` are taken and not sent.
+    void SendActContentDownloadStarted(int actId, std::string loadingType, int downloadSize, int currentPart);
+    void SendActContentDownloadCompleted(int actId, std::string loadingType, bool succeeded, int downloadSize,
+                                         int currentPart, float msDownloadDuration);
+
+    // Milliseconds of the scaled game clock since the last content-load event, rounded half to even;
+    // 0 before the first.
+    float GetTimeSinceLasGameLoadEvent() const;
+
 private:
     void Send(AnalyticsEvent event);
+
+    float lastLoadTime = -1; // scaled game clock at the last content-load event
 };
 
 } // namespace Backend

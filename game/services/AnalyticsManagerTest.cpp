@@ -93,3 +93,52 @@ TEST_F(AnalyticsManagerTest, WithoutARecorderAnEventIsStillLogged)
 }
 
 } // namespace
+
+namespace
+{
+
+// The content-load events measure the scaled clock from the last one (0 before the first and in
+// the same frame), rounded to whole milliseconds; a started event's duration is an integer 0, a
+// completed one's the caller's float.
+TEST_F(AnalyticsManagerTest, ContentLoadEventsMeasureTheTimeSinceTheLastOne)
+{
+    Engine::LogCapture log;
+    analytics->SendActContentDownloadStarted(3, "UI", 181, 0);
+    analytics->SendActContentDownloadStarted(3, "Audio", 0, 0); // same frame
+    world.Frame(1.0 / 64);                                      // 15.625 ms
+    analytics->SendActContentDownloadCompleted(3, "UI", false, 181, 0, 15.625f);
+    world.Frame(3.0 / 128); // 23.4375 ms
+    analytics->SendActContentDownloadCompleted(3, "Audio", true, 0, 5, 39.0625f);
+
+    const std::vector<AnalyticsEvent> expected = {
+        {"gameLoadEvent",
+         {{"loadType", std::string("Act3UI_Started")},
+          {"downloadSize", 181},
+          {"msSinceLastLoadEvent", 0.0f},
+          {"loadDuration", 0}}},
+        {"gameLoadEvent",
+         {{"loadType", std::string("Act3Audio_Started")},
+          {"downloadSize", 0},
+          {"msSinceLastLoadEvent", 0.0f},
+          {"loadDuration", 0}}},
+        {"gameLoadEvent",
+         {{"loadType", std::string("Act3UI_Completed")},
+          {"downloadSize", 181},
+          {"msSinceLastLoadEvent", 16.0f},
+          {"loadDuration", 15.625f}}},
+        {"gameLoadEvent",
+         {{"loadType", std::string("Act3Audio_Completed")},
+          {"downloadSize", 0},
+          {"msSinceLastLoadEvent", 23.0f},
+          {"loadDuration", 39.0625f}}},
+    };
+    ASSERT_EQ(recorder.events.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(recorder.events[i], expected[i]) << ToString(recorder.events[i]);
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Info,
+                             "Act content load started event: Act3 UI \n0 since last load event"));
+    EXPECT_TRUE(log.Contains(Engine::LogKind::Info,
+                             "Act content load completed event: Act3 Audio \n23 since last load event"));
+}
+
+} // namespace

@@ -1,14 +1,17 @@
 #pragma once
 // Test support for the end-to-end tests: starts the game from the shipped content as the runner
-// does (data folder, store, application-wide context, start scene, one frame), with the analytics
-// facade handing its events to `recorder`.
+// does (data folder, store, packed downloadable content, application-wide context, start scene, one
+// frame), with the analytics facade handing its events to `recorder`.
 
+#include "engine/content/CatalogContentService.h"
+#include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneManager.h"
 #include "engine/di/ApplicationContext.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
+#include "engine/platform/TestFolder.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
 
@@ -22,9 +25,14 @@ namespace E2E
 inline Backend::AnalyticsManager* StartGame(Engine::World& world, Engine::ILocalStore& store,
                                             Backend::AnalyticsRecorder& recorder, double step)
 {
-    world.Service<Engine::Application>().SetPersistentDataPath(::testing::TempDir());
+    // A folder of this process's own: test processes run side by side, each with its content cache.
+    static const Engine::TestFolder data;
+    world.Service<Engine::Application>().SetPersistentDataPath(data.Path());
     Engine::LocalStore::Set(&store);
     world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
+    // The part scenes ask for the next act's content: from the packed content, as the runner does.
+    world.Service<Engine::Content>().catalogService()->SetCatalogUrl(
+        std::string("file://") + TOKIS_REMOTE_CONTENT_DIR + "/catalog.json");
     std::string error;
     if (!Engine::DI::StartApplicationContext(world, "Context/ApplicationContext.template", error))
     {
