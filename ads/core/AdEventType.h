@@ -1,0 +1,20 @@
+#pragma once
+// The seven things an ad service reports about an ad.
+
+#include <cstdint>
+
+namespace Norvale::Ads
+{
+
+enum class AdEventType : std::int32_t
+{
+    AdError = 0,   // the ad failed to load or to play
+    AdOpened = 1,  // opened, before it starts playing
+    AdStarted = 2, // starts playing
+    AdClicked = 3, // the player clicked it
+    AdClosed = 4,  // the player closed it
+    AdEnded = 5,   // finished completely
+    AdReward = 6   // the reward can be given
+};
+
+} // namespace Norvale::Ads
