@@ -42,7 +42,8 @@ void RewardedReadinessPollWhileLoading(benchmark::State& state)
         // Warm: the first poll's query line, then a repeat, which sizes the outbox's scratch line.
         for (int i = 0; i < 3; ++i)
         {
-            benchmark::DoNotOptimize(manager->CanPlayAd(Norvale::Ads::AdType::RewardedVideo, placement, true));
+            benchmark::DoNotOptimize(
+                manager->CanPlayAd(Norvale::Ads::AdType::RewardedVideo, placement, true));
             world.Frame(1.0 / 64);
         }
         std::size_t allocations = 0;

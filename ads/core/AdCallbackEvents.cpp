@@ -14,24 +14,7 @@ AdCallbackEvents AdCallbackEvents::HeldBy(Engine::HandleTarget* requester)
 
 const AdEventDel& AdCallbackEvents::For(AdEventType type) const
 {
-    switch (type)
-    {
-    case AdEventType::AdError:
-        return onAdError;
-    case AdEventType::AdOpened:
-        return onAdOpened;
-    case AdEventType::AdStarted:
-        return onAdStarted;
-    case AdEventType::AdClicked:
-        return onAdClicked;
-    case AdEventType::AdClosed:
-        return onAdClosed;
-    case AdEventType::AdEnded:
-        return onAdEnded;
-    case AdEventType::AdReward:
-        return onAdReward;
-    }
-    return Empty.onAdError;
+    return MemberFor(*this, type);
 }
 
 } // namespace Norvale::Ads

@@ -17,4 +17,27 @@ enum class AdEventType : std::int32_t
     AdReward = 6   // the reward can be given
 };
 
+// The member for `type` of a record holding one per event kind (onAdError ... onAdReward).
+template <class Record> auto& MemberFor(Record& record, AdEventType type)
+{
+    switch (type)
+    {
+    case AdEventType::AdError:
+        return record.onAdError;
+    case AdEventType::AdOpened:
+        return record.onAdOpened;
+    case AdEventType::AdStarted:
+        return record.onAdStarted;
+    case AdEventType::AdClicked:
+        return record.onAdClicked;
+    case AdEventType::AdClosed:
+        return record.onAdClosed;
+    case AdEventType::AdEnded:
+        return record.onAdEnded;
+    case AdEventType::AdReward:
+        break;
+    }
+    return record.onAdReward;
+}
+
 } // namespace Norvale::Ads

@@ -49,24 +49,7 @@ void AdManager::AdEvt::AttachBindings(Engine::HandleTarget* owner)
 
 AdManager::AdEvt& AdManager::PersistentAdEvents::For(AdEventType type)
 {
-    switch (type)
-    {
-    case AdEventType::AdError:
-        return onAdError;
-    case AdEventType::AdOpened:
-        return onAdOpened;
-    case AdEventType::AdStarted:
-        return onAdStarted;
-    case AdEventType::AdClicked:
-        return onAdClicked;
-    case AdEventType::AdClosed:
-        return onAdClosed;
-    case AdEventType::AdEnded:
-        return onAdEnded;
-    case AdEventType::AdReward:
-        break;
-    }
-    return onAdReward;
+    return MemberFor(*this, type);
 }
 
 AdManager::AdManager() : AD_VALUES(kAdValues) {}

@@ -481,6 +481,56 @@ TEST(AdManagerCallbacks, ARecordKeepsHearingItsKindUntilReplacedAndOthersAreUnto
                                         "R onAdError RewardedVideo later load", "reward only coins"}));
 }
 
+TEST(AdManagerCallbacks, AClosedAdOfAReloadKindAsksForOneNewLoad)
+{
+    AdsRig rig({}, R"({"initialLoadAds": 0})");
+    AdManager& manager = rig.MakeManager([](AdManager& m) { m.setupAdsOnInit = false; });
+    auto service = std::make_shared<ScriptedAdService>();
+    ASSERT_TRUE(manager.SetupAdServicesAsync(std::nullopt, {service})->Result());
+    struct Case
+    {
+        const char* name;
+        AdType kind;
+        bool available;
+        bool loads;
+        std::vector<std::string> calls;
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases = {
+        {"an ad is there already", AdType::RewardedVideo, true, true, {"IsAdAvailable RewardedVideo"}, {}},
+        {"a load is asked for",
+         AdType::Interstitial,
+         false,
+         true,
+         {"IsAdAvailable Interstitial", "LoadAd Interstitial"},
+         {}},
+        {"the load is refused",
+         AdType::RewardedVideo,
+         false,
+         false,
+         {"IsAdAvailable RewardedVideo", "LoadAd RewardedVideo"},
+         {"AdManager via the service [Norvale.Ads.Testing.ScriptedAdService] was unable to load a "
+          "[RewardedVideo]",
+          "AdManager via the service [Norvale.Ads.Testing.ScriptedAdService] was unable to reload a "
+          "[RewardedVideo] after the previous finished"}},
+        {"banners are not reloaded", AdType::Banner, false, true, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        service->available = c.available;
+        service->loads = c.loads;
+        service->calls.clear();
+        Engine::LogCapture log;
+        service->Raise(AdEventType::AdOpened, c.kind, "unit");
+        EXPECT_TRUE(manager.IsAdPlaying(c.kind));
+        service->Raise(AdEventType::AdClosed, c.kind, "unit");
+        EXPECT_FALSE(manager.IsAdPlaying(c.kind));
+        EXPECT_EQ(service->calls, c.calls);
+        EXPECT_EQ(log.Texts(LogKind::Error), c.errors);
+    }
+}
+
 // ---- buffer and sympathy periods ----
 
 TEST(AdManagerBuffer, PeriodsRunOnTheEngineClockAcrossAJump)

@@ -1,5 +1,6 @@
 #include "ads/services/MaxAdsService.h"
 
+#include "ads/testing/AdEventLog.h"
 #include "ads/testing/AdsRig.h"
 #include "engine/core/Log.h"
 #include "sdk/max/MaxSdkCallbacks.h"
@@ -12,28 +13,8 @@ namespace Norvale::Ads
 namespace
 {
 
+using Testing::AdEventLog;
 using Testing::AdsRig;
-
-// The service's seven events as "<event> <kind> <text>".
-struct ServiceEventLog
-{
-    explicit ServiceEventLog(IAdService& service)
-    {
-        Add(service.OnAdError(), "OnAdError");
-        Add(service.OnAdOpened(), "OnAdOpened");
-        Add(service.OnAdStarted(), "OnAdStarted");
-        Add(service.OnAdClicked(), "OnAdClicked");
-        Add(service.OnAdClosed(), "OnAdClosed");
-        Add(service.OnAdEnded(), "OnAdEnded");
-        Add(service.OnAdReward(), "OnAdReward");
-    }
-    void Add(AdEvent& event, std::string name)
-    {
-        event.Add([this, name](AdType kind, const std::string& text)
-                  { lines.push_back(name + " " + ToString(kind) + " " + text); });
-    }
-    std::vector<std::string> lines;
-};
 
 std::size_t SdkHooks()
 {
@@ -98,7 +79,8 @@ TEST(MaxAdsService, SixteenCallbacksBecomeAdEvents)
     AdsRig rig;
     MaxAdsService service;
     ASSERT_TRUE(service.Initialise({}));
-    ServiceEventLog events(service);
+    AdEventLog events;
+    events.Listen(service, "MAX");
 
     using C = MaxSdkCallbacks;
     const MaxSdkBase::ErrorInfo error{204, "No Fill"};
@@ -116,49 +98,49 @@ TEST(MaxAdsService, SixteenCallbacksBecomeAdEvents)
         {"sdk initialised", [] { C::OnSdkInitializedEvent({true}); }, {}},
         {"rewarded load failed",
          [&] { C::Rewarded::OnAdLoadFailedEvent("unit", error); },
-         {"OnAdError RewardedVideo Error with [unit]\n" + errorText}},
+         {"MAX OnAdError RewardedVideo Error with [unit]\n" + errorText}},
         {"rewarded display failed",
          [&] { C::Rewarded::OnAdDisplayFailedEvent("unit", error, info); },
-         {"OnAdError RewardedVideo Error with [unit]\n" + errorText + "\n" + infoText}},
+         {"MAX OnAdError RewardedVideo Error with [unit]\n" + errorText + "\n" + infoText}},
         {"rewarded displayed",
          [&] { C::Rewarded::OnAdDisplayedEvent("unit", info); },
-         {"OnAdOpened RewardedVideo info-unit", "OnAdStarted RewardedVideo info-unit"}},
+         {"MAX OnAdOpened RewardedVideo info-unit", "MAX OnAdStarted RewardedVideo info-unit"}},
         {"rewarded clicked",
          [&] { C::Rewarded::OnAdClickedEvent("unit", info); },
-         {"OnAdClicked RewardedVideo " + infoText}},
+         {"MAX OnAdClicked RewardedVideo " + infoText}},
         {"rewarded hidden",
          [&] { C::Rewarded::OnAdHiddenEvent("unit", info); },
-         {"OnAdClosed RewardedVideo info-unit", "OnAdEnded RewardedVideo info-unit"}},
+         {"MAX OnAdClosed RewardedVideo info-unit", "MAX OnAdEnded RewardedVideo info-unit"}},
         {"rewarded reward received",
          [&] { C::Rewarded::OnAdReceivedRewardEvent("unit", reward, info); },
-         {"OnAdReward RewardedVideo Reward: 2 coins"}},
+         {"MAX OnAdReward RewardedVideo Reward: 2 coins"}},
         {"interstitial load failed",
          [&] { C::Interstitial::OnAdLoadFailedEvent("unit", error); },
-         {"OnAdError Interstitial Error with [unit]\n" + errorText}},
+         {"MAX OnAdError Interstitial Error with [unit]\n" + errorText}},
         {"interstitial display failed",
          [&] { C::Interstitial::OnAdDisplayFailedEvent("unit", error, info); },
-         {"OnAdError Interstitial Error with [unit]\n" + errorText + "\n" + infoText}},
+         {"MAX OnAdError Interstitial Error with [unit]\n" + errorText + "\n" + infoText}},
         {"interstitial displayed",
          [&] { C::Interstitial::OnAdDisplayedEvent("unit", info); },
-         {"OnAdOpened Interstitial info-unit", "OnAdStarted Interstitial info-unit"}},
+         {"MAX OnAdOpened Interstitial info-unit", "MAX OnAdStarted Interstitial info-unit"}},
         {"interstitial clicked",
          [&] { C::Interstitial::OnAdClickedEvent("unit", info); },
-         {"OnAdClicked Interstitial info-unit"}},
+         {"MAX OnAdClicked Interstitial info-unit"}},
         {"interstitial hidden",
          [&] { C::Interstitial::OnAdHiddenEvent("unit", info); },
-         {"OnAdClosed Interstitial info-unit", "OnAdEnded Interstitial info-unit"}},
+         {"MAX OnAdClosed Interstitial info-unit", "MAX OnAdEnded Interstitial info-unit"}},
         {"banner load failed",
          [&] { C::Banner::OnAdLoadFailedEvent("unit", error); },
-         {"OnAdError Banner Error with [unit]\n" + errorText}},
+         {"MAX OnAdError Banner Error with [unit]\n" + errorText}},
         {"banner expanded",
          [&] { C::Banner::OnAdExpandedEvent("unit", info); },
-         {"OnAdOpened Banner info-unit", "OnAdStarted Banner info-unit"}},
+         {"MAX OnAdOpened Banner info-unit", "MAX OnAdStarted Banner info-unit"}},
         {"banner clicked",
          [&] { C::Banner::OnAdClickedEvent("unit", info); },
-         {"OnAdClicked Banner info-unit"}},
+         {"MAX OnAdClicked Banner info-unit"}},
         {"banner collapsed",
          [&] { C::Banner::OnAdCollapsedEvent("unit", info); },
-         {"OnAdClosed Banner info-unit", "OnAdEnded Banner info-unit"}},
+         {"MAX OnAdClosed Banner info-unit", "MAX OnAdEnded Banner info-unit"}},
     };
     ASSERT_EQ(SdkHooks(), table.size());
     for (const Row& row : table)

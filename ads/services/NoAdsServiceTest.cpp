@@ -17,19 +17,8 @@ using Testing::AdsRig;
 TEST(NoAdsService, CompletesEveryAdInsideTheShowCall)
 {
     NoAdsService service;
-    std::vector<std::string> events;
-    auto listen = [&](AdEvent& event, const char* name)
-    {
-        event.Add([&events, name](AdType kind, const std::string& text)
-                  { events.push_back(std::string(name) + " " + ToString(kind) + " '" + text + "'"); });
-    };
-    listen(service.OnAdError(), "error");
-    listen(service.OnAdOpened(), "opened");
-    listen(service.OnAdStarted(), "started");
-    listen(service.OnAdClicked(), "clicked");
-    listen(service.OnAdClosed(), "closed");
-    listen(service.OnAdEnded(), "ended");
-    listen(service.OnAdReward(), "reward");
+    AdEventLog events;
+    events.Listen(service, "service");
     struct Case
     {
         AdType kind;
@@ -37,26 +26,27 @@ TEST(NoAdsService, CompletesEveryAdInsideTheShowCall)
     };
     const std::vector<Case> cases = {
         {AdType::RewardedVideo,
-         {"opened RewardedVideo 'Revive'", "started RewardedVideo 'Revive'", "closed RewardedVideo 'Revive'",
-          "ended RewardedVideo 'Revive'", "reward RewardedVideo 'Revive'"}},
+         {"service OnAdOpened RewardedVideo Revive", "service OnAdStarted RewardedVideo Revive",
+          "service OnAdClosed RewardedVideo Revive", "service OnAdEnded RewardedVideo Revive",
+          "service OnAdReward RewardedVideo Revive"}},
         {AdType::Interstitial,
-         {"opened Interstitial 'Revive'", "started Interstitial 'Revive'", "closed Interstitial 'Revive'",
-          "ended Interstitial 'Revive'"}},
+         {"service OnAdOpened Interstitial Revive", "service OnAdStarted Interstitial Revive",
+          "service OnAdClosed Interstitial Revive", "service OnAdEnded Interstitial Revive"}},
         {AdType::Offerwall,
-         {"opened Offerwall 'Revive'", "started Offerwall 'Revive'", "closed Offerwall 'Revive'",
-          "ended Offerwall 'Revive'", "reward Offerwall 'Revive'"}},
-        {AdType::Banner, {"opened Banner 'Revive'", "started Banner 'Revive'"}},
+         {"service OnAdOpened Offerwall Revive", "service OnAdStarted Offerwall Revive",
+          "service OnAdClosed Offerwall Revive", "service OnAdEnded Offerwall Revive",
+          "service OnAdReward Offerwall Revive"}},
+        {AdType::Banner, {"service OnAdOpened Banner Revive", "service OnAdStarted Banner Revive"}},
     };
     Engine::LogCapture log;
     for (const Case& c : cases)
     {
-        events.clear();
         EXPECT_TRUE(service.ShowAd(c.kind, "Revive"));
-        EXPECT_EQ(events, c.events) << ToString(c.kind);
+        EXPECT_EQ(events.Take(), c.events) << ToString(c.kind);
     }
-    events.clear();
     service.HideBanner();
-    EXPECT_EQ(events, (std::vector<std::string>{"closed Banner ''", "ended Banner ''"}));
+    EXPECT_EQ(events.Take(),
+              (std::vector<std::string>{"service OnAdClosed Banner ", "service OnAdEnded Banner "}));
     EXPECT_EQ(
         log.Texts(Engine::LogKind::Info),
         (std::vector<std::string>{"NoAdsService is showing a RewardedVideo ad, with placement 'Revive'...",

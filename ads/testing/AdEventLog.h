@@ -1,6 +1,6 @@
 #pragma once
-// For tests: what per-request callbacks and the manager's persistent events received, one line
-// each, "<who> <event> <kind> <text>", in the order they came.
+// For tests: what per-request callbacks, the manager's persistent events and a service's events
+// received, one line each, "<who> <event> <kind> <text>", in the order they came.
 
 #include "ads/core/AdCallbackEvents.h"
 #include "ads/manager/AdManager.h"
@@ -14,6 +14,17 @@ namespace Norvale::Ads::Testing
 class AdEventLog
 {
 public:
+    // A service's seven events, by their names ("OnAdError"), as `who`.
+    void Listen(IAdService& service, const std::string& who)
+    {
+        service.OnAdError().Add(Writer(who, "OnAdError"));
+        service.OnAdOpened().Add(Writer(who, "OnAdOpened"));
+        service.OnAdStarted().Add(Writer(who, "OnAdStarted"));
+        service.OnAdClicked().Add(Writer(who, "OnAdClicked"));
+        service.OnAdClosed().Add(Writer(who, "OnAdClosed"));
+        service.OnAdEnded().Add(Writer(who, "OnAdEnded"));
+        service.OnAdReward().Add(Writer(who, "OnAdReward"));
+    }
     // A record with all seven callbacks writing lines as `who`; held by `requester` when given.
     AdCallbackEvents Callbacks(const std::string& who, Engine::HandleTarget* requester = nullptr)
     {

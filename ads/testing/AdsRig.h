@@ -17,14 +17,15 @@ namespace Norvale::Ads::Testing
 
 // The SDK key of the rig's settings: no log line may show it.
 inline constexpr const char* kRigSdkKey = "rig-sdk-key-7f3a9c";
+// The class defaults with that key.
+inline const std::string kRigSettings =
+    std::string(R"({"maxSdkSettings": {"androidSdkKey": ")") + kRigSdkKey + R"("}})";
 
 class AdsRig
 {
 public:
     // `settingsFields`: the asset's "fields" object; empty writes no asset at all.
-    explicit AdsRig(
-        Sdk::StandInScript script = {},
-        std::string settingsFields = R"({"maxSdkSettings": {"androidSdkKey": "rig-sdk-key-7f3a9c"}})")
+    explicit AdsRig(Sdk::StandInScript script = {}, std::string settingsFields = kRigSettings)
         : sdk(std::move(script)), content(sdk.world)
     {
         if (!settingsFields.empty()) WriteSettings(settingsFields);
