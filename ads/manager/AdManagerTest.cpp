@@ -141,6 +141,15 @@ TEST(AdManagerSetup, AServiceThatFailsToInitialiseClosesThemAll)
     EXPECT_EQ(scene->Subscribers(), 7u);
     EXPECT_EQ(manager.GetAdService<ScriptedAdService>(), given.get());
     EXPECT_EQ(scene->calls.front(), "Initialise <none>");
+
+    // The scene's service goes with its object: from then on the manager never reaches it.
+    rig.sdk.world.Destroy(holder);
+    rig.Frames(1);
+    EXPECT_EQ(manager.GetAdService<ScriptedAdServiceComponent>(), nullptr);
+    given->supported = kNoAdType;
+    EXPECT_TRUE(manager.LoadAd(AdType::RewardedVideo, "")) << "served by the MAX service after it";
+    manager.CloseAdServices();
+    EXPECT_EQ(given->calls.back(), "Shutdown");
 }
 
 TEST(AdManagerSetup, WithoutSettingsTheSetUpFailsWithOneErrorAndRequestsSayNotSetUp)
