@@ -1,7 +1,8 @@
 #pragma once
 // Test support for the end-to-end tests: starts the game from the shipped content as the runner
-// does (data folder, store, packed downloadable content, application-wide context, start scene, one
-// frame), with the analytics facade handing its events to `recorder`.
+// does (data folder, store, SDK stand-ins, packed downloadable content, application-wide context,
+// start scene, one frame), with the analytics facade handing its events to `recorder`. The stand-ins'
+// outboxes go to a folder of the test program's own.
 
 #include "engine/content/CatalogContentService.h"
 #include "engine/content/Content.h"
@@ -11,9 +12,11 @@
 #include "engine/di/ApplicationContext.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
+#include "engine/platform/Outboxes.h"
 #include "engine/platform/TestFolder.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
+#include "sdk/StandIns.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -29,6 +32,9 @@ inline Backend::AnalyticsManager* StartGame(Engine::World& world, Engine::ILocal
     static const Engine::TestFolder data;
     world.Service<Engine::Application>().SetPersistentDataPath(data.Path());
     Engine::LocalStore::Set(&store);
+    static const Engine::TestFolder outboxes;
+    Engine::Outboxes::For(world).SetFolder(outboxes.Path() / "sent");
+    Sdk::StandIns::Install(world);
     world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
     // The part scenes ask for the next act's content: from the packed content, as the runner does.
     world.Service<Engine::Content>().catalogService()->SetCatalogUrl(
