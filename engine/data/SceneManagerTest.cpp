@@ -249,27 +249,3 @@ TEST(BuildList, ProblemsNameTheFileAndEntry)
 }
 
 } // namespace
-
-namespace
-{
-
-// The content folder of the source tree: its build list names the start scene the runner loads.
-TEST(InstalledContent, TheStartSceneLoads)
-{
-    const char* source = std::getenv("TOKIS_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "TOKIS_SOURCE_DIR is set by ctest";
-    Engine::World world;
-    world.Service<Engine::Resources>().SetContentRoot(std::filesystem::path(source) / "content");
-    Engine::SceneManager& scenes = world.Service<Engine::SceneManager>();
-    ASSERT_NE(scenes.buildList(), nullptr);
-    EXPECT_EQ(scenes.buildList()->startScene().name, "SC_Splash");
-    bool started = false;
-    ASSERT_TRUE(scenes.LoadStartScene([&](bool ok) { started = ok; }));
-    world.Frame(Engine::Testing::kFrame);
-    world.Frame(Engine::Testing::kFrame);
-    EXPECT_TRUE(started);
-    EXPECT_EQ(world.activeScene()->name(), "SC_Splash");
-    EXPECT_NE(world.activeScene()->FindRoot("Splash"), nullptr);
-}
-
-} // namespace

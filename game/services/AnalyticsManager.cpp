@@ -1,11 +1,33 @@
 #include "game/services/AnalyticsManager.h"
 
+#include "analytics/AnalyticsManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "game/services/AnalyticsRecorder.h"
 
+#include <cmath>
+
 namespace Backend
 {
+
+namespace Analytics = Norvale::Analytics;
+
+int AnalyticsManager::PartRetries::GetPuzzleRetries(int _partId, int _puzzleId)
+{
+    if (_partId != partId) return 0;
+    return puzzleRetriesDictionary.try_emplace(_puzzleId, 0).first->second;
+}
+
+void AnalyticsManager::PartRetries::AddRetry(int _partId, int _puzzleId)
+{
+    if (_partId != partId)
+    {
+        puzzleRetriesDictionary = {};
+        partId = _partId;
+    }
+    ++puzzleRetriesDictionary.try_emplace(_puzzleId, 0).first->second;
+}
 
 void AnalyticsManager::SendEventLevelStart(int partIndex)
 {
@@ -60,10 +82,77 @@ void AnalyticsManager::SendEventColourSwapPurchased(std::string colorName)
     Send({"colorSwapPurchased", {{"itemId", std::move(colorName)}}});
 }
 
+void AnalyticsManager::SendActContentDownloadStarted(int actId, std::string loadingType, int downloadSize,
+                                                     int /*currentPart*/)
+{
+    const float since = GetTimeSinceLasGameLoadEvent();
+    Engine::Log::Info("Act content load started event: Act{0} {1} \n{2} since last load event", actId,
+                      loadingType, since);
+    Send({"gameLoadEvent",
+          {{"loadType", Engine::Log::Format("Act{0}{1}_Started", actId, loadingType)},
+           {"downloadSize", downloadSize},
+           {"msSinceLastLoadEvent", since},
+           {"loadDuration", 0}}});
+    lastLoadTime = Now();
+}
+
+void AnalyticsManager::SendActContentDownloadCompleted(int actId, std::string loadingType, bool /*succeeded*/,
+                                                       int downloadSize, int /*currentPart*/,
+                                                       float msDownloadDuration)
+{
+    const float since = GetTimeSinceLasGameLoadEvent();
+    Engine::Log::Info("Act content load completed event: Act{0} {1} \n{2} since last load event", actId,
+                      loadingType, since);
+    Send({"gameLoadEvent",
+          {{"loadType", Engine::Log::Format("Act{0}{1}_Completed", actId, loadingType)},
+           {"downloadSize", downloadSize},
+           {"msSinceLastLoadEvent", since},
+           {"loadDuration", msDownloadDuration}}});
+    lastLoadTime = Now();
+}
+
+void AnalyticsManager::SendAdDisplayedEvent(std::string adType)
+{
+    if (recorder) recorder->Record({"adEvent", {{"adType", adType}}});
+    // The one-parameter form: "adType" is also the event's important parameter.
+    Analytics::AnalyticsManager::SendAnalyticEvent("adEvent", "adType", std::move(adType),
+                                                   Analytics::AnalyticsServices::All);
+}
+
+void AnalyticsManager::SendEvenMainMenuEntered()
+{
+    Engine::Log::Info("MainMenu event: entered");
+}
+
+void AnalyticsManager::SendEventMainMenuPlay()
+{
+    Engine::Log::Info("MainMenu event: Play");
+}
+
+void AnalyticsManager::SendEventMainMenuLevelSelection()
+{
+    Engine::Log::Info("MainMenu event: Level Selection");
+}
+
+double AnalyticsManager::Now() const
+{
+    return world().clock().time();
+}
+
+float AnalyticsManager::GetTimeSinceLasGameLoadEvent() const
+{
+    if (lastLoadTime < 0) return 0;
+    // nearbyint rounds in the default mode: to nearest, ties to even.
+    return static_cast<float>(std::nearbyint((Now() - lastLoadTime) * 1000.0));
+}
+
 void AnalyticsManager::Send(AnalyticsEvent event)
 {
-    // Stands where the analytics library's send will be: the line shows the event in a headless run.
-    Engine::Log::Info("Analytics event sent: {0}", ToString(event));
+    auto parameters = std::make_shared<Norvale::Analytics::AnalyticsParameters>();
+    parameters->reserve(event.parameters.size());
+    for (const AnalyticsParameter& p : event.parameters)
+        std::visit([&](const auto& v) { parameters->Add(p.name, v); }, p.value);
+    Analytics::AnalyticsManager::SendAnalyticEvent(event.name, parameters, Analytics::AnalyticsServices::All);
     if (recorder) recorder->Record(std::move(event));
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The game's single door to analytics: every game event is built here as a name with its
-// parameters in a fixed order. The level events of a part's play and the store's events are built
-// so far; each goes to the recorder (when one is set) and to an info line, until the analytics
-// library takes them.
+// parameters in a fixed order and handed to the analytics library for every service. When a
+// recorder is set it also receives a copy of each event, for tests and tools.
 
 #include "engine/core/Component.h"
 #include "game/services/AnalyticsEvent.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace Backend
 {
@@ -17,8 +17,22 @@ class AnalyticsRecorder;
 class AnalyticsManager : public Engine::Component
 {
 public:
-    // Receives every event sent; must outlive this component. None: events are only logged.
+    // A retry counter for the puzzles of one part; no event sends it.
+    class PartRetries
+    {
+    public:
+        int partId = -1;
+        std::unordered_map<int, int> puzzleRetriesDictionary;
+
+        int GetPuzzleRetries(int _partId, int _puzzleId);
+        void AddRetry(int _partId, int _puzzleId);
+        void Reset() { puzzleRetriesDictionary = {}; }
+    };
+
+    // Receives a copy of every event sent; must outlive this component. None by default.
     AnalyticsRecorder* recorder = nullptr;
+    // The scaled game clock at the last content-load event; -1 until the first.
+    double lastLoadTime = -1;
 
     // A part started at its first puzzle; `partIndex` is the part number from 1.
     void SendEventLevelStart(int partIndex);
@@ -34,8 +48,28 @@ public:
     void SendEventAirportItemPurchased(std::string itemName, int itemPrice);
     void SendEventColourSwapPurchased(std::string colorName);
 
+    // One label of an act's content: its download requested, then completed. `actId` is sent as
+    // given; `loadingType` is "UI", "Audio", "Models" or "Scenes"; `downloadSize` the bytes already
+    // downloaded when the load was requested. `currentPart` and `succeeded` are not sent.
+    void SendActContentDownloadStarted(int actId, std::string loadingType, int downloadSize, int currentPart);
+    void SendActContentDownloadCompleted(int actId, std::string loadingType, bool succeeded, int downloadSize,
+                                         int currentPart, float msDownloadDuration);
+
+    // The mediation SDK showed an ad: "Banner", "Interstitial" or "Rewarded".
+    void SendAdDisplayedEvent(std::string adType);
+
+    // Menu visits are only logged.
+    void SendEvenMainMenuEntered();
+    void SendEventMainMenuPlay();
+    void SendEventMainMenuLevelSelection();
+
+    // Milliseconds of scaled game time since the last content-load event (0 before the first),
+    // rounded to the nearest whole number, ties to even.
+    float GetTimeSinceLasGameLoadEvent() const;
+
 private:
     void Send(AnalyticsEvent event);
+    double Now() const;
 };
 
 } // namespace Backend

@@ -1,16 +1,21 @@
 #pragma once
 // Test support for the end-to-end tests: starts the game from the shipped content as the runner
-// does (data folder, store, application-wide context, start scene, one frame), with the analytics
-// facade handing its events to `recorder`.
+// does (data folder, store, SDK stand-ins, application-wide context, start scene, one frame), with
+// the analytics facade also handing its events to `recorder`.
 
+#include "analytics/testing/AnalyticsRig.h"
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneManager.h"
 #include "engine/di/ApplicationContext.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
+#include "engine/platform/Outboxes.h"
+#include "engine/platform/TestFolder.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
+#include "sdk/StandIns.h"
+#include "utility/privacy/TrackingConsent.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -19,11 +24,21 @@ namespace E2E
 {
 
 // Use with ASSERT_NO_FATAL_FAILURE. Null when the game did not start (the failure says why).
+// `dataFolder`: where the data and the outboxes go (a folder of the process by default).
+// `firstRun`: false stores the tracking answer as a first run leaves it (denied), so the run
+// reads it and logs nothing about it.
 inline Backend::AnalyticsManager* StartGame(Engine::World& world, Engine::ILocalStore& store,
-                                            Backend::AnalyticsRecorder& recorder, double step)
+                                            Backend::AnalyticsRecorder& recorder, double step,
+                                            std::filesystem::path dataFolder = {}, bool firstRun = false)
 {
-    world.Service<Engine::Application>().SetPersistentDataPath(::testing::TempDir());
+    static Engine::TestFolder processFolder;
+    if (dataFolder.empty()) dataFolder = processFolder.Path();
+    world.Service<Engine::Application>().SetPersistentDataPath(dataFolder);
+    Engine::Outboxes::For(world).SetFolder(dataFolder / "sent");
     Engine::LocalStore::Set(&store);
+    if (!firstRun) store.SetInt(Norvale::Utility::TrackingConsent::RESULT_PREF_KEY, 2);
+    Norvale::Analytics::Testing::ResetAnalyticsState();
+    Sdk::StandIns::Install(world);
     world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
     std::string error;
     if (!Engine::DI::StartApplicationContext(world, "Context/ApplicationContext.template", error))
@@ -40,6 +55,14 @@ inline Backend::AnalyticsManager* StartGame(Engine::World& world, Engine::ILocal
     analytics->recorder = &recorder;
     world.Service<Engine::SceneManager>().LoadStartScene();
     world.Frame(step);
+    // As the game's start-up does, wait for the analytics services before playing.
+    for (int i = 0; i < 600 && !Norvale::Analytics::AnalyticsManager::InitialisationComplete(); ++i)
+        world.Frame(step);
+    if (!Norvale::Analytics::AnalyticsManager::InitialisationComplete())
+    {
+        ADD_FAILURE() << "the analytics start-up did not end";
+        return nullptr;
+    }
     return analytics;
 }
 
