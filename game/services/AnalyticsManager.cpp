@@ -85,29 +85,28 @@ void AnalyticsManager::SendEventColourSwapPurchased(std::string colorName)
 void AnalyticsManager::SendActContentDownloadStarted(int actId, std::string loadingType, int downloadSize,
                                                      int /*currentPart*/)
 {
-    const float since = GetTimeSinceLasGameLoadEvent();
-    Engine::Log::Info("Act content load started event: Act{0} {1} \n{2} since last load event", actId,
-                      loadingType, since);
-    Send({"gameLoadEvent",
-          {{"loadType", Engine::Log::Format("Act{0}{1}_Started", actId, loadingType)},
-           {"downloadSize", downloadSize},
-           {"msSinceLastLoadEvent", since},
-           {"loadDuration", 0}}});
-    lastLoadTime = Now();
+    SendGameLoadEvent("started", "Started", actId, loadingType, downloadSize, 0);
 }
 
 void AnalyticsManager::SendActContentDownloadCompleted(int actId, std::string loadingType, bool /*succeeded*/,
                                                        int downloadSize, int /*currentPart*/,
                                                        float msDownloadDuration)
 {
+    SendGameLoadEvent("completed", "Completed", actId, loadingType, downloadSize, msDownloadDuration);
+}
+
+void AnalyticsManager::SendGameLoadEvent(const char* phaseText, const char* phase, int actId,
+                                         const std::string& loadingType, int downloadSize,
+                                         AnalyticsValue loadDuration)
+{
     const float since = GetTimeSinceLasGameLoadEvent();
-    Engine::Log::Info("Act content load completed event: Act{0} {1} \n{2} since last load event", actId,
+    Engine::Log::Info("Act content load {0} event: Act{1} {2} \n{3} since last load event", phaseText, actId,
                       loadingType, since);
     Send({"gameLoadEvent",
-          {{"loadType", Engine::Log::Format("Act{0}{1}_Completed", actId, loadingType)},
+          {{"loadType", Engine::Log::Format("Act{0}{1}_{2}", actId, loadingType, phase)},
            {"downloadSize", downloadSize},
            {"msSinceLastLoadEvent", since},
-           {"loadDuration", msDownloadDuration}}});
+           {"loadDuration", std::move(loadDuration)}}});
     lastLoadTime = Now();
 }
 

@@ -68,6 +68,9 @@ public:
     float GetTimeSinceLasGameLoadEvent() const;
 
 private:
+    // "loadDuration" is an integer 0 in a started event, the caller's float in a completed one.
+    void SendGameLoadEvent(const char* phaseText, const char* phase, int actId,
+                           const std::string& loadingType, int downloadSize, AnalyticsValue loadDuration);
     void Send(AnalyticsEvent event);
     double Now() const;
 };
