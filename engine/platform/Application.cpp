@@ -70,15 +70,6 @@ bool Application::IsMobilePlatform() const
     return Platform() == RuntimePlatform::Android || Platform() == RuntimePlatform::IPhonePlayer;
 }
 
-bool Application::IsDebugBuild() const
-{
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
-}
-
 void Application::NotifyFocus(bool hasFocus)
 {
     Queue({AppNotification::Focus, hasFocus});

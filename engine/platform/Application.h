@@ -31,6 +31,18 @@ enum class NetworkReachability
     ReachableViaLocalAreaNetwork = 2
 };
 
+// How the app came onto the device. A release build counts as installed from a store; any other
+// build as a developer build. Settable, so either case can be run.
+enum class ApplicationInstallMode
+{
+    Unknown,
+    Store,
+    DeveloperBuild,
+    Adhoc,
+    Enterprise,
+    Editor
+};
+
 struct AppNotification
 {
     enum Kind
@@ -63,7 +75,10 @@ public:
 
     RuntimePlatform Platform() const { return RuntimePlatform::LinuxPlayer; }
     bool IsMobilePlatform() const;
-    bool IsDebugBuild() const;
+    bool IsDebugBuild() const { return debugBuild_; }
+    void SetDebugBuild(bool debug) { debugBuild_ = debug; }
+    ApplicationInstallMode InstallMode() const { return installMode_; }
+    void SetInstallMode(ApplicationInstallMode mode) { installMode_ = mode; }
     const std::string& Version() const { return version_; }
     void SetVersion(std::string version) { version_ = std::move(version); }
 
@@ -95,6 +110,13 @@ private:
     std::filesystem::path dataPath_;
     bool dataPathCreated_ = false;
     std::string version_ = defaultVersion;
+#ifdef NDEBUG
+    bool debugBuild_ = false;
+    ApplicationInstallMode installMode_ = ApplicationInstallMode::Store;
+#else
+    bool debugBuild_ = true;
+    ApplicationInstallMode installMode_ = ApplicationInstallMode::DeveloperBuild;
+#endif
     SystemLanguage systemLanguage_;
     std::atomic<NetworkReachability> reachability_{NetworkReachability::ReachableViaLocalAreaNetwork};
     std::atomic<bool> quitRequested_{false};

@@ -1,5 +1,6 @@
 #include "game/gameplay/ChoicePartManager.h"
 
+#include "analytics/AnalyticsOverrides.h"
 #include "engine/core/Log.h"
 #include "engine/di/DiContainer.h"
 #include "engine/testing/FrameTrace.h"
@@ -364,6 +365,8 @@ TEST(ChoicePartManager, TheLostEventNamesTheOptionBySpriteNameLessEightCharacter
         SCOPED_TRACE(c.sprite);
         PartWorld p;
         PartScene s = p.Build(1, 0, 0, {{"Btn_Opt_Right", true}, {c.sprite, false}});
+        // Loaded first, so the warning of its missing asset is not counted.
+        Norvale::Analytics::AnalyticsOverrides::Instance();
         Engine::LogCapture log;
         p.Pick(s, 1);
         ASSERT_EQ(p.recorder.events.size(), 2u);

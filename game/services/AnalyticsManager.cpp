@@ -1,15 +1,33 @@
 #include "game/services/AnalyticsManager.h"
 
+#include "analytics/AnalyticsManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "game/services/AnalyticsRecorder.h"
 
 #include <cmath>
-#include <fmt/format.h>
 
 namespace Backend
 {
+
+namespace Analytics = Norvale::Analytics;
+
+int AnalyticsManager::PartRetries::GetPuzzleRetries(int _partId, int _puzzleId)
+{
+    if (_partId != partId) return 0;
+    return puzzleRetriesDictionary.try_emplace(_puzzleId, 0).first->second;
+}
+
+void AnalyticsManager::PartRetries::AddRetry(int _partId, int _puzzleId)
+{
+    if (_partId != partId)
+    {
+        puzzleRetriesDictionary = {};
+        partId = _partId;
+    }
+    ++puzzleRetriesDictionary.try_emplace(_puzzleId, 0).first->second;
+}
 
 void AnalyticsManager::SendEventLevelStart(int partIndex)
 {
@@ -64,47 +82,76 @@ void AnalyticsManager::SendEventColourSwapPurchased(std::string colorName)
     Send({"colorSwapPurchased", {{"itemId", std::move(colorName)}}});
 }
 
-float AnalyticsManager::GetTimeSinceLasGameLoadEvent() const
-{
-    if (lastLoadTime < 0) return 0;
-    double ms = (world().clock().time() - static_cast<double>(lastLoadTime)) * 1000.0;
-    // The default rounding sends a tie to the even one; + 0 turns a negative zero into zero.
-    return static_cast<float>(std::nearbyint(ms)) + 0.0f;
-}
-
 void AnalyticsManager::SendActContentDownloadStarted(int actId, std::string loadingType, int downloadSize,
                                                      int /*currentPart*/)
 {
-    float sinceLast = GetTimeSinceLasGameLoadEvent();
-    Engine::Log::Info("Act content load started event: Act{0} {1} \n{2} since last load event", actId,
-                      loadingType, sinceLast);
-    Send({"gameLoadEvent",
-          {{"loadType", fmt::format("Act{0}{1}_Started", actId, loadingType)},
-           {"downloadSize", downloadSize},
-           {"msSinceLastLoadEvent", sinceLast},
-           {"loadDuration", 0}}});
-    lastLoadTime = static_cast<float>(world().clock().time());
+    SendGameLoadEvent("started", "Started", actId, loadingType, downloadSize, 0);
 }
 
 void AnalyticsManager::SendActContentDownloadCompleted(int actId, std::string loadingType, bool /*succeeded*/,
                                                        int downloadSize, int /*currentPart*/,
                                                        float msDownloadDuration)
 {
-    float sinceLast = GetTimeSinceLasGameLoadEvent();
-    Engine::Log::Info("Act content load completed event: Act{0} {1} \n{2} since last load event", actId,
-                      loadingType, sinceLast);
+    SendGameLoadEvent("completed", "Completed", actId, loadingType, downloadSize, msDownloadDuration);
+}
+
+void AnalyticsManager::SendGameLoadEvent(const char* phaseText, const char* phase, int actId,
+                                         const std::string& loadingType, int downloadSize,
+                                         AnalyticsValue loadDuration)
+{
+    const float since = GetTimeSinceLasGameLoadEvent();
+    Engine::Log::Info("Act content load {0} event: Act{1} {2} \n{3} since last load event", phaseText, actId,
+                      loadingType, since);
     Send({"gameLoadEvent",
-          {{"loadType", fmt::format("Act{0}{1}_Completed", actId, loadingType)},
+          {{"loadType", Engine::Log::Format("Act{0}{1}_{2}", actId, loadingType, phase)},
            {"downloadSize", downloadSize},
-           {"msSinceLastLoadEvent", sinceLast},
-           {"loadDuration", msDownloadDuration}}});
-    lastLoadTime = static_cast<float>(world().clock().time());
+           {"msSinceLastLoadEvent", since},
+           {"loadDuration", std::move(loadDuration)}}});
+    lastLoadTime = Now();
+}
+
+void AnalyticsManager::SendAdDisplayedEvent(std::string adType)
+{
+    if (recorder) recorder->Record({"adEvent", {{"adType", adType}}});
+    // The one-parameter form: "adType" is also the event's important parameter.
+    Analytics::AnalyticsManager::SendAnalyticEvent("adEvent", "adType", std::move(adType),
+                                                   Analytics::AnalyticsServices::All);
+}
+
+void AnalyticsManager::SendEvenMainMenuEntered()
+{
+    Engine::Log::Info("MainMenu event: entered");
+}
+
+void AnalyticsManager::SendEventMainMenuPlay()
+{
+    Engine::Log::Info("MainMenu event: Play");
+}
+
+void AnalyticsManager::SendEventMainMenuLevelSelection()
+{
+    Engine::Log::Info("MainMenu event: Level Selection");
+}
+
+double AnalyticsManager::Now() const
+{
+    return world().clock().time();
+}
+
+float AnalyticsManager::GetTimeSinceLasGameLoadEvent() const
+{
+    if (lastLoadTime < 0) return 0;
+    // nearbyint rounds in the default mode: to nearest, ties to even.
+    return static_cast<float>(std::nearbyint((Now() - lastLoadTime) * 1000.0));
 }
 
 void AnalyticsManager::Send(AnalyticsEvent event)
 {
-    // Stands where the analytics library's send will be: the line shows the event in a headless run.
-    Engine::Log::Info("Analytics event sent: {0}", ToString(event));
+    auto parameters = std::make_shared<Norvale::Analytics::AnalyticsParameters>();
+    parameters->reserve(event.parameters.size());
+    for (const AnalyticsParameter& p : event.parameters)
+        std::visit([&](const auto& v) { parameters->Add(p.name, v); }, p.value);
+    Analytics::AnalyticsManager::SendAnalyticEvent(event.name, parameters, Analytics::AnalyticsServices::All);
     if (recorder) recorder->Record(std::move(event));
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The game's single door to analytics: every game event is built here as a name with its
-// parameters in a fixed order. The level events of a part's play and the store's events are built
-// so far; each goes to the recorder (when one is set) and to an info line, until the analytics
-// library takes them.
+// parameters in a fixed order and handed to the analytics library for every service. When a
+// recorder is set it also receives a copy of each event, for tests and tools.
 
 #include "engine/core/Component.h"
 #include "game/services/AnalyticsEvent.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace Backend
 {
@@ -17,8 +17,22 @@ class AnalyticsRecorder;
 class AnalyticsManager : public Engine::Component
 {
 public:
-    // Receives every event sent; must outlive this component. None: events are only logged.
+    // A retry counter for the puzzles of one part; no event sends it.
+    class PartRetries
+    {
+    public:
+        int partId = -1;
+        std::unordered_map<int, int> puzzleRetriesDictionary;
+
+        int GetPuzzleRetries(int _partId, int _puzzleId);
+        void AddRetry(int _partId, int _puzzleId);
+        void Reset() { puzzleRetriesDictionary = {}; }
+    };
+
+    // Receives a copy of every event sent; must outlive this component. None by default.
     AnalyticsRecorder* recorder = nullptr;
+    // The scaled game clock at the last content-load event; -1 until the first.
+    double lastLoadTime = -1;
 
     // A part started at its first puzzle; `partIndex` is the part number from 1.
     void SendEventLevelStart(int partIndex);
@@ -34,21 +48,31 @@ public:
     void SendEventAirportItemPurchased(std::string itemName, int itemPrice);
     void SendEventColourSwapPurchased(std::string colorName);
 
-    // One label of an act's content was requested or has completed. `actId` is sent as given (the
-    // download process passes its act number plus 1); `loadingType` is "UI", "Audio", "Models" or
-    // "Scenes"; `succeeded` and `currentPart` are taken and not sent.
+    // One label of an act's content: its download requested, then completed. `actId` is sent as
+    // given; `loadingType` is "UI", "Audio", "Models" or "Scenes"; `downloadSize` the bytes already
+    // downloaded when the load was requested. `currentPart` and `succeeded` are not sent.
     void SendActContentDownloadStarted(int actId, std::string loadingType, int downloadSize, int currentPart);
     void SendActContentDownloadCompleted(int actId, std::string loadingType, bool succeeded, int downloadSize,
                                          int currentPart, float msDownloadDuration);
 
-    // Milliseconds of the scaled game clock since the last content-load event, rounded half to even;
-    // 0 before the first.
+    // The mediation SDK showed an ad: "Banner", "Interstitial" or "Rewarded".
+    void SendAdDisplayedEvent(std::string adType);
+
+    // Menu visits are only logged.
+    void SendEvenMainMenuEntered();
+    void SendEventMainMenuPlay();
+    void SendEventMainMenuLevelSelection();
+
+    // Milliseconds of scaled game time since the last content-load event (0 before the first),
+    // rounded to the nearest whole number, ties to even.
     float GetTimeSinceLasGameLoadEvent() const;
 
 private:
+    // "loadDuration" is an integer 0 in a started event, the caller's float in a completed one.
+    void SendGameLoadEvent(const char* phaseText, const char* phase, int actId,
+                           const std::string& loadingType, int downloadSize, AnalyticsValue loadDuration);
     void Send(AnalyticsEvent event);
-
-    float lastLoadTime = -1; // scaled game clock at the last content-load event
+    double Now() const;
 };
 
 } // namespace Backend

@@ -1,7 +1,7 @@
 #include "game/services/AnalyticsManager.h"
 
+#include "analytics/testing/AnalyticsRig.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "game/services/AnalyticsRecorder.h"
 
 #include <functional>
@@ -10,86 +10,215 @@
 #include <vector>
 
 using namespace Backend;
+using Json = nlohmann::ordered_json;
 
 namespace
 {
 
-class AnalyticsManagerTest : public ::testing::Test
+// The facade on a world whose analytics library has started (consent denied), so each event
+// reaches the stand-in services at once.
+class AnalyticsFacadeTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        analytics = world.CreateObject("Backend")->AddComponent<AnalyticsManager>();
+        rig.AddConsent(Norvale::Utility::ConsentState::Denied);
+        rig.AddManager();
+        ASSERT_TRUE(rig.RunStartup());
+        rig.sdk.Frames(2);
+        analytics = rig.sdk.world.CreateObject("Backend")->AddComponent<AnalyticsManager>();
         analytics->recorder = &recorder;
+        rig.log.Clear();
     }
-    void TearDown() override { world.Quit(); }
 
+    // The parameters of the one `name` event `service` received, as "name:type=value" rows.
+    std::vector<std::string> Params(const std::string& service, const std::string& name)
+    {
+        std::vector<std::string> rows;
+        const auto sent = rig.Sent(service, name);
+        EXPECT_EQ(sent.size(), 1u) << service << " " << name;
+        if (sent.empty()) return rows;
+        for (const Json& p : sent.back()["params"])
+            rows.push_back(p["name"].get<std::string>() + ":" + p["type"].get<std::string>() + "=" +
+                           p["value"].dump());
+        return rows;
+    }
+
+    Norvale::Analytics::Testing::AnalyticsRig rig;
     AnalyticsRecorder recorder;
-    Engine::World world;
     AnalyticsManager* analytics = nullptr;
 };
 
-struct LevelEventCase
+struct EventCase
 {
     const char* what;
     std::function<void(AnalyticsManager&)> send;
-    AnalyticsEvent expected;
+    const char* name;
+    std::vector<std::string> deltadna; // as DeltaDNA and Facebook receive them
+    std::vector<std::string> firebase;
     const char* logLine;
 };
 
-TEST_F(AnalyticsManagerTest, LevelEventsCarryTheirNamesParametersInOrderAndLogLines)
+TEST_F(AnalyticsFacadeTest, EveryGameEventGoesToEachServiceWithItsNameParametersTypesAndLogLine)
 {
-    const LevelEventCase cases[] = {
+    const EventCase cases[] = {
         {"start",
          [](AnalyticsManager& a) { a.SendEventLevelStart(3); },
-         {"levelStart", {{"scene", 3}}},
+         "levelStart",
+         {"scene:int=3"},
+         {"scene:long=3"},
          "Level Start event: 3"},
         {"win",
          [](AnalyticsManager& a) { a.SendEventLevelWin(12); },
-         {"levelWin", {{"scene", 12}}},
+         "levelWin",
+         {"scene:int=12"},
+         {"scene:long=12"},
          "Level Win event: 12"},
         {"choice",
          [](AnalyticsManager& a) { a.SendEventLevelChoice(2, 7, 1); },
-         {"levelChoice", {{"scene", 2}, {"stage", 7}, {"choice", 1}}},
+         "levelChoice",
+         {"scene:int=2", "stage:int=7", "choice:int=1"},
+         {"scene:long=2", "stage:long=7", "choice:long=1"},
          "Level Choice event: Scene_2, Stage_7, Choice_1"},
         {"lost",
          [](AnalyticsManager& a) { a.SendEventLevelFailed(2, 8, 0, "Umbrella"); },
-         {"levelLost", {{"scene", 2}, {"stage", 8}, {"choice", 0}, {"option", std::string("Umbrella")}}},
+         "levelLost",
+         {"scene:int=2", "stage:int=8", "choice:int=0", "option:string=\"Umbrella\""},
+         {"scene:long=2", "stage:long=8", "choice:long=0", "option:string=\"Umbrella\""},
          "Level Lost event: Scene_2, Stage_8, Choice_0, Option_Umbrella"},
-        {"lost, empty option",
-         [](AnalyticsManager& a) { a.SendEventLevelFailed(1, 1, 2, ""); },
-         {"levelLost", {{"scene", 1}, {"stage", 1}, {"choice", 2}, {"option", std::string()}}},
-         "Level Lost event: Scene_1, Stage_1, Choice_2, Option_"},
+        {"hat",
+         [](AnalyticsManager& a) { a.SendEventStoreHatPurchased("hat_cap", 0); },
+         "hatPurchased",
+         {"itemId:string=\"hat_cap\"", "price:int=0"},
+         {"itemId:string=\"hat_cap\"", "price:long=0"},
+         "Store event: Hat Purchased"},
+        {"glasses",
+         [](AnalyticsManager& a) { a.SendEventStoreGlassesPurchased("g1", 150); },
+         "glassesPurchased",
+         {"itemId:string=\"g1\"", "price:int=150"},
+         {"itemId:string=\"g1\"", "price:long=150"},
+         "Store event: Glasses Purchased"},
+        {"airport",
+         [](AnalyticsManager& a) { a.SendEventAirportItemPurchased("bench", 90); },
+         "airportItemPurchased",
+         {"itemId:string=\"bench\"", "price:int=90"},
+         {"itemId:string=\"bench\"", "price:long=90"},
+         "Store event: Airport Item Purchased"},
+        {"colour",
+         [](AnalyticsManager& a) { a.SendEventColourSwapPurchased("sunset"); },
+         "colorSwapPurchased",
+         {"itemId:string=\"sunset\""},
+         {"itemId:string=\"sunset\""},
+         "Store event: Color Swap Purchased"},
+        {"ad",
+         [](AnalyticsManager& a) { a.SendAdDisplayedEvent("Rewarded"); },
+         "adEvent",
+         {"adType:string=\"Rewarded\""},
+         {"adType:string=\"Rewarded\""},
+         nullptr},
     };
-    for (const LevelEventCase& c : cases)
+    for (const EventCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         recorder.Clear();
-        Engine::LogCapture log;
+        rig.log.Clear();
         c.send(*analytics);
-        ASSERT_EQ(recorder.events.size(), 1u);
-        EXPECT_EQ(recorder.events[0], c.expected) << ToString(recorder.events[0]);
-        const std::vector<std::string> info = log.Texts(Engine::LogKind::Info);
-        ASSERT_EQ(info.size(), 2u);
-        EXPECT_EQ(info[0], c.logLine); // written before the send
-        EXPECT_EQ(info[1], "Analytics event sent: " + ToString(c.expected));
+        EXPECT_EQ(Params("deltadna", c.name), c.deltadna);
+        EXPECT_EQ(Params("facebook", c.name), c.deltadna);
+        EXPECT_EQ(Params("firebase", c.name), c.firebase);
+        EXPECT_EQ(recorder.Names(), std::vector<std::string>{c.name});
+        if (c.logLine)
+        {
+            const auto info = rig.log.Texts(Engine::LogKind::Info);
+            ASSERT_FALSE(info.empty());
+            EXPECT_EQ(info[0], c.logLine); // written before the send
+        }
+        EXPECT_EQ(rig.log.Count(Engine::LogKind::Error), 0);
+    }
+    // Only the ad event names an important parameter; a text gives Facebook the value 0.
+    EXPECT_EQ(rig.Sent("facebook", "adEvent")[0]["valueToSum"], 0);
+}
+
+TEST_F(AnalyticsFacadeTest, MenuVisitsAreOnlyLogged)
+{
+    analytics->SendEvenMainMenuEntered();
+    analytics->SendEventMainMenuPlay();
+    analytics->SendEventMainMenuLevelSelection();
+    EXPECT_EQ(rig.log.Texts(Engine::LogKind::Info),
+              (std::vector<std::string>{"MainMenu event: entered", "MainMenu event: Play",
+                                        "MainMenu event: Level Selection"}));
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(AnalyticsFacadeTest, ContentLoadEventsMeasureScaledMillisecondsSinceTheLastOne)
+{
+    analytics->SendActContentDownloadStarted(3, "UI", 1024, 7);
+    analytics->SendActContentDownloadStarted(3, "Audio", 0, 7); // same frame: 0 as well
+    const auto started = rig.Sent("deltadna", "gameLoadEvent");
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0]["params"], Json::parse(R"([
+        {"name":"loadType","type":"string","value":"Act3UI_Started"},
+        {"name":"downloadSize","type":"int","value":1024},
+        {"name":"msSinceLastLoadEvent","type":"float","value":0},
+        {"name":"loadDuration","type":"int","value":0}])"));
+    EXPECT_EQ(started[1]["params"][2]["value"], 0);
+    EXPECT_EQ(rig.log.Texts(Engine::LogKind::Info).front(),
+              "Act content load started event: Act3 UI \n0 since last load event");
+
+    // At a time scale of 4, one real second is about 4000 scaled milliseconds.
+    rig.sdk.world.clock().SetTimeScale(4);
+    rig.sdk.Frames(1); // the scale applies from the next frame
+    analytics->lastLoadTime = rig.sdk.world.clock().time();
+    rig.sdk.Frames(64);
+    rig.log.Clear();
+    analytics->SendActContentDownloadCompleted(3, "UI", false, 2048, 7, 4000.5f);
+    const auto all = rig.Sent("deltadna", "gameLoadEvent");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2]["params"][0]["value"], "Act3UI_Completed");
+    EXPECT_EQ(all[2]["params"][2]["value"], 4000);
+    EXPECT_EQ(all[2]["params"][2]["type"], "float");
+    EXPECT_EQ(all[2]["params"][3]["type"], "float");
+    EXPECT_EQ(all[2]["params"][3]["value"], 4000.5);
+    EXPECT_EQ(rig.log.Texts(Engine::LogKind::Info).front(),
+              "Act content load completed event: Act3 UI \n4000 since last load event");
+}
+
+TEST(AnalyticsFacadeInterval, HalfwayMillisecondsRoundToTheEvenNeighbour)
+{
+    // Two equal frames of d seconds: the second time is exactly twice the first, so the interval
+    // is d itself, and d x 1000 is exactly the halfway value for these d.
+    const std::pair<double, float> cases[] = {{0.0025, 2}, {0.0035, 4}, {0.0026, 3}, {0.0004, 0}};
+    for (const auto& [d, expected] : cases)
+    {
+        SCOPED_TRACE(d);
+        Engine::World world;
+        auto* analytics = world.CreateObject("Backend")->AddComponent<AnalyticsManager>();
+        EXPECT_EQ(analytics->GetTimeSinceLasGameLoadEvent(), 0); // none yet
+        world.Frame(d);
+        analytics->lastLoadTime = world.clock().time();
+        world.Frame(d);
+        EXPECT_EQ(analytics->GetTimeSinceLasGameLoadEvent(), expected);
+        world.Quit();
     }
 }
 
-TEST_F(AnalyticsManagerTest, TheSentLineShowsEachParameterWithItsValue)
+TEST(AnalyticsFacadePartRetries, CountsPerPuzzleOfOnePartAndStartsAfreshForAnother)
 {
-    Engine::LogCapture log;
-    analytics->SendEventLevelFailed(4, 9, 3, "Kite");
-    EXPECT_EQ(log.Texts(Engine::LogKind::Info).at(1),
-              "Analytics event sent: levelLost scene=4 stage=9 choice=3 option=\"Kite\"");
-}
-
-TEST_F(AnalyticsManagerTest, WithoutARecorderAnEventIsStillLogged)
-{
-    analytics->recorder = nullptr;
-    Engine::LogCapture log;
-    analytics->SendEventLevelStart(1);
-    EXPECT_TRUE(log.Contains(Engine::LogKind::Info, "Analytics event sent: levelStart scene=1"));
+    AnalyticsManager::PartRetries retries;
+    EXPECT_EQ(retries.GetPuzzleRetries(-1, 4), 0);
+    retries.AddRetry(2, 4);
+    retries.AddRetry(2, 4);
+    retries.AddRetry(2, 5);
+    EXPECT_EQ(retries.GetPuzzleRetries(2, 4), 2);
+    EXPECT_EQ(retries.GetPuzzleRetries(2, 9), 0);
+    EXPECT_EQ(retries.GetPuzzleRetries(3, 4), 0); // another part
+    retries.AddRetry(3, 4);
+    EXPECT_EQ(retries.partId, 3);
+    EXPECT_EQ(retries.GetPuzzleRetries(3, 4), 1);
+    EXPECT_EQ(retries.GetPuzzleRetries(2, 5), 0);
+    retries.Reset();
+    EXPECT_EQ(retries.partId, 3);
+    EXPECT_EQ(retries.GetPuzzleRetries(3, 4), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // start scene, one frame), with the analytics facade handing its events to `recorder`. The stand-ins'
 // outboxes go to a folder of the test program's own.
 
+#include "analytics/testing/AnalyticsRig.h"
 #include "engine/content/CatalogContentService.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
@@ -17,6 +18,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsRecorder.h"
 #include "sdk/StandIns.h"
+#include "utility/privacy/TrackingConsent.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -25,15 +27,20 @@ namespace E2E
 {
 
 // Use with ASSERT_NO_FATAL_FAILURE. Null when the game did not start (the failure says why).
+// `dataFolder`: where the data and the outboxes go (a folder of the process by default).
+// `firstRun`: false stores the tracking answer as a first run leaves it (denied), so the run
+// reads it and logs nothing about it.
 inline Backend::AnalyticsManager* StartGame(Engine::World& world, Engine::ILocalStore& store,
-                                            Backend::AnalyticsRecorder& recorder, double step)
+                                            Backend::AnalyticsRecorder& recorder, double step,
+                                            std::filesystem::path dataFolder = {}, bool firstRun = false)
 {
-    // A folder of this process's own: test processes run side by side, each with its content cache.
-    static const Engine::TestFolder data;
-    world.Service<Engine::Application>().SetPersistentDataPath(data.Path());
+    static Engine::TestFolder processFolder;
+    if (dataFolder.empty()) dataFolder = processFolder.Path();
+    world.Service<Engine::Application>().SetPersistentDataPath(dataFolder);
+    Engine::Outboxes::For(world).SetFolder(dataFolder / "sent");
     Engine::LocalStore::Set(&store);
-    static const Engine::TestFolder outboxes;
-    Engine::Outboxes::For(world).SetFolder(outboxes.Path() / "sent");
+    if (!firstRun) store.SetInt(Norvale::Utility::TrackingConsent::RESULT_PREF_KEY, 2);
+    Norvale::Analytics::Testing::ResetAnalyticsState();
     Sdk::StandIns::Install(world);
     world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
     // The part scenes ask for the next act's content: from the packed content, as the runner does.
@@ -54,6 +61,14 @@ inline Backend::AnalyticsManager* StartGame(Engine::World& world, Engine::ILocal
     analytics->recorder = &recorder;
     world.Service<Engine::SceneManager>().LoadStartScene();
     world.Frame(step);
+    // As the game's start-up does, wait for the analytics services before playing.
+    for (int i = 0; i < 600 && !Norvale::Analytics::AnalyticsManager::InitialisationComplete(); ++i)
+        world.Frame(step);
+    if (!Norvale::Analytics::AnalyticsManager::InitialisationComplete())
+    {
+        ADD_FAILURE() << "the analytics start-up did not end";
+        return nullptr;
+    }
     return analytics;
 }
 
