@@ -75,7 +75,8 @@ TEST(AnalyticsOutbox, AFirstRunOfPartOneSendsItsLevelEventsTypedToEveryServiceAn
         std::vector<std::string> names;
         std::vector<Json> events;
         for (const Json& line : Lines(folder / "sent" / (std::string(service) + ".jsonl")))
-            if (line.contains("event") && line["call"] != "EventAction.Run")
+            // The part scene's download of the next act reports itself too; its events are not level events.
+            if (line.contains("event") && line["call"] != "EventAction.Run" && line["event"] != "gameLoadEvent")
             {
                 names.push_back(line["event"]);
                 events.push_back(line);

@@ -7,9 +7,13 @@
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneManager.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LocalStore.h"
+#include "engine/platform/MemoryLocalStore.h"
 #include "engine/platform/Outboxes.h"
 #include "engine/platform/TestFolder.h"
 #include "sdk/StandIns.h"
+#include "utility/privacy/TrackingConsent.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -22,7 +26,12 @@ TEST(StartScene, LoadsWithTheAdManagerSetUp)
 {
     Engine::LogCapture log;
     Engine::TestFolder folder;
+    // A later run: the tracking answer is stored, so the start scene's analytics start-up says nothing.
+    Engine::MemoryLocalStore store;
+    store.SetInt(Norvale::Utility::TrackingConsent::RESULT_PREF_KEY, 2);
+    Engine::LocalStore::Scope storeScope(store);
     Engine::World world;
+    world.Service<Engine::Application>().SetPersistentDataPath(folder.Path());
     Engine::Outboxes::For(world).SetFolder(folder.Path() / "sent");
     Sdk::StandIns::Install(world);
     world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
