@@ -1,10 +1,13 @@
 // The stand-in SDKs' outbox on the frame path: one analytics event with five parameters recorded
 // as the analytics library sends it (event built, recorded, its action run), the lines written to
 // the file a frame's worth at a time as at frame end (no fsync); and a readiness query asked every
-// frame, whose repeats collapse into one line and must allocate nothing.
+// frame, whose repeats collapse into one line and must allocate nothing; and a button's haptic
+// pulse, recorded by the headless haptics device and sent to its outbox, which must allocate
+// nothing once the outbox's buffer has grown to a frame's worth.
 
 #include "bench/AllocationCounter.h"
 #include "engine/core/World.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Outboxes.h"
 #include "engine/platform/TestFolder.h"
 #include "sdk/StandIns.h"
@@ -68,5 +71,26 @@ void CollapsedReadinessQuery(benchmark::State& state)
     if (made != 0) state.SkipWithError("a collapsed query allocated");
 }
 BENCHMARK(CollapsedReadinessQuery);
+
+void HapticPulseSent(benchmark::State& state)
+{
+    Run run;
+    Engine::Haptics& haptics = Engine::Haptics::For(run.world);
+    Engine::Outboxes& outboxes = Engine::Outboxes::For(run.world);
+    // A pulse a frame, written at the frame's end; the first one opens the file and sizes the buffer.
+    haptics.PlayTransient(0.1f, 0.35f);
+    outboxes.FlushAll();
+    const std::size_t before = Bench::allocations;
+    for (auto _ : state)
+    {
+        haptics.PlayTransient(0.1f, 0.35f);
+        outboxes.FlushAll();
+    }
+    const std::size_t made = Bench::allocations - before;
+    state.counters["allocs"] = static_cast<double>(made);
+    state.SetItemsProcessed(state.iterations());
+    if (made != 0) state.SkipWithError("a haptic pulse allocated");
+}
+BENCHMARK(HapticPulseSent);
 
 } // namespace

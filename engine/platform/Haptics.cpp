@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Outboxes.h"
 #include "engine/platform/RecordingHapticsDevice.h"
 
 #include <algorithm>
@@ -11,7 +12,8 @@ namespace Engine
 {
 
 Haptics::Haptics(World& world)
-    : world_(&world), device_(std::make_unique<RecordingHapticsDevice>(world.clock()))
+    : world_(&world),
+      device_(std::make_unique<RecordingHapticsDevice>(world.clock(), &Outboxes::For(world).Get("haptics")))
 {
 }
 

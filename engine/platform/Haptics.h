@@ -1,7 +1,7 @@
 #pragma once
 // The platform's haptic feedback for one world: one-shot pulses and continuous patterns, passed to
 // an IHapticsDevice after their values are checked. The device starts as a RecordingHapticsDevice
-// on the world's clock. Gating (a player's switch, spacing between pulses) is the caller's: every
+// on the world's clock, writing to the world's "haptics" outbox (sent/haptics.jsonl). Gating (a player's switch, spacing between pulses) is the caller's: every
 // call that passes the checks reaches the device, a stop included.
 //
 // Checks: a NaN or infinite value, or a duration <= 0, logs an error and plays nothing; an

@@ -1,10 +1,15 @@
 #include "engine/platform/Haptics.h"
 
 #include "engine/core/World.h"
+#include "engine/platform/Outboxes.h"
 #include "engine/platform/RecordingHapticsDevice.h"
+#include "engine/platform/TestFolder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace Engine;
 
@@ -23,8 +28,21 @@ protected:
             world.Frame(kStep);
     }
     const std::vector<HapticRecord>& records() { return haptics.recording()->records(); }
+    std::string Sent()
+    {
+        std::ifstream in(folder / "sent" / "haptics.jsonl");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static Haptics& SendingTo(World& world, const std::filesystem::path& folder)
+    {
+        Outboxes::For(world).SetFolder(folder);
+        return Haptics::For(world);
+    }
+    TestFolder folder;
     World world;
-    Haptics& haptics = Haptics::For(world);
+    Haptics& haptics = SendingTo(world, folder / "sent");
 };
 
 TEST_F(HapticsFixture, RecordsEveryCallWithFrameAndTime)
@@ -38,6 +56,26 @@ TEST_F(HapticsFixture, RecordsEveryCallWithFrameAndTime)
     EXPECT_EQ(records(), (std::vector<HapticRecord>{{Kind::Transient, 0.1f, 0.35f, 0, 1, kStep},
                                                     {Kind::Continuous, 1, 0.5f, 0.5, 3, 3 * kStep},
                                                     {Kind::Stop, 0, 0, 0, 4, 4 * kStep}}));
+    Run(1); // written at the frame's end
+    EXPECT_EQ(Sent(), "{\"call\":\"PlayTransient\",\"t\":0.015625,\"intensity\":0.1,\"sharpness\":0.35}\n"
+                      "{\"call\":\"PlayContinuous\",\"t\":0.046875,\"intensity\":1,\"sharpness\":0.5,"
+                      "\"duration\":0.5}\n"
+                      "{\"call\":\"StopContinuous\",\"t\":0.0625}\n");
+}
+
+TEST_F(HapticsFixture, KeepsTheLastCallsInMemoryAndSendsThemAll)
+{
+    const std::size_t calls = RecordingHapticsDevice::kKept + 3;
+    for (std::size_t i = 0; i < calls; ++i)
+    {
+        haptics.PlayTransient(0.1f, 0.35f);
+        Run(1);
+    }
+    ASSERT_EQ(records().size(), RecordingHapticsDevice::kKept);
+    EXPECT_EQ(records().front().frame, 3);
+    EXPECT_EQ(records().back().frame, static_cast<std::int64_t>(calls - 1));
+    const std::string sent = Sent();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(sent.begin(), sent.end(), '\n')), calls);
 }
 
 TEST_F(HapticsFixture, ContinuousPatternRunsForItsDurationInRealTime)
@@ -127,7 +165,10 @@ TEST_F(HapticsFixture, DeviceCanBeReplacedButNotByNull)
 
 TEST(HapticsPerWorld, EachWorldHasItsOwn)
 {
+    TestFolder folder;
     World a, b;
+    Outboxes::For(a).SetFolder(folder / "a");
+    Outboxes::For(b).SetFolder(folder / "b");
     Haptics::For(a).PlayTransient(1, 1);
     EXPECT_EQ(Haptics::For(a).recording()->records().size(), 1u);
     EXPECT_TRUE(Haptics::For(b).recording()->records().empty());

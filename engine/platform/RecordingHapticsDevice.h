@@ -1,9 +1,15 @@
 #pragma once
 // A haptics device that feels nothing and writes down every call with the frame and the unscaled
 // time it came at; the device of tests and headless runs.
+//
+// Every call also goes, as one line, to the outbox given (the world's "haptics" outbox for the
+// Haptics service, so a run leaves sent/haptics.jsonl): {"call":"PlayTransient","t":..,
+// "intensity":..,"sharpness":..}, "PlayContinuous" with its "duration" as well, and
+// "StopContinuous". In memory only the last kKept calls stay, so a long run does not grow.
 
 #include "engine/platform/IHapticsDevice.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +17,7 @@ namespace Engine
 {
 
 class Clock;
+class Outbox;
 
 struct HapticRecord
 {
@@ -32,19 +39,24 @@ struct HapticRecord
 class RecordingHapticsDevice : public IHapticsDevice
 {
 public:
-    // The clock must outlive the device (a world's clock for the world's Haptics service).
-    explicit RecordingHapticsDevice(const Clock& clock) : clock_(&clock) {}
+    static constexpr std::size_t kKept = 256;
+
+    // The clock, and the outbox when there is one, must outlive the device (a world's clock and
+    // outbox for the world's Haptics service).
+    explicit RecordingHapticsDevice(const Clock& clock, Outbox* outbox = nullptr);
 
     void PlayTransient(float intensity, float sharpness) override;
     void PlayContinuous(float intensity, float sharpness, double duration) override;
     void StopContinuous() override;
 
+    // The last kKept calls, oldest first.
     const std::vector<HapticRecord>& records() const { return records_; }
     void Clear() { records_.clear(); }
 
 private:
     void Add(HapticRecord::Kind kind, float intensity, float sharpness, double duration);
     const Clock* clock_;
+    Outbox* outbox_;
     std::vector<HapticRecord> records_;
 };
 

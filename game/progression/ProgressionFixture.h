@@ -6,6 +6,8 @@
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/LocalStoreError.h"
 #include "engine/platform/MemoryLocalStore.h"
+#include "engine/platform/Outboxes.h"
+#include "engine/platform/TestFolder.h"
 #include "game/progression/PlayerAccount.h"
 #include "game/progression/ProgressionManager.h"
 
@@ -83,6 +85,8 @@ public:
         : data(MakeProgression(acts))
     {
         Engine::LocalStore::Set(&store);
+        // What the world's services send (the haptics, ...) stays out of the user's data folder.
+        Engine::Outboxes::For(world).SetFolder(sentFolder / "sent");
         if (!savedText.empty()) store.inner.SetString(PlayerAccount::kSaveKey, savedText);
         Engine::GameObject* o = world.CreateObject("Progression");
         o->SetActive(false);
@@ -103,6 +107,7 @@ public:
 
     CountingStore store;
     std::unique_ptr<ProgressionData> data;
+    Engine::TestFolder sentFolder; // outlives the world, whose end writes the last lines
     Engine::World world;
     PlayerAccount* account = nullptr;
     ProgressionManager* manager = nullptr;
