@@ -5,7 +5,6 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/MemoryLocalStore.h"
-#include "engine/platform/Outboxes.h"
 #include "engine/platform/TestFolder.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameSceneManager.h"
@@ -40,8 +39,7 @@ TEST(HapticLines, TapsOfAPartRunGiveOneLineEachSpacedOnTheGameClock)
     Engine::MemoryLocalStore store;
     Backend::AnalyticsRecorder recorder;
     Engine::World world;
-    Engine::Outboxes::For(world).SetFolder(folder / "sent");
-    ASSERT_NE(E2E::StartGame(world, store, recorder, kStep), nullptr);
+    ASSERT_NE(E2E::StartGame(world, store, recorder, kStep, folder.Path()), nullptr); // outboxes in folder/sent
     auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
     auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
     ASSERT_TRUE(sceneManager && progression);
