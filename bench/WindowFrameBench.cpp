@@ -6,6 +6,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/FirstPartIdle.h"
+#include "engine/anim/TimelineAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
@@ -15,7 +16,6 @@
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "engine/render/GameWindow.h"
-#include "engine/anim/TimelineAsset.h"
 #include "engine/render/WindowPainter.h"
 #include "game/core/GameSceneManager.h"
 #include "game/gameplay/ChoicePartManager.h"

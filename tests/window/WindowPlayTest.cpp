@@ -5,6 +5,8 @@
 
 #include "app/tokis/HeadlessPlayer.h"
 #include "app/tokis/WindowRun.h"
+#include "engine/anim/PlayableDirector.h"
+#include "engine/anim/TimelineAsset.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
@@ -21,6 +23,7 @@
 #include "game/gameplay/ChoicePartManager.h"
 #include "game/gameplay/ChoicePuzzle.h"
 #include "game/gameplay/LevelManager.h"
+#include "game/localisation/LocalizationManager.h"
 #include "game/progression/PlayerAccount.h"
 #include "game/progression/ProgressionManager.h"
 #include "game/screens/ChoiceButton.h"
@@ -240,6 +243,20 @@ TEST_F(WindowPlayTest, CaptionOfTheFirstIdlePuzzleShowsInTheCaptionBand)
     // Nothing of it spills out of the band.
     Box around = TextIn(band, kTolerance * 3);
     EXPECT_EQ(around.count, inside.count);
+
+    // The line reads as the log reads it, in the current language, not as its key.
+    const Engine::Caption* caption = IdlePuzzle()->idle.Get()->CurrentCaption();
+    ASSERT_NE(caption, nullptr);
+    ASSERT_TRUE(caption->IsLocalised());
+    auto* texts = world->FindFirstActive<LocalizationManager>();
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(run->CaptionText(*caption), texts->GetLocalizedString(caption->key));
+    EXPECT_NE(run->CaptionText(*caption), caption->key);
+    const std::string english = run->CaptionText(*caption);
+    texts->SetLanguage(Engine::SystemLanguage::French);
+    EXPECT_EQ(run->CaptionText(*caption), texts->GetLocalizedString(caption->key));
+    EXPECT_NE(run->CaptionText(*caption), english);
+    texts->SetLanguage(Engine::SystemLanguage::English);
     EXPECT_TRUE(run->window().SavePng(dataDir / "idle.png"));
 
     // The part's music plays through the sound back end at the level the mixer gives its source.
