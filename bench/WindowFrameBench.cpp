@@ -6,6 +6,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/FirstPartIdle.h"
+#include "engine/anim/TimelineAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
@@ -19,6 +20,7 @@
 #include "game/core/GameSceneManager.h"
 #include "game/gameplay/ChoicePartManager.h"
 #include "game/gameplay/ChoicePuzzle.h"
+#include "game/localisation/LocalizationManager.h"
 #include "game/progression/ProgressionManager.h"
 
 #include <SDL.h>
@@ -58,6 +60,15 @@ void WindowPartFrame(benchmark::State& state)
     }
     {
         Engine::WindowPainter painter(world, *window, TOKIS_CONTENT_DIR);
+        // Captions read in the current language, as the game's window shows them.
+        painter.SetCaptionText(
+            [&world](const Engine::Caption& caption) -> const std::string&
+            {
+                const auto* texts = world.FindFirstActive<LocalizationManager>();
+                if (!texts) return caption.key;
+                auto found = texts->localizationDictionary.find(caption.key);
+                return found != texts->localizationDictionary.end() ? found->second : caption.key;
+            });
         Gameplay::ChoicePuzzle* puzzle = Bench::RunToFirstIdle(world, error,
                                                                [&]
                                                                {

@@ -1,10 +1,15 @@
 #include "app/tokis/WindowRun.h"
 
+#include "engine/anim/TimelineAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/localisation/LocalizationManager.h"
+#include "sdk/StandIns.h"
+#include "sdk/max/MaxStandIn.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 
 WindowRun::WindowRun(Engine::World& world, const RunnerOptions& options, std::filesystem::path contentRoot)
@@ -34,6 +39,8 @@ bool WindowRun::Open(std::string& error, bool hidden)
     window_ = Engine::GameWindow::Open(settings, error);
     if (!window_) return false;
     painter_ = std::make_unique<Engine::WindowPainter>(world_, *window_, contentRoot_);
+    painter_->SetCaptionText([this](const Engine::Caption& caption) -> const std::string&
+                             { return CaptionText(caption); });
     input_ = std::make_unique<Engine::WindowInput>(world_, *window_);
     sound_ = std::make_unique<Engine::MixerOutput>(world_, contentRoot_);
     if (!options_.screenshotAt.empty())
@@ -48,8 +55,39 @@ bool WindowRun::Open(std::string& error, bool hidden)
     return true;
 }
 
+const std::string& WindowRun::CaptionText(const Engine::Caption& caption)
+{
+    LocalizationManager* texts = texts_.Get();
+    if (!texts)
+    {
+        texts = world_.FindFirstActive<LocalizationManager>();
+        texts_ = Engine::Handle<LocalizationManager>(texts);
+    }
+    if (texts)
+        if (auto found = texts->localizationDictionary.find(caption.key);
+            found != texts->localizationDictionary.end())
+            return found->second;
+    if (missingKey_ != caption.key)
+    {
+        missingKey_ = caption.key;
+        if (texts)
+            texts->GetLocalizedString(caption.key); // warns as the log's captions do
+        else
+            Engine::Log::Warning("tokis: no localisation manager for the caption '{0}'; it shows its key",
+                                 caption.key);
+    }
+    return caption.key;
+}
+
+bool WindowRun::AdShowing()
+{
+    Sdk::StandIns* sdks = Sdk::StandIns::Current();
+    return sdks && sdks->max().FullscreenAdShowing();
+}
+
 double WindowRun::BeginFrame()
 {
+    input_->SetHeld(AdShowing());
     input_->Poll();
     if (options_.headlessClock) return options_.step;
     auto now = std::chrono::steady_clock::now();
@@ -68,7 +106,7 @@ double WindowRun::BeginFrame()
 void WindowRun::EndFrame()
 {
     sound_->Update();
-    painter_->Draw();
+    Draw();
     double now = world_.clock().unscaledTime();
     // Each time is shot once, at the first frame that reached it.
     bool due = false;
@@ -88,4 +126,22 @@ void WindowRun::EndFrame()
         }
     }
     window_->Present();
+}
+
+void WindowRun::Draw()
+{
+    painter_->Draw();
+    if (AdShowing())
+    {
+        Sdk::MaxStandIn& max = Sdk::StandIns::Current()->max();
+        const int left = static_cast<int>(std::ceil(max.FullscreenAdSecondsLeft()));
+        if (left != adSecondsShown_ || max.FullscreenAdRewarded() != adRewarded_ || adTitle_.empty())
+        {
+            adSecondsShown_ = left;
+            adRewarded_ = max.FullscreenAdRewarded();
+            adTitle_ = adRewarded_ ? "Rewarded video" : "Advertisement";
+            adLine_ = fmt::format("closes in {0} s", left);
+        }
+        painter_->DrawModal(adTitle_, adLine_);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "app/tokis/RunnerOptions.h"
 #include "engine/audio/MixerOutput.h"
+#include "engine/core/Handle.h"
 #include "engine/input/WindowInput.h"
 #include "engine/render/GameWindow.h"
 #include "engine/render/WindowPainter.h"
@@ -16,8 +17,10 @@
 
 namespace Engine
 {
+struct Caption;
 class World;
-}
+} // namespace Engine
+class LocalizationManager;
 
 class WindowRun
 {
@@ -35,12 +38,22 @@ public:
     double BeginFrame();
     // After the frame: sound, drawing, due screenshots, present.
     void EndFrame();
+    // The frame as EndFrame draws it (a showing full-screen ad as a modal panel over the game),
+    // not yet presented.
+    void Draw();
+
+    // The text a caption reads as: a localised one in the current language, as the log shows it.
+    const std::string& CaptionText(const Engine::Caption& caption);
+    // A full-screen ad of the mediation stand-in shows (it holds the game's input).
+    static bool AdShowing();
 
     Engine::GameWindow& window() { return *window_; }
     Engine::WindowPainter& painter() { return *painter_; }
     Engine::WindowInput& input() { return *input_; }
     Engine::MixerOutput& sound() { return *sound_; }
     int screenshotsWritten() const { return written_; }
+    // The modal ad panel's countdown line as last drawn.
+    const std::string& adLine() const { return adLine_; }
 
 private:
     Engine::World& world_;
@@ -53,4 +66,9 @@ private:
     std::chrono::steady_clock::time_point last_;
     std::size_t nextShot_ = 0;
     int written_ = 0;
+    Engine::Handle<LocalizationManager> texts_;
+    std::string missingKey_; // the last caption key without a text, warned about once
+    std::string adTitle_, adLine_;
+    int adSecondsShown_ = -1; // the whole seconds adLine_ counts down to
+    bool adRewarded_ = false;
 };

@@ -109,29 +109,43 @@ void WindowInput::Handle(const SDL_Event& e)
         app_.RequestQuit();
         break;
     case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) source.MouseMove(ToScreen(e.motion.x, e.motion.y));
+        // A press made before the hold may still be dragged to its release.
+        if (e.motion.which != SDL_TOUCH_MOUSEID && (!held_ || buttonsDown_))
+            source.MouseMove(ToScreen(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     {
         int button = Button(e.button.button);
         if (button < 0 || e.button.which == SDL_TOUCH_MOUSEID) break;
+        const unsigned bit = 1u << button;
         Vec2 at = ToScreen(e.button.x, e.button.y);
-        e.type == SDL_MOUSEBUTTONDOWN ? source.MouseDown(button, at) : source.MouseUp(button, at);
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+        {
+            if (held_) break;
+            buttonsDown_ |= bit;
+            source.MouseDown(button, at);
+        }
+        else if (buttonsDown_ & bit)
+        {
+            buttonsDown_ &= ~bit;
+            source.MouseUp(button, at);
+        }
         break;
     }
     case SDL_MOUSEWHEEL:
-        source.Wheel({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+        if (!held_) source.Wheel({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        if (held_ && e.type == SDL_KEYDOWN) break;
         if (guiUp_) ImGui_ImplSDL2_ProcessEvent(&e);
         if (e.key.repeat) break;
         if (auto key = ToKey(e.key.keysym.sym))
             e.type == SDL_KEYDOWN ? source.KeyDown(*key) : source.KeyUp(*key);
         break;
     case SDL_TEXTINPUT:
-        if (guiUp_) ImGui_ImplSDL2_ProcessEvent(&e);
+        if (guiUp_ && !held_) ImGui_ImplSDL2_ProcessEvent(&e);
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event)

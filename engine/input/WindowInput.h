@@ -29,6 +29,11 @@ public:
     void Poll();
     // One event, as Poll hands it on.
     void Handle(const SDL_Event& event);
+    // While held (a modal full-screen ad shows) presses, moves, the wheel and keys do not reach the
+    // game; releases of what was pressed before still do, so nothing stays down. Focus, pause and
+    // quit always go through.
+    void SetHeld(bool held) { held_ = held; }
+    bool held() const { return held_; }
 
 private:
     Vec2 ToScreen(int x, int y) const;
@@ -38,6 +43,8 @@ private:
     Input& input_;
     Application& app_;
     bool minimised_ = false;
+    bool held_ = false;
+    unsigned buttonsDown_ = 0; // bit per mouse button the game saw pressed
     bool guiUp_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -171,18 +172,21 @@ void WindowPainter::DrawName(const Image& image, Rect screenRect)
     float shade = luminance > 0.5f ? 0.f : 1.f;
     float scale = window_.scale();
     TextRequest request;
-    request.text = &image.sprite();
+    request.text = &ShownName(image.sprite());
     request.rich = false;
     request.pixelSize = kNameFontSize * scale;
+    request.minPixelSize = kNameFontSize * 0.5f * scale;
     request.runScale = scale;
     request.color = {shade, shade, shade, 1};
     Rect w = window_.ToWindow(screenRect);
-    request.width = static_cast<int>(w.width);
+    request.width = static_cast<int>(w.width * 0.92f); // a margin inside the edges
+    request.height = static_cast<int>(w.height);
     request.alignment = Alignment::MiddleCenter;
     const TextTexture& t = texts_.Get(&image, request, world_.frameCount());
     if (!t.texture) return;
     SDL_SetTextureAlphaMod(t.texture, Channel(c.a));
-    SDL_FRect to{w.x, w.y + (w.height - static_cast<float>(t.height)) / 2, static_cast<float>(t.width),
+    SDL_FRect to{w.x + (w.width - static_cast<float>(t.width)) / 2,
+                 w.y + (w.height - static_cast<float>(t.height)) / 2, static_cast<float>(t.width),
                  static_cast<float>(t.height)};
     SDL_RenderCopyF(window_.renderer(), t.texture, nullptr, &to);
 }
@@ -251,8 +255,48 @@ void WindowPainter::DrawImage(const Image& image)
         SDL_RenderCopyF(r, picture, &source, &to);
         return;
     }
+    // Unpainted: a flat colour; the sprite's name on it unless a label of its own says what it is,
+    // which then reads on a darker shade of the colour.
+    if (HasLabel(image))
+    {
+        FillRect(part, {c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, c.a});
+        return;
+    }
     FillRect(part, c);
-    if (!image.sprite().empty()) DrawName(image, drawn);
+    // An icon too small for its name to read stays a plain patch.
+    if (!image.sprite().empty() && std::min(drawn.width, drawn.height) >= 2 * kNameFontSize)
+        DrawName(image, drawn);
+}
+
+bool WindowPainter::HasLabel(const Image& image) const
+{
+    auto shows = [](const GameObject* o)
+    {
+        if (!Usable(o)) return false;
+        const Text* t = o->GetComponent<Text>();
+        return t && t->IsActiveAndEnabled() && !t->text().empty() && t->color().a > 0;
+    };
+    const GameObject& o = image.gameObject();
+    if (shows(&o)) return true;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (shows(o.child(i))) return true;
+    return false;
+}
+
+const std::string& WindowPainter::ShownName(const std::string& sprite)
+{
+    auto [it, added] = names_.try_emplace(sprite);
+    if (!added) return it->second;
+    std::string& shown = it->second;
+    for (std::size_t i = 0; i < sprite.size(); ++i)
+    {
+        const char ch = sprite[i];
+        const bool wordStart = i > 0 && std::isupper(static_cast<unsigned char>(ch)) &&
+                               std::islower(static_cast<unsigned char>(sprite[i - 1]));
+        if (wordStart) shown += ' ';
+        shown += ch == '_' ? ' ' : ch;
+    }
+    return shown;
 }
 
 void WindowPainter::DrawLabel(const Text& text)
@@ -316,31 +360,62 @@ void WindowPainter::DrawCaptions()
     TimelineSystem::For(world_).ForEachDirector(
         [&shown](const PlayableDirector& d)
         {
-            if (!d.IsActiveAndEnabled()) return;
+            // A paused timeline (a puzzle's idle once an option was picked) says no more.
+            if (!d.IsActiveAndEnabled() || d.state() != PlayState::Playing) return;
             if (const Caption* c = d.CurrentCaption()) shown = c;
         });
     if (!shown) return;
-    const std::string& line = shown->IsLocalised() ? shown->key : shown->text;
+    const std::string& line = !shown->IsLocalised() ? shown->text
+                              : captionText_        ? captionText_(*shown)
+                                                    : shown->key;
     if (line.empty()) return;
     Rect band = CaptionRect();
     FillRect(band, {0, 0, 0, 0.55f});
+    DrawLine(this, line, band, kCaptionFontSize, {1, 1, 1, 1});
+}
+
+void WindowPainter::DrawLine(const void* owner, const std::string& line, Rect screenRect, float fontSize,
+                             Color color)
+{
     float scale = window_.scale();
-    Rect w = window_.ToWindow(band);
+    Rect w = window_.ToWindow(screenRect);
     TextRequest request;
     request.text = &line;
-    request.pixelSize = kCaptionFontSize * scale;
-    request.minPixelSize = kCaptionFontSize * 0.6f * scale;
+    request.pixelSize = fontSize * scale;
+    request.minPixelSize = fontSize * 0.6f * scale;
     request.runScale = scale;
+    request.color = color;
     request.width = static_cast<int>(std::lround(w.width * 0.9f));
     request.height = static_cast<int>(std::lround(w.height));
     request.alignment = Alignment::MiddleCenter;
-    const TextTexture& t = texts_.Get(this, request, world_.frameCount());
+    const TextTexture& t = texts_.Get(owner, request, world_.frameCount());
     if (!t.texture) return;
     SDL_SetTextureAlphaMod(t.texture, 255);
     SDL_FRect to{w.x + (w.width - static_cast<float>(t.width)) / 2,
                  w.y + (w.height - static_cast<float>(t.height)) / 2, static_cast<float>(t.width),
                  static_cast<float>(t.height)};
     SDL_RenderCopyF(window_.renderer(), t.texture, nullptr, &to);
+}
+
+Rect WindowPainter::ModalRect() const
+{
+    Screen& screen = Screen::For(world_);
+    float wide = static_cast<float>(screen.width()), high = static_cast<float>(screen.height());
+    return {wide * 0.1f, high * 0.35f, wide * 0.8f, high * 0.3f};
+}
+
+void WindowPainter::DrawModal(const std::string& title, const std::string& line)
+{
+    Screen& screen = Screen::For(world_);
+    FillRect({0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())},
+             {0, 0, 0, 0.8f});
+    Rect panel = ModalRect();
+    FillRect(panel, {0.16f, 0.18f, 0.27f, 1});
+    // The title in the upper half (screen y is up), the line in the lower.
+    DrawLine(&modalTitle_, title, {panel.x, panel.y + panel.height / 2, panel.width, panel.height / 2},
+             kCaptionFontSize * 1.4f, {1, 1, 1, 1});
+    DrawLine(&modalLine_, line, {panel.x, panel.y, panel.width, panel.height / 2}, kCaptionFontSize,
+             {1, 0.85f, 0.4f, 1});
 }
 
 void WindowPainter::DrawGui()

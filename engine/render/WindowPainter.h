@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,7 @@ struct SDL_Texture;
 namespace Engine
 {
 
+struct Caption;
 class GameObject;
 class GameWindow;
 class Graphic;
@@ -48,11 +50,20 @@ public:
     WindowPainter(const WindowPainter&) = delete;
     WindowPainter& operator=(const WindowPainter&) = delete;
 
+    // The text a caption reads as (a localised one by its key, in the current language). Without
+    // one, a localised caption shows its key.
+    using CaptionText = std::function<const std::string&(const Caption&)>;
+    void SetCaptionText(CaptionText text) { captionText_ = std::move(text); }
+
     // Clears and draws the frame; the caller presents it (after any screenshot).
     void Draw();
+    // Over what Draw drew: the screen dimmed and a panel in its middle with a title and a line
+    // under it (a full-screen ad that holds the game's input).
+    void DrawModal(const std::string& title, const std::string& line);
 
-    // The screen rectangle captions are drawn in.
+    // The screen rectangles captions and the modal panel are drawn in.
     Rect CaptionRect() const;
+    Rect ModalRect() const;
     const TextTextures& texts() const { return texts_; }
 
 private:
@@ -76,6 +87,11 @@ private:
     void DrawGui();
     void FillRect(Rect screenRect, Color color);
     void DrawName(const Image& image, Rect screenRect);
+    // A label of its own (self or a direct child) that shows text over the image.
+    bool HasLabel(const Image& image) const;
+    void DrawLine(const void* owner, const std::string& line, Rect screenRect, float fontSize, Color color);
+    // The sprite's name as the fallback shows it: words apart, so it wraps.
+    const std::string& ShownName(const std::string& sprite);
     // Null when the sprite has no picture.
     SDL_Texture* Picture(const std::string& sprite);
 
@@ -87,6 +103,9 @@ private:
     std::vector<SpriteItem> sprites_;
     std::size_t index_ = 0;
     std::unordered_map<std::string, SDL_Texture*> pictures_; // null: none
+    std::unordered_map<std::string, std::string> names_;
+    CaptionText captionText_;
+    char modalTitle_ = 0, modalLine_ = 0; // owners of the modal panel's text textures
     std::int64_t guiPass_ = 0;
     bool guiUp_ = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "sdk/max/MaxSdkCallbacks.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace Sdk
@@ -189,8 +190,10 @@ void MaxStandIn::ShowAd(bool rewarded, const std::string& unit, const std::strin
         return;
     }
     u.state = State::Showing;
-    ++showing_;
     const double shown = Now();
+    hidesAt_ = showing_ > 0 ? std::max(hidesAt_, shown + phase.adSeconds) : shown + phase.adSeconds;
+    showingRewarded_ = rewarded;
+    ++showing_;
     OnMainThreadAt(shown,
                    [rewarded, unit, info]
                    {
@@ -222,6 +225,11 @@ void MaxStandIn::ShowAd(bool rewarded, const std::string& unit, const std::strin
                        else
                            MaxSdkCallbacks::Interstitial::OnAdHiddenEvent(unit, info);
                    });
+}
+
+double MaxStandIn::FullscreenAdSecondsLeft() const
+{
+    return showing_ > 0 ? std::max(0.0, hidesAt_ - Now()) : 0;
 }
 
 void MaxStandIn::CreateBanner(const std::string& unit, MaxSdkBase::BannerPosition position)

@@ -24,6 +24,10 @@ public:
 
     // A rewarded ad or an interstitial is on screen: the game's input is held.
     bool FullscreenAdShowing() const { return showing_ > 0; }
+    // Of the full-screen ad on screen (a window draws it as a panel): the seconds until it hides
+    // (0 when none shows) and whether it is a rewarded one.
+    double FullscreenAdSecondsLeft() const;
+    bool FullscreenAdRewarded() const { return showingRewarded_; }
     bool initialized() const { return init_ == Init::Done; }
 
     // The SDK calls (MaxSdk.h forwards to them).
@@ -80,6 +84,8 @@ private:
     std::map<std::string, Unit> units_;
     std::map<std::string, Banner> banners_;
     int showing_ = 0;
+    double hidesAt_ = 0; // of the last ad to hide among those showing
+    bool showingRewarded_ = false;
 };
 
 } // namespace Sdk

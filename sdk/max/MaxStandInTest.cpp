@@ -151,8 +151,13 @@ TEST(MaxStandIn, PhasesChangeTheBehaviourFromTheirTime)
     EXPECT_FALSE(MaxSdk::IsRewardedAdReady("interstitialAd"));
     MaxSdk::ShowInterstitial("interstitialAd", "Level Completed");
     EXPECT_TRUE(rig.sdks->max().FullscreenAdShowing());
+    EXPECT_FALSE(rig.sdks->max().FullscreenAdRewarded());
+    EXPECT_NEAR(rig.sdks->max().FullscreenAdSecondsLeft(), 5, 0.05);
+    rig.RunUntil(4);
+    EXPECT_NEAR(rig.sdks->max().FullscreenAdSecondsLeft(), 2.5, 0.05);
     rig.RunUntil(7);
     EXPECT_FALSE(rig.sdks->max().FullscreenAdShowing());
+    EXPECT_EQ(rig.sdks->max().FullscreenAdSecondsLeft(), 0);
     MaxSdk::LoadInterstitial("interstitialAd"); // from 2 s on: no fill
     rig.RunUntil(8);
     EXPECT_EQ(log.lines,

@@ -92,6 +92,46 @@ TEST_F(WindowInputTest, MouseIsFingerZeroInScreenPixels)
     EXPECT_EQ(in.touchCount(), 0);
 }
 
+TEST_F(WindowInputTest, HeldInputLetsOnlyAnEarlierPressEndAndTheWindowEventsThrough)
+{
+    Engine::Input& in = Engine::Input::For(ui.world);
+    Engine::Application& app = ui.world.Service<Engine::Application>();
+    input->Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
+    ui.Frames(1);
+    input->SetHeld(true);
+    // The press made before the hold is dragged and released.
+    const Engine::TouchPhase phases[] = {Engine::TouchPhase::Moved, Engine::TouchPhase::Ended};
+    const SDL_Event events[] = {Mouse(SDL_MOUSEMOTION, 110, 220), Mouse(SDL_MOUSEBUTTONUP, 110, 220)};
+    for (int i = 0; i < 2; ++i)
+    {
+        input->Handle(events[i]);
+        ui.Frames(1);
+        ASSERT_EQ(in.touchCount(), 1);
+        EXPECT_EQ(in.GetTouch(0).phase, phases[i]);
+    }
+    ui.Frames(1);
+    // A new press, a move and a key while held reach nothing; a close does.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    for (const SDL_Event& e : {Mouse(SDL_MOUSEBUTTONDOWN, 50, 50), Mouse(SDL_MOUSEMOTION, 60, 60), key,
+                               Mouse(SDL_MOUSEBUTTONUP, 60, 60)})
+    {
+        input->Handle(e);
+        ui.Frames(1);
+        EXPECT_EQ(in.touchCount(), 0);
+        EXPECT_FALSE(in.GetKeyDown(Engine::Key::Escape));
+    }
+    input->Handle(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_TRUE(app.QuitRequested());
+    // Released, presses count again.
+    input->SetHeld(false);
+    input->Handle(Mouse(SDL_MOUSEBUTTONDOWN, 50, 50));
+    ui.Frames(1);
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).phase, Engine::TouchPhase::Began);
+}
+
 TEST_F(WindowInputTest, KeysFocusMinimiseAndClose)
 {
     SDL_Event key{};

@@ -5,6 +5,8 @@
 
 #include "app/tokis/HeadlessPlayer.h"
 #include "app/tokis/WindowRun.h"
+#include "engine/anim/PlayableDirector.h"
+#include "engine/anim/TimelineAsset.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
@@ -21,11 +23,19 @@
 #include "game/gameplay/ChoicePartManager.h"
 #include "game/gameplay/ChoicePuzzle.h"
 #include "game/gameplay/LevelManager.h"
+#include "game/localisation/LocalizationManager.h"
 #include "game/progression/PlayerAccount.h"
 #include "game/progression/ProgressionManager.h"
+#include "game/screens/ChoiceButton.h"
+#include "game/screens/ChoiceUI.h"
 #include "game/screens/NoInternetPopup.h"
+#include "sdk/StandIns.h"
+#include "sdk/max/MaxSdk.h"
+#include "sdk/max/MaxSdkCallbacks.h"
+#include "sdk/max/MaxStandIn.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -39,6 +49,11 @@ namespace
 constexpr double kStep = 1.0 / 60;
 
 constexpr int kTolerance = 6; // window pixels around a layout rectangle that text may reach
+
+bool IsWhite(unsigned rgb) // an unpainted option button's flat colour
+{
+    return ((rgb >> 16) & 0xff) > 235 && ((rgb >> 8) & 0xff) > 235 && (rgb & 0xff) > 235;
+}
 
 bool IsText(unsigned rgb) // the labels and captions are light on dark
 {
@@ -138,7 +153,7 @@ protected:
     // The text pixels of what is drawn now, inside `screenRect` grown by `grow` window pixels.
     Box TextIn(Engine::Rect screenRect, int grow)
     {
-        run->painter().Draw(); // the presented frame is gone: draw the same state again to read it
+        run->Draw(); // the presented frame is gone: draw the same state again to read it
         Engine::Rect w = run->window().ToWindow(screenRect);
         Box box;
         int x0 = std::max(0, static_cast<int>(w.x) - grow), y0 = std::max(0, static_cast<int>(w.y) - grow);
@@ -152,7 +167,7 @@ protected:
 
     unsigned PixelAt(Engine::Vec2 screenPoint)
     {
-        run->painter().Draw();
+        run->Draw();
         Engine::Vec2 w = run->window().ToWindow(screenPoint);
         return run->window().ReadPixel(static_cast<int>(w.x), static_cast<int>(w.y));
     }
@@ -228,6 +243,20 @@ TEST_F(WindowPlayTest, CaptionOfTheFirstIdlePuzzleShowsInTheCaptionBand)
     // Nothing of it spills out of the band.
     Box around = TextIn(band, kTolerance * 3);
     EXPECT_EQ(around.count, inside.count);
+
+    // The line reads as the log reads it, in the current language, not as its key.
+    const Engine::Caption* caption = IdlePuzzle()->idle.Get()->CurrentCaption();
+    ASSERT_NE(caption, nullptr);
+    ASSERT_TRUE(caption->IsLocalised());
+    auto* texts = world->FindFirstActive<LocalizationManager>();
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(run->CaptionText(*caption), texts->GetLocalizedString(caption->key));
+    EXPECT_NE(run->CaptionText(*caption), caption->key);
+    const std::string english = run->CaptionText(*caption);
+    texts->SetLanguage(Engine::SystemLanguage::French);
+    EXPECT_EQ(run->CaptionText(*caption), texts->GetLocalizedString(caption->key));
+    EXPECT_NE(run->CaptionText(*caption), english);
+    texts->SetLanguage(Engine::SystemLanguage::English);
     EXPECT_TRUE(run->window().SavePng(dataDir / "idle.png"));
 
     // The part's music plays through the sound back end at the level the mixer gives its source.
@@ -299,6 +328,126 @@ TEST_F(WindowPlayTest, ClosingTheWindowSavesAndQuits)
     ASSERT_TRUE(reopened.HasKey(PlayerAccount::kSaveKey));
     EXPECT_NE(reopened.GetString(PlayerAccount::kSaveKey).find("\"currentPartIndex\":1"), std::string::npos)
         << reopened.GetString(PlayerAccount::kSaveKey);
+}
+
+// The option buttons shown for the current puzzle, in display order.
+std::vector<GameUI::ChoiceButton*> OptionButtons(Engine::World& world)
+{
+    std::vector<GameUI::ChoiceButton*> shown;
+    if (auto* ui = world.FindFirstActive<GameUI::ChoiceUI>())
+        for (const auto& handle : ui->buttonTemplateInstances)
+            if (GameUI::ChoiceButton* b = handle.Get();
+                b && b->ChoiceOptionData() && b->gameObject().activeInHierarchy())
+                shown.push_back(b);
+    return shown;
+}
+
+Engine::Rect RectOf(const Engine::Component& c)
+{
+    return c.gameObject().GetComponent<Engine::RectTransform>()->worldRect();
+}
+
+TEST_F(WindowPlayTest, OptionButtonsShowWhereTheLayoutPutsThemAndAClickPicksTheOneUnderIt)
+{
+    OpenFirstPart();
+    ASSERT_TRUE(FramesUntil([&] { return IdlePuzzle() != nullptr; }, 30)) << "the first puzzle never idled";
+    for (int i = 0; i < 18; ++i)
+        Frame();
+    Gameplay::ChoicePuzzle* puzzle = IdlePuzzle();
+    ASSERT_NE(puzzle, nullptr);
+    std::vector<GameUI::ChoiceButton*> buttons = OptionButtons(*world);
+    ASSERT_EQ(buttons.size(), puzzle->Options().size());
+    ASSERT_GE(buttons.size(), 2u);
+
+    // The screenshot as written, read back: each button's unpainted patch covers its layout rect.
+    run->Draw();
+    const std::filesystem::path shot = dataDir / "first-idle.png";
+    ASSERT_TRUE(run->window().SavePng(shot));
+    SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->w, run->window().width());
+    auto pixel = [image](int x, int y)
+    { return static_cast<const Uint32*>(image->pixels)[y * (image->pitch / 4) + x] & 0xffffffu; };
+    for (GameUI::ChoiceButton* button : buttons)
+    {
+        SCOPED_TRACE(button->ChoiceOptionData()->optionButtonSprite);
+        Engine::Rect w = run->window().ToWindow(RectOf(*button));
+        const int grow = kTolerance + 1; // less than half the gap between buttons
+        Box patch;
+        for (int y = std::max(0, static_cast<int>(w.y) - grow);
+             y < std::min(image->h, static_cast<int>(w.y + w.height) + grow); ++y)
+            for (int x = std::max(0, static_cast<int>(w.x) - grow);
+                 x < std::min(image->w, static_cast<int>(w.x + w.width) + grow); ++x)
+                if (IsWhite(pixel(x, y))) patch.Add(x, y);
+        ASSERT_GT(patch.count, 0) << "no button drawn near its rectangle";
+        EXPECT_NEAR(patch.left, w.x, kTolerance);
+        EXPECT_NEAR(patch.right + 1, w.x + w.width, kTolerance);
+        EXPECT_NEAR(patch.top, w.y, kTolerance);
+        EXPECT_NEAR(patch.bottom + 1, w.y + w.height, kTolerance);
+        // Mostly the patch, with the sprite's name in the middle.
+        EXPECT_GT(patch.count, w.width * w.height * 0.6);
+    }
+    SDL_FreeSurface(image);
+
+    // The last button, so a pick of the first by default would not pass.
+    GameUI::ChoiceButton* picked = buttons.back();
+    const std::string sprite = picked->ChoiceOptionData()->optionButtonSprite;
+    Engine::Rect rect = RectOf(*picked);
+    Click({rect.x + rect.width / 2, rect.y + rect.height / 2});
+    Frame();
+    ASSERT_NE(puzzle->ChoiceOption(), nullptr) << "the click picked nothing";
+    EXPECT_EQ(puzzle->ChoiceOption()->optionButtonSprite, sprite);
+}
+
+TEST_F(WindowPlayTest, FullScreenAdIsAModalPanelThatCountsDownThenHidesAndCallsBack)
+{
+    Sdk::StandIns::Install(*world);
+    std::vector<std::string> hidden;
+    MaxSdkCallbacks::Interstitial::OnAdHiddenEvent.Add([&hidden](const std::string& unit, auto&)
+                                                       { hidden.push_back(unit); });
+    OpenFirstPart();
+    ASSERT_TRUE(FramesUntil([&] { return IdlePuzzle() != nullptr; }, 30));
+    Gameplay::ChoicePuzzle* puzzle = IdlePuzzle();
+    MaxSdk::InitializeSdk();
+    ASSERT_TRUE(FramesUntil([] { return Sdk::StandIns::Current()->max().initialized(); }, 2));
+    MaxSdk::LoadInterstitial("window-test");
+    ASSERT_TRUE(FramesUntil([] { return MaxSdk::IsInterstitialReady("window-test"); }, 2));
+    MaxSdk::ShowInterstitial("window-test", "window test");
+    Frame();
+    ASSERT_TRUE(WindowRun::AdShowing());
+    EXPECT_EQ(run->adLine(), "closes in 5 s");
+
+    // The panel sits where its rect says, with its text; the game around it is dimmed.
+    Engine::Rect panel = run->painter().ModalRect();
+    Box text = TextIn(panel, 0);
+    EXPECT_GT(text.count, 100) << "no text on the ad's panel";
+    EXPECT_EQ(TextIn(panel, kTolerance * 3).count, text.count) << "the panel's text spills out";
+    std::vector<GameUI::ChoiceButton*> buttons = OptionButtons(*world);
+    ASSERT_FALSE(buttons.empty());
+    Engine::Rect button = RectOf(*buttons.front());
+    const Engine::Vec2 centre{button.x + button.width / 2, button.y + button.height / 2};
+    const Engine::Vec2 edge{button.x + 8, button.y + 8}; // on the patch, clear of the name
+    EXPECT_FALSE(IsWhite(PixelAt(edge))) << "the button is not dimmed under the ad";
+    EXPECT_TRUE(run->window().SavePng(dataDir / "ad.png"));
+
+    // A click meant for the game does nothing while the ad shows.
+    Click(centre);
+    Frame();
+    EXPECT_EQ(puzzle->ChoiceOption(), nullptr) << "the click went through the ad";
+    ASSERT_TRUE(FramesUntil([&] { return run->adLine() == "closes in 2 s"; }, 4)) << run->adLine();
+    EXPECT_TRUE(hidden.empty());
+
+    ASSERT_TRUE(FramesUntil([] { return !WindowRun::AdShowing(); }, 3)) << "the ad never hid";
+    Frame();
+    EXPECT_EQ(hidden, std::vector<std::string>{"window-test"});
+    EXPECT_TRUE(IsWhite(PixelAt(edge))) << "the panel stayed after the ad hid";
+    Click(centre);
+    Frame();
+    EXPECT_NE(puzzle->ChoiceOption(), nullptr) << "the game's input stayed held after the ad";
+    MaxSdkCallbacks::ClearAll();
 }
 
 } // namespace
