@@ -85,6 +85,12 @@ const Norvale::SaveData::ProfileClass& Norvale::SaveData::ProfileClass::Register
     entry->type = &typeid(T);
     entry->create = []() -> std::unique_ptr<DataProfile> { return std::make_unique<T>(); };
     entry->createIn = [](Engine::Resources& r) -> DataProfile* { return r.CreateInstance<T>(); };
-    entry->isInstance = [](const DataProfile& p) { return dynamic_cast<const T*>(&p) != nullptr; };
+    entry->isInstance = [](const DataProfile& p)
+    {
+        if constexpr (std::is_same_v<T, DataProfile>)
+            return true;
+        else
+            return dynamic_cast<const T*>(&p) != nullptr;
+    };
     return Insert(std::move(entry));
 }
