@@ -8,26 +8,11 @@ namespace Norvale::Utility
 namespace
 {
 
-Engine::Routine CallbackAfterOperation_CR(Engine::WaitStep wait, RoutineExtensions::Callback callback)
+// Its first step names the wait; when resumed it runs the callback and ends.
+template <class Wait>
+Engine::Routine CallbackAfterOperation_CR(Wait wait, RoutineExtensions::Callback callback)
 {
-    switch (wait.kind)
-    {
-    case Engine::WaitStep::Kind::Seconds:
-        co_await Engine::WaitSeconds(wait.seconds);
-        break;
-    case Engine::WaitStep::Kind::RealSeconds:
-        co_await Engine::WaitRealSeconds(wait.seconds);
-        break;
-    case Engine::WaitStep::Kind::EndOfFrame:
-        co_await Engine::WaitEndOfFrame();
-        break;
-    case Engine::WaitStep::Kind::Predicate:
-        co_await Engine::WaitUntil(wait.predicate);
-        break;
-    default:
-        co_await Engine::WaitFrame();
-        break;
-    }
+    co_await std::move(wait);
     if (callback) callback();
 }
 
@@ -54,29 +39,30 @@ Engine::RoutineHandle RoutineExtensions::WaitToExecute(Engine::Component& _behav
         if (_callback) _callback();
         return {};
     }
-    Engine::WaitStep wait(
-        _useRealtime ? Engine::WaitStep::Kind::RealSeconds : Engine::WaitStep::Kind::Seconds, _duration);
-    return _behaviour.StartRoutine(CallbackAfterOperation_CR(wait, std::move(_callback)));
+    if (_useRealtime)
+        return _behaviour.StartRoutine(
+            CallbackAfterOperation_CR(Engine::WaitRealSeconds(_duration), std::move(_callback)));
+    return _behaviour.StartRoutine(
+        CallbackAfterOperation_CR(Engine::WaitSeconds(_duration), std::move(_callback)));
 }
 
 Engine::RoutineHandle RoutineExtensions::ExecuteAtEndOfFrame(Engine::Component& _behaviour,
                                                              Callback _callback)
 {
-    return _behaviour.StartRoutine(CallbackAfterOperation_CR(
-        Engine::WaitStep(Engine::WaitStep::Kind::EndOfFrame), std::move(_callback)));
+    return _behaviour.StartRoutine(CallbackAfterOperation_CR(Engine::WaitEndOfFrame(), std::move(_callback)));
 }
 
 Engine::RoutineHandle RoutineExtensions::ExecuteAfterFrames(Engine::Component& _behaviour, int _frames,
                                                             Callback _callback)
 {
-    Engine::WaitStep wait(Engine::WaitStep::Kind::Predicate);
-    wait.predicate = [counter = 0, _frames]() mutable
+    auto reached = [counter = 0, _frames]() mutable
     {
-        const bool reached = counter >= _frames;
+        const bool done = counter >= _frames;
         ++counter;
-        return reached;
+        return done;
     };
-    return _behaviour.StartRoutine(CallbackAfterOperation_CR(std::move(wait), std::move(_callback)));
+    return _behaviour.StartRoutine(
+        CallbackAfterOperation_CR(Engine::WaitUntil(reached), std::move(_callback)));
 }
 
 Engine::RoutineHandle RoutineExtensions::ExecuteOnConditionOrAfterTime(Engine::Component& _behaviour,

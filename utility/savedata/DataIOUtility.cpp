@@ -85,6 +85,22 @@ DataProcessorBase& ProcessorAt(const std::vector<Engine::AssetRef<DataProcessorB
     return *processor;
 }
 
+// Innermost layer first, also after a failure; an error of a close replaces the earlier one.
+template <class Stream>
+void ClosePass(const std::vector<Engine::AssetRef<DataProcessorBase>>& processors,
+               const std::vector<std::shared_ptr<Stream>>& stack, std::exception_ptr& error)
+{
+    try
+    {
+        for (std::size_t i = stack.size(); i-- > 0;)
+            ProcessorAt(processors, i).CloseStream(*stack[i]);
+    }
+    catch (...)
+    {
+        error = std::current_exception();
+    }
+}
+
 } // namespace
 
 std::string DataIOUtility::GetStoragePath(const std::string& name, const std::string& extension,
@@ -156,21 +172,42 @@ DataProfile* DataIOUtility::LoadProfile(std::shared_ptr<Engine::InputStream> inp
     {
         error = std::current_exception();
     }
-    try
-    {
-        for (std::size_t i = stack.size(); i-- > 0;)
-            ProcessorAt(processors, i).CloseStream(*stack[i]);
-    }
-    catch (...)
-    {
-        error = std::current_exception();
-    }
+    ClosePass(processors, stack, error);
     if (error)
     {
         resources.Destroy(profile);
         std::rethrow_exception(error);
     }
     return profile;
+}
+
+DataProfile* DataIOUtility::LoadIfPresent(const std::string& filePath, const ProfileClass& cls,
+                                          const DataProcessingBlock* processingBlock)
+{
+    try
+    {
+        return LoadProfile(filePath, cls, processingBlock);
+    }
+    catch (const Engine::FileNotFoundError&)
+    {
+    }
+    catch (const Engine::DirectoryNotFoundError&)
+    {
+    }
+    return nullptr;
+}
+
+bool DataIOUtility::CopyOrCreate(const DataProfile* source, const ProfileClass& cls, DataProfile*& profile)
+{
+    profile = nullptr;
+    if (source)
+    {
+        if (!CloneProfileFromBase(source, cls, profile)) return false;
+    }
+    else if (cls.createIn)
+        profile = cls.createIn(CurrentWorld().Service<Engine::Resources>());
+    if (profile) profile->ProcessPostDeserialisation();
+    return true;
 }
 
 void DataIOUtility::SaveProfile(const std::string& filePath, DataProfile& profile,
@@ -207,15 +244,7 @@ void DataIOUtility::SaveProfile(std::shared_ptr<Engine::OutputStream> output, Da
     {
         error = std::current_exception();
     }
-    try
-    {
-        for (std::size_t i = stack.size(); i-- > 0;)
-            ProcessorAt(processors, i).CloseStream(*stack[i]);
-    }
-    catch (...)
-    {
-        error = std::current_exception();
-    }
+    ClosePass(processors, stack, error);
     if (error) std::rethrow_exception(error);
 }
 

@@ -44,6 +44,13 @@ public:
         return static_cast<T*>(LoadProfile(filePath, ProfileClass::Require<T>(), block));
     }
 
+    // The managers' two steps: the file's profile, or null when the file or its folder is missing
+    // (other errors are thrown); and a copy of `source` (or a new empty profile without one) read
+    // for use, false when the copy is refused.
+    static DataProfile* LoadIfPresent(const std::string& filePath, const ProfileClass& cls,
+                                      const DataProcessingBlock* processingBlock);
+    static bool CopyOrCreate(const DataProfile* source, const ProfileClass& cls, DataProfile*& profile);
+
     static void SaveProfile(const std::string& filePath, DataProfile& profile,
                             const DataProcessingBlock* processingBlock = nullptr);
     static void SaveProfile(std::shared_ptr<Engine::OutputStream> output, DataProfile& profile,

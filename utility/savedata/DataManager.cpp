@@ -50,20 +50,13 @@ bool DataManager::EstablishProfileObject(const ProfileClass& cls)
     DataProfile* profile = nullptr;
     if (DataProfile* overrideProfile = debugOverrideDataProfile.Get())
     {
-        if (!DataIOUtility::CloneProfileFromBase(overrideProfile, cls, profile)) return false;
-        profile->ProcessPostDeserialisation();
+        if (!DataIOUtility::CopyOrCreate(overrideProfile, cls, profile)) return false;
     }
     else
     {
         try
         {
-            profile = DataIOUtility::LoadProfile(StoragePath(), cls, processingBlock.Get());
-        }
-        catch (const Engine::FileNotFoundError&)
-        {
-        }
-        catch (const Engine::DirectoryNotFoundError&)
-        {
+            profile = DataIOUtility::LoadIfPresent(StoragePath(), cls, processingBlock.Get());
         }
         catch (const std::exception& e)
         {
@@ -71,16 +64,7 @@ bool DataManager::EstablishProfileObject(const ProfileClass& cls)
                                cls.shortName, e.what());
             return false;
         }
-        if (!profile)
-        {
-            if (DataProfile* defaults = defaultDataProfile.Get())
-            {
-                if (!DataIOUtility::CloneProfileFromBase(defaults, cls, profile)) return false;
-            }
-            else if (Engine::World* world = Engine::World::Current(); world && cls.createIn)
-                profile = cls.createIn(world->Service<Engine::Resources>());
-            if (profile) profile->ProcessPostDeserialisation();
-        }
+        if (!profile && !DataIOUtility::CopyOrCreate(defaultDataProfile.Get(), cls, profile)) return false;
     }
     if (!profile)
     {

@@ -73,21 +73,14 @@ bool MultiDataManager::Establish(const ProfileClass& cls, const std::string& nam
     if (overridePool_)
         if (DataProfile* overrideProfile = overridePool_->GetAssociation(cls))
         {
-            if (!DataIOUtility::CloneProfileFromBase(overrideProfile, cls, profile)) return false;
-            profile->ProcessPostDeserialisation();
+            if (!DataIOUtility::CopyOrCreate(overrideProfile, cls, profile)) return false;
             overridden = true;
         }
     if (!overridden)
     {
         try
         {
-            profile = DataIOUtility::LoadProfile(StoragePath(name), cls, processingBlock.Get());
-        }
-        catch (const Engine::FileNotFoundError&)
-        {
-        }
-        catch (const Engine::DirectoryNotFoundError&)
-        {
+            profile = DataIOUtility::LoadIfPresent(StoragePath(name), cls, processingBlock.Get());
         }
         catch (const std::exception& e)
         {
@@ -95,17 +88,9 @@ bool MultiDataManager::Establish(const ProfileClass& cls, const std::string& nam
                                DisplayText(), cls.shortName, name, e.what());
             return false;
         }
-        if (!profile)
-        {
-            DataProfile* defaults = defaultPool_ ? defaultPool_->GetAssociation(cls) : nullptr;
-            if (defaults)
-            {
-                if (!DataIOUtility::CloneProfileFromBase(defaults, cls, profile)) return false;
-            }
-            else if (Engine::World* world = Engine::World::Current(); world && cls.createIn)
-                profile = cls.createIn(world->Service<Engine::Resources>());
-            if (profile) profile->ProcessPostDeserialisation();
-        }
+        if (!profile && !DataIOUtility::CopyOrCreate(
+                            defaultPool_ ? defaultPool_->GetAssociation(cls) : nullptr, cls, profile))
+            return false;
     }
     if (!profile)
     {
