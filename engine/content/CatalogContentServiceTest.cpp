@@ -14,6 +14,8 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,7 +83,11 @@ protected:
               [this](const httplib::Request& q, httplib::Response& r)
               {
                   std::string path = q.matches[1];
-                  ++hits[path];
+                  {
+                      // The server answers on several threads at once.
+                      std::lock_guard lock(hitsMutex);
+                      ++hits[path];
+                  }
                   Bytes bytes = origin.Read(path);
                   if (bytes.empty())
                   {
@@ -111,6 +117,7 @@ protected:
     ContentOrigin origin{originDir.Path()};
     LoopbackServer server;
     std::map<std::string, int> hits;
+    std::mutex hitsMutex;
     std::atomic<bool> dropNext{false};
 };
 

@@ -45,6 +45,13 @@ GameObject* GameObject::FindChild(std::string_view name) const
     return nullptr;
 }
 
+void GameObject::SetAsLastSibling()
+{
+    auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
+    if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+}
+
 void GameObject::SetParent(GameObject* newParent)
 {
     if (newParent == parent_ || IsDead()) return;

@@ -53,6 +53,8 @@ public:
     GameObject* FindChild(std::string_view name) const;
     // Moves this object under `newParent` (null: a root of its scene), keeping its place last.
     void SetParent(GameObject* newParent);
+    // Moves this object to the end of its parent's children (or of its scene's roots).
+    void SetAsLastSibling();
 
     // Added to an active object, the component wakes and enables inside the call.
     template <class T, class... Args> T* AddComponent(Args&&... args);

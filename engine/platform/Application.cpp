@@ -101,4 +101,39 @@ void Application::OpenUrl(std::string url)
     openedUrls_.push_back(std::move(url));
 }
 
+const std::vector<RuntimePlatform>& RuntimePlatformValues()
+{
+    static const std::vector<RuntimePlatform> values = {
+        RuntimePlatform::OSXEditor,     RuntimePlatform::OSXPlayer,    RuntimePlatform::WindowsPlayer,
+        RuntimePlatform::WindowsEditor, RuntimePlatform::IPhonePlayer, RuntimePlatform::Android,
+        RuntimePlatform::LinuxPlayer,   RuntimePlatform::LinuxEditor,  RuntimePlatform::WebGLPlayer};
+    return values;
+}
+
+std::string_view RuntimePlatformName(RuntimePlatform platform)
+{
+    switch (platform)
+    {
+    case RuntimePlatform::OSXEditor:
+        return "OSXEditor";
+    case RuntimePlatform::OSXPlayer:
+        return "OSXPlayer";
+    case RuntimePlatform::WindowsPlayer:
+        return "WindowsPlayer";
+    case RuntimePlatform::WindowsEditor:
+        return "WindowsEditor";
+    case RuntimePlatform::IPhonePlayer:
+        return "IPhonePlayer";
+    case RuntimePlatform::Android:
+        return "Android";
+    case RuntimePlatform::LinuxPlayer:
+        return "LinuxPlayer";
+    case RuntimePlatform::LinuxEditor:
+        return "LinuxEditor";
+    case RuntimePlatform::WebGLPlayer:
+        return "WebGLPlayer";
+    }
+    return "Unknown";
+}
+
 } // namespace Engine

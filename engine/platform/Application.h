@@ -12,17 +12,29 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine
 {
 
+// The platforms a build can run on, in ascending value order. This build runs as LinuxPlayer.
 enum class RuntimePlatform
 {
-    LinuxPlayer,
-    Android,
-    IPhonePlayer
+    OSXEditor = 0,
+    OSXPlayer = 1,
+    WindowsPlayer = 2,
+    WindowsEditor = 3,
+    IPhonePlayer = 4,
+    Android = 5,
+    LinuxPlayer = 6,
+    LinuxEditor = 7,
+    WebGLPlayer = 8
 };
+
+// Every value, ascending, and the name each reports ("LinuxPlayer").
+const std::vector<RuntimePlatform>& RuntimePlatformValues();
+std::string_view RuntimePlatformName(RuntimePlatform platform);
 
 enum class NetworkReachability
 {
@@ -73,7 +85,9 @@ public:
     // rules say). Throws std::runtime_error when neither variable nor the user's passwd entry gives one.
     static std::filesystem::path DefaultPersistentDataPath();
 
-    RuntimePlatform Platform() const { return RuntimePlatform::LinuxPlayer; }
+    RuntimePlatform Platform() const { return platform_; }
+    // Tests play another platform's part.
+    void SetPlatform(RuntimePlatform platform) { platform_ = platform; }
     bool IsMobilePlatform() const;
     bool IsDebugBuild() const { return debugBuild_; }
     void SetDebugBuild(bool debug) { debugBuild_ = debug; }
@@ -117,6 +131,7 @@ private:
     bool debugBuild_ = true;
     ApplicationInstallMode installMode_ = ApplicationInstallMode::DeveloperBuild;
 #endif
+    RuntimePlatform platform_ = RuntimePlatform::LinuxPlayer;
     SystemLanguage systemLanguage_;
     std::atomic<NetworkReachability> reachability_{NetworkReachability::ReachableViaLocalAreaNetwork};
     std::atomic<bool> quitRequested_{false};

@@ -33,6 +33,9 @@ struct HttpRequest
     long stallSeconds = 0;
     // file:// is allowed only where asked for (the content service's local origin).
     bool allowFile = false;
+    // Off: a 3xx answer completes the operation, for callers that check each hop themselves (a
+    // request carrying a secret that must not follow to another host).
+    bool followRedirects = true;
 
     void SetBody(std::string_view text) { body.assign(text.begin(), text.end()); }
     void SetHeader(std::string name, std::string value);

@@ -24,6 +24,8 @@ public:
 
     // Unknown URLs answer 404.
     void Route(std::string url, Answer answer) { routes_[std::move(url)] = std::move(answer); }
+    // Response headers of a route (a redirect's Location).
+    void RouteHeaders(std::string url, HttpHeaders headers) { headers_[std::move(url)] = std::move(headers); }
     const std::vector<HttpRequest>& requests() const { return requests_; }
 
     void Start(const HttpRequest& request, std::shared_ptr<HttpOperation> operation) override
@@ -41,7 +43,9 @@ public:
             Answer a = it != routes_.end()
                            ? it->second
                            : Answer{HttpResult::ProtocolError, 404, "", "HTTP/1.1 404 Not Found"};
-            op->Finish(a.result, a.code, Bytes(a.body.begin(), a.body.end()), {}, a.error);
+            auto h = headers_.find(op->url());
+            op->Finish(a.result, a.code, Bytes(a.body.begin(), a.body.end()),
+                       h != headers_.end() ? h->second : HttpHeaders{}, a.error);
         }
     }
     void AbortAll(const std::string& error) override
@@ -55,6 +59,7 @@ public:
 
 private:
     std::map<std::string, Answer> routes_;
+    std::map<std::string, HttpHeaders> headers_;
     std::vector<HttpRequest> requests_;
     std::vector<std::shared_ptr<HttpOperation>> pending_;
 };

@@ -89,6 +89,8 @@ public:
 
 protected:
     AssetSingleton() = default;
+    // This object is the one Instance() answers (not, say, the loaded source of a run-time copy).
+    bool IsCurrentInstance() const { return cache.id() == handleId(); }
 
 private:
     static inline Engine::Handle<T> cache;
