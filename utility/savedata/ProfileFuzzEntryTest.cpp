@@ -2,12 +2,14 @@
 
 #include "engine/testing/FuzzCorpus.h"
 
+#include <gtest/gtest.h>
+
 namespace
 {
 
 TEST(ProfileFuzzCorpus, EveryInputRunsClean)
 {
-    Engine::ReplayFuzzCorpus("profile-corpus", &Norvale::SaveData::LoadProfileForFuzz, 8);
+    EXPECT_GE(Engine::Testing::ReplayFuzzCorpus("profile-corpus", &Norvale::SaveData::LoadProfileForFuzz), 8);
 }
 
 } // namespace
