@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/FileSceneSource.h"
+#include "engine/data/Json.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneReader.h"
 
@@ -139,14 +140,14 @@ void BM_ReadScene(benchmark::State& state)
 }
 BENCHMARK(BM_ReadScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// The JSON parse alone (and the document's destruction), the floor under BM_ReadScene.
+// The JSON parse alone as a load does it (and the document's destruction), the floor under BM_ReadScene.
 void BM_ParseJsonOnly(benchmark::State& state)
 {
     int objects = static_cast<int>(state.range(0));
     std::ifstream in(TheContent().root / fmt::format("Scenes/Bench{}.scene", objects));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (auto _ : state)
-        benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text));
+        benchmark::DoNotOptimize(Engine::Json::Detail::ParseText(text));
     state.SetComplexityN(objects);
     state.SetItemsProcessed(state.iterations() * objects);
 }

@@ -62,6 +62,8 @@ World::~World()
         TearDownScene(**it);
     scenes_.clear();
     systems_.clear();
+    for (auto& list : stepSystems_)
+        list.clear();
     // Services go last, newest first, so one may use an older one while it shuts down.
     while (!services_.empty())
     {
@@ -92,11 +94,30 @@ void* World::MadeService(std::uint32_t id, std::shared_ptr<void> made, void* obj
 void World::AddSystem(FrameSystem* system)
 {
     systems_.push_back(system);
+    for (unsigned step = 0; step < FrameSystem::kSteps; ++step)
+        if (!(system->unusedSteps_ & (1u << step))) stepSystems_[step].push_back(system);
 }
 
 void World::RemoveSystem(FrameSystem* system)
 {
     std::erase(systems_, system);
+    for (auto& list : stepSystems_)
+        std::erase(list, system);
+}
+
+template <class F> void World::RunSystems(FrameSystem::Step step, F&& call)
+{
+    std::vector<FrameSystem*>& list = stepSystems_[step];
+    const unsigned bit = 1u << step;
+    bool prune = false;
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        FrameSystem* system = list[i];
+        call(system);
+        // Read only while it is still listed: a system may remove itself (and go) in its call.
+        if (i < list.size() && list[i] == system && (system->unusedSteps_ & bit)) prune = true;
+    }
+    if (prune) std::erase_if(list, [bit](const FrameSystem* s) { return (s->unusedSteps_ & bit) != 0; });
 }
 
 void World::OnActiveSceneChanged(std::function<void(const std::string&, Scene&)> listener)
@@ -606,8 +627,7 @@ void World::Frame(double unscaledDelta)
     RunPendingStarts();
 
     step_ = FrameStep::Input;
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnInput();
+    RunSystems(FrameSystem::kInputStep, [](FrameSystem* s) { s->OnInput(); });
 
     step_ = FrameStep::Physics;
     double fixedDelta = clock_.fixedDeltaTime();
@@ -615,8 +635,7 @@ void World::Frame(double unscaledDelta)
     while (fixedDelta > 0 && fixedTime_ + fixedDelta <= clock_.time() + 1e-9)
     {
         fixedTime_ += fixedDelta;
-        for (std::size_t i = 0; i < systems_.size(); ++i)
-            systems_[i]->OnFixedStep(fixedDelta);
+        RunSystems(FrameSystem::kFixedStep, [fixedDelta](FrameSystem* s) { s->OnFixedStep(fixedDelta); });
         if (++steps == 8)
         {
             fixedTime_ = clock_.time(); // too far behind: drop what is owed rather than spiral
@@ -629,27 +648,22 @@ void World::Frame(double unscaledDelta)
     step_ = FrameStep::MainThread;
     mainThread_.RunPending(clock_.unscaledTime());
     step_ = FrameStep::Timelines;
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnTimelines();
+    RunSystems(FrameSystem::kTimelinesStep, [](FrameSystem* s) { s->OnTimelines(); });
     step_ = FrameStep::Routines;
     routines_.RunRoutineStep();
     step_ = FrameStep::LateUpdate;
     RunUpdates(true);
     step_ = FrameStep::Render;
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnLayout();
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnRender();
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnGui();
+    RunSystems(FrameSystem::kLayoutStep, [](FrameSystem* s) { s->OnLayout(); });
+    RunSystems(FrameSystem::kRenderStep, [](FrameSystem* s) { s->OnRender(); });
+    RunSystems(FrameSystem::kGuiStep, [](FrameSystem* s) { s->OnGui(); });
     step_ = FrameStep::EndOfFrame;
     routines_.RunEndOfFrameStep();
     step_ = FrameStep::Destroys;
     RunDestroys();
     step_ = FrameStep::SceneLoads;
     RunSceneLoads();
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnFrameEnd();
+    RunSystems(FrameSystem::kFrameEndStep, [](FrameSystem* s) { s->OnFrameEnd(); });
     step_ = FrameStep::Idle;
     inFrame_ = false;
     if (quitRequested_) Quit();

@@ -20,6 +20,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TypeIds.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,20 +49,38 @@ enum class FrameStep
 };
 const char* ToString(FrameStep step);
 
-// Engine services that take part in the frame's fixed steps.
+// Engine services that take part in the frame's fixed steps. A step a system leaves to these
+// defaults is noted the first time it runs, and the world stops calling it there: most systems use
+// one or two of the steps, and a frame would otherwise pay a virtual call per system per step.
 class FrameSystem
 {
 public:
     virtual ~FrameSystem() = default;
-    virtual void OnInput() {}
-    virtual void OnFixedStep(double /*fixedDelta*/) {}
-    virtual void OnTimelines() {}
-    virtual void OnLayout() {}
-    virtual void OnRender() {}
-    virtual void OnGui() {}
+    virtual void OnInput() { Unused(kInputStep); }
+    virtual void OnFixedStep(double /*fixedDelta*/) { Unused(kFixedStep); }
+    virtual void OnTimelines() { Unused(kTimelinesStep); }
+    virtual void OnLayout() { Unused(kLayoutStep); }
+    virtual void OnRender() { Unused(kRenderStep); }
+    virtual void OnGui() { Unused(kGuiStep); }
     // After the frame's last step (queued scene loads).
-    virtual void OnFrameEnd() {}
+    virtual void OnFrameEnd() { Unused(kFrameEndStep); }
     virtual void OnQuit() {}
+
+private:
+    friend class World;
+    enum Step : unsigned
+    {
+        kInputStep,
+        kFixedStep,
+        kTimelinesStep,
+        kLayoutStep,
+        kRenderStep,
+        kGuiStep,
+        kFrameEndStep,
+        kSteps
+    };
+    void Unused(Step step) { unusedSteps_ |= 1u << step; }
+    unsigned unusedSteps_ = 0;
 };
 
 // Builds a scene's objects. Validation runs before the old scene is torn down; Bind (context build
@@ -212,6 +231,8 @@ private:
     void ReindexSubtree(GameObject* root);
     std::uint64_t NextSiblingKey() { return nextSiblingKey_++; }
     void* MadeService(std::uint32_t id, std::shared_ptr<void> made, void* object);
+    // Calls `call` on each system that may use `step`, in the order they were added.
+    template <class F> void RunSystems(FrameSystem::Step step, F&& call);
 
     Clock clock_;
     MainThreadQueue mainThread_;
@@ -220,8 +241,9 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     std::vector<FrameSystem*> systems_;
-    std::vector<void*> serviceSlots_;                                       // by service type id
-    std::vector<std::pair<std::uint32_t, std::shared_ptr<void>>> services_; // in the order made
+    std::array<std::vector<FrameSystem*>, FrameSystem::kSteps> stepSystems_; // those not known to skip it
+    std::vector<void*> serviceSlots_;                                        // by service type id
+    std::vector<std::pair<std::uint32_t, std::shared_ptr<void>>> services_;  // in the order made
     ComponentIndex index_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> startBatch_;

@@ -350,6 +350,41 @@ TEST_F(LifecycleTest, AFrameLeftByAnExceptionStillLetsTheWorldQuit)
     EXPECT_EQ(trace.rows, (Rows{"1 idle OnApplicationQuit p", "1 idle OnDisable p", "1 idle OnDestroy p"}));
 }
 
+TEST_F(LifecycleTest, SystemsGetTheStepsTheyUseEveryFrameInTheOrderAdded)
+{
+    // Each system uses some steps and leaves the rest to the defaults, which the world stops
+    // calling after the first frame: the steps used must still come every frame, in order.
+    struct InputAndRender : FrameSystem
+    {
+        FrameTrace* trace;
+        void OnInput() override { trace->Add("input A"); }
+        void OnRender() override { trace->Add("render A"); }
+    } a;
+    struct RenderAndEnd : FrameSystem
+    {
+        FrameTrace* trace;
+        void OnRender() override { trace->Add("render B"); }
+        void OnFrameEnd() override { trace->Add("end B"); }
+    } b;
+    struct Nothing : FrameSystem
+    {
+    } c;
+    a.trace = &trace;
+    b.trace = &trace;
+    world.AddSystem(&a);
+    world.AddSystem(&c);
+    world.AddSystem(&b);
+    trace.Frames(2);
+    world.RemoveSystem(&a);
+    trace.Frames(1);
+    world.RemoveSystem(&b);
+    world.RemoveSystem(&c);
+    EXPECT_EQ(trace.rows,
+              (Rows{"1 input input A", "1 render render A", "1 render render B", "1 sceneLoads end B",
+                    "2 input input A", "2 render render A", "2 render render B", "2 sceneLoads end B",
+                    "3 render render B", "3 sceneLoads end B"}));
+}
+
 TEST_F(LifecycleTest, OnlyTheLastLoadOfAFrameIsCarriedOut)
 {
     bool firstDone = true;

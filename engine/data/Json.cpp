@@ -1,5 +1,7 @@
 #include "engine/data/Json.h"
 
+#include "engine/data/JsonTextParser.h"
+
 #include <fmt/format.h>
 
 namespace Engine::Json::Detail
@@ -7,6 +9,7 @@ namespace Engine::Json::Detail
 
 nlohmann::ordered_json ParseText(std::string_view text)
 {
+    if (auto document = JsonTextParser::TryParse(text)) return std::move(*document);
     try
     {
         return nlohmann::ordered_json::parse(text.begin(), text.end());

@@ -46,45 +46,6 @@ template <class I, class F> void Send(World& world, GameObject* o, const char* w
             world.Guard(what, c, [&] { call(*dynamic_cast<I*>(c)); });
 }
 
-struct RaycastWalk
-{
-    Vec2 point;
-    Graphic* best = nullptr;
-    int bestOrder = 0;
-    std::size_t index = 0;
-    std::size_t bestIndex = 0;
-
-    void Visit(GameObject* o, bool inCanvas, int order)
-    {
-        if (!Usable(o)) return;
-        if (Canvas* canvas = o->GetComponent<Canvas>())
-        {
-            if (!canvas->enabled()) return;
-            if (!inCanvas) order = canvas->sortOrder();
-            inCanvas = true;
-        }
-        ++index;
-        // Walked in place: this runs for every object, each pointer, each frame.
-        if (inCanvas)
-            for (std::size_t i = 0; i < o->componentCount(); ++i)
-                if (Component* c = o->component(i); !c->IsDead())
-                    if (auto* g = dynamic_cast<Graphic*>(c)) Consider(g, order);
-        for (std::size_t i = 0; i < o->childCount(); ++i)
-            Visit(o->child(i), inCanvas, order);
-    }
-
-    void Consider(Graphic* g, int order)
-    {
-        if (!g->raycastTarget() || !g->IsActiveAndEnabled()) return;
-        if (best && (order < bestOrder || (order == bestOrder && index < bestIndex))) return;
-        RectTransform* rect = g->rectTransform();
-        if (!rect || !rect->worldRect().Contains(point) || !g->IsRaycastLocationValid(point)) return;
-        best = g;
-        bestOrder = order;
-        bestIndex = index;
-    }
-};
-
 } // namespace
 
 EventSystem::EventSystem(World& world) : world_(world), input_(Input::For(world))
@@ -104,14 +65,33 @@ EventSystem& EventSystem::For(World& world)
 
 Graphic* EventSystem::Raycast(Vec2 screenPoint) const
 {
-    RaycastWalk walk{screenPoint};
-    for (std::size_t s = 0; s < world_.sceneCount(); ++s)
+    // The live graphics come from the world's index, in scene order (persistent scene first,
+    // depth-first), so no walk of the scenes: a graphic counts inside a canvas, none of whose
+    // canvases on the way up is disabled, at the sort order of its outermost canvas. Of the hits,
+    // the one of the highest order wins, the latest in scene order among equals (drawn last).
+    Graphic* best = nullptr;
+    int bestOrder = 0;
+    for (Graphic* g : world_.FindAllActive<Graphic>())
     {
-        Scene& scene = world_.scene(s);
-        for (std::size_t i = 0; i < scene.rootCount(); ++i)
-            walk.Visit(scene.root(i), false, 0);
+        const Canvas* outer = nullptr;
+        bool disabled = false;
+        for (const GameObject* o = &g->gameObject(); o && !disabled; o = o->parent())
+            if (const Canvas* canvas = o->GetComponent<Canvas>())
+            {
+                disabled = !canvas->enabled();
+                outer = canvas;
+            }
+        if (!outer || disabled) continue;
+        const int order = outer->sortOrder();
+        if (best && order < bestOrder) continue;
+        if (!g->raycastTarget() || !g->IsActiveAndEnabled()) continue;
+        RectTransform* rect = g->rectTransform();
+        if (!rect || !rect->worldRect().Contains(screenPoint) || !g->IsRaycastLocationValid(screenPoint))
+            continue;
+        best = g;
+        bestOrder = order;
     }
-    return walk.best;
+    return best;
 }
 
 bool EventSystem::IsPointerOverGameObject() const

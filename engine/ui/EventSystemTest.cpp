@@ -124,6 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](RaycastScene& s) { s.scene.world.Destroy(&s.dot->gameObject()); },
                                   {65, 65},
                                   "front"},
+                      RaycastCase{"NestedDisabledCanvasLetsThrough",
+                                  [](RaycastScene& s)
+                                  { s.front->gameObject().AddComponent<Canvas>()->SetEnabled(false); },
+                                  {65, 65},
+                                  "back"},
+                      RaycastCase{"OnlyTheOutermostCanvasOrderCounts",
+                                  [](RaycastScene& s)
+                                  { s.front->gameObject().AddComponent<Canvas>()->SetSortOrder(10); },
+                                  {175, 175},
+                                  "panel"},
+                      RaycastCase{"SceneOrderNotCreationOrder",
+                                  [](RaycastScene& s) {
+                                      s.scene.AddImage("late", &s.back->gameObject(), {55, 55, 20, 20});
+                                  },
+                                  {57, 57},
+                                  "front"},
                       RaycastCase{"EdgeIsInside", none, {0, 0}, "back"},
                       RaycastCase{"FarEdgeIsOutside", none, {250, 100}, "none"},
                       RaycastCase{"Nothing", none, {900, 900}, "none"}),

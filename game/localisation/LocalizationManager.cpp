@@ -7,6 +7,7 @@
 #include "engine/platform/LocalStore.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -29,16 +30,17 @@ constexpr std::array<std::pair<const char*, SystemLanguage>, 12> kLanguages{{
     {"Chinese Traditional", SystemLanguage::ChineseTraditional},
 }};
 
-std::vector<std::string_view> SplitTabs(std::string_view line)
+// Into `cells`, reused from row to row: the table has hundreds of rows.
+void SplitTabs(std::string_view line, std::vector<std::string_view>& cells)
 {
-    std::vector<std::string_view> cells;
+    cells.clear();
     std::size_t start = 0;
     for (;;)
     {
         std::size_t tab = line.find('\t', start);
         cells.push_back(
             line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) return cells;
+        if (tab == std::string_view::npos) return;
         start = tab + 1;
     }
 }
@@ -66,7 +68,12 @@ std::vector<LocalizationManager::Line> LocalizationManager::SplitLines(std::stri
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i)
     {
-        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+        // The next line end: the first CR or LF, found with memchr (the table is tens of kilobytes).
+        const char* from = text.data() + i;
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', text.size() - i));
+        const std::size_t span = lf ? static_cast<std::size_t>(lf - from) : text.size() - i;
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', span));
+        i += cr ? static_cast<std::size_t>(cr - from) : span;
         if (i > start) lines.push_back({number, text.substr(start, i - start)});
         // A CR LF pair ends one line, not two, for the numbers in warnings.
         if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -106,8 +113,12 @@ void LocalizationManager::BuildDictionary()
         Engine::Log::Warning("The localisation table '{0}' names no language on its header line {1}",
                              localizationTextAsset.path(), lines.front().number);
     else
-        for (std::string_view id : SplitTabs(header.substr(firstTab + 1)))
+    {
+        std::vector<std::string_view> ids;
+        SplitTabs(header.substr(firstTab + 1), ids);
+        for (std::string_view id : ids)
             languages.emplace_back(id);
+    }
 
     std::size_t column = 1;
     const std::string current = GetLanguageId(currentLanguage_);
@@ -118,23 +129,21 @@ void LocalizationManager::BuildDictionary()
             break;
         }
 
+    localizationDictionary.reserve(lines.size());
+    std::vector<std::string_view> cells;
     for (std::size_t i = 1; i < lines.size(); ++i)
     {
-        const std::vector<std::string_view> cells = SplitTabs(lines[i].text);
+        SplitTabs(lines[i].text, cells);
         const char* problem = nullptr;
         if (cells[0].empty())
             problem = "has no text id";
         else if (cells.size() <= column)
             problem = "has no text for the language in use";
-        else if (localizationDictionary.contains(std::string(cells[0])))
+        else if (!localizationDictionary.try_emplace(std::string(cells[0]), cells[column]).second)
             problem = "repeats an earlier text id";
         if (problem)
-        {
             Engine::Log::Warning("The localisation table '{0}', line {1}, {2}; the row is skipped",
                                  localizationTextAsset.path(), lines[i].number, problem);
-            continue;
-        }
-        localizationDictionary.emplace(std::string(cells[0]), std::string(cells[column]));
     }
 }
 
