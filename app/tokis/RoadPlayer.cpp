@@ -6,7 +6,7 @@
 #include "game/core/GameSceneManager.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/progression/ProgressionManager.h"
-#include "game/screens/MainMenuPlayButton.h"
+#include "game/screens/LoadCurrentPartButton.h"
 #include "game/screens/NoInternetPopup.h"
 
 namespace
@@ -22,40 +22,21 @@ bool Click(Engine::Button* button)
 
 void RoadPlayer::Tick(Engine::World& world)
 {
-    if (PressPopupOk(world)) return;
+    // The pop-up is the headless player's to dismiss; nothing goes on behind it.
+    if (world.FindFirstActive<GameUI::NoInternetPopup>()) return;
     auto* scenes = world.FindFirstActive<GameUI::GameSceneManager>();
     if (scenes && scenes->PartLoadInFlight()) return;
     PressPlay(world);
     GoOnAfterEnd(world);
 }
 
-bool RoadPlayer::PressPopupOk(Engine::World& world)
-{
-    auto* popup = world.FindFirstActive<GameUI::NoInternetPopup>();
-    if (!popup)
-    {
-        popupSince_ = -1;
-        return false;
-    }
-    double now = world.clock().unscaledTime();
-    if (popupSince_ < 0) popupSince_ = now;
-    if (now - popupSince_ < kTapPauseSeconds) return true;
-    Engine::Log::Info("tokis: presses OK on the no-internet pop-up");
-    if (!Click(popup->gameObject().GetComponentInChildren<Engine::Button>()))
-    {
-        Engine::Log::Warning("tokis: the no-internet pop-up has no button to press; it is closed");
-        popup->gameObject().SetActive(false);
-    }
-    popupSince_ = -1;
-    return true;
-}
-
 void RoadPlayer::PressPlay(Engine::World& world)
 {
-    auto* play = world.FindFirstActive<GameUI::MainMenuPlayButton>();
+    auto* play = world.FindFirstActive<GameUI::LoadCurrentPartButton>();
     if (!play) return;
-    auto* button = play->gameObject().GetComponent<Engine::Button>();
+    Engine::Button* button = play->button;
     if (!button || pressedPlay_.Get() == button) return; // pressed once per menu shown
+    if (button->onClick.Empty()) return;                  // the button takes clicks once it has started
     pressedPlay_ = Engine::Handle<Engine::Button>(button);
     Engine::Log::Info("tokis: presses play on the main menu");
     if (Click(button)) ++partsLoaded_;

@@ -1,9 +1,9 @@
 #pragma once
 // Walks the game's road without a person, through the calls the screens' buttons make: on the main
 // menu it presses play; once a part has ended it goes on to the (new) current part after a win, or
-// restarts the played part after a loss; it presses OK on the no-internet pop-up; otherwise it
-// idles. A part load that fails leaves it idling on the scene shown, so a run without network ends
-// there instead of asking again and again.
+// restarts the played part after a loss; behind the no-internet pop-up (the headless player's to
+// dismiss) and otherwise it idles. A part load that fails leaves it idling on the scene shown, so a run
+// without network ends there instead of asking again and again.
 
 #include "engine/core/Handle.h"
 
@@ -22,7 +22,6 @@ class RoadPlayer
 public:
     // What the end screens would show before a person could tap on.
     static constexpr double kEndPauseSeconds = 1.5;
-    static constexpr double kTapPauseSeconds = 0.5;
 
     // Call once after each frame.
     void Tick(Engine::World& world);
@@ -30,7 +29,6 @@ public:
     int partsLoaded() const { return partsLoaded_; }
 
 private:
-    bool PressPopupOk(Engine::World& world);
     void PressPlay(Engine::World& world);
     void GoOnAfterEnd(Engine::World& world);
     void LoadCurrentPart(Engine::World& world, const char* why);
@@ -38,6 +36,5 @@ private:
     Engine::Handle<Gameplay::LevelManager> endedLevel_; // the ended part that was gone on from
     Engine::Handle<Engine::Button> pressedPlay_;
     double endedAt_ = -1;
-    double popupSince_ = -1;
     int partsLoaded_ = 0;
 };

@@ -17,9 +17,7 @@
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/LocalStoreError.h"
 #include "engine/platform/SqliteLocalStore.h"
-#include "game/core/GameSceneManager.h"
 #include "game/progression/PlayerAccount.h"
-#include "game/progression/ProgressionManager.h"
 #include "sdk/StandIns.h"
 #include "sdk/max/MaxStandIn.h"
 #include "sdk/script/ScriptedPlatform.h"
@@ -133,25 +131,9 @@ int main(int argc, char** argv)
             Engine::Log::Error("tokis: the application-wide context did not start: {0}", error);
             return 1;
         }
-        // Once the start scene is up, the account's current part is opened the way the menu opens it.
-        bool partRequested = false;
-        world.OnActiveSceneChanged(
-            [&world, &partRequested](const std::string&, Engine::Scene& scene)
-            {
-                Engine::Log::Info("tokis: scene {0} is active", scene.name());
-                if (partRequested) return;
-                partRequested = true;
-                auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
-                auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
-                auto* account = world.FindFirstActive<PlayerAccount>();
-                if (!sceneManager || !progression || !account)
-                {
-                    Engine::Log::Error("tokis: the application context has no scene manager, progression "
-                                       "manager or player account; no part is opened");
-                    return;
-                }
-                sceneManager->LoadPart(progression->GetPartData(account->CurrentPartIndex()), 0);
-            });
+        // The start scene's routine decides what opens next: the first part or the main menu.
+        world.OnActiveSceneChanged([](const std::string&, Engine::Scene& scene)
+                                   { Engine::Log::Info("tokis: scene {0} is active", scene.name()); });
         world.Service<Engine::SceneManager>().LoadStartScene();
         HeadlessPlayer player(options.player);
         RoadPlayer road;

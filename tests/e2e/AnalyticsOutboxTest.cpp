@@ -75,8 +75,10 @@ TEST(AnalyticsOutbox, AFirstRunOfPartOneSendsItsLevelEventsTypedToEveryServiceAn
         std::vector<std::string> names;
         std::vector<Json> events;
         for (const Json& line : Lines(folder / "sent" / (std::string(service) + ".jsonl")))
-            // The part scene's download of the next act reports itself too; its events are not level events.
-            if (line.contains("event") && line["call"] != "EventAction.Run" && line["event"] != "gameLoadEvent")
+            // The part scene's download of the next act and the attribution report themselves too;
+            // theirs are not level events.
+            if (line.contains("event") && line["call"] != "EventAction.Run" && line["event"] != "gameLoadEvent" &&
+                line["event"] != "adjustAttribution")
             {
                 names.push_back(line["event"]);
                 events.push_back(line);

@@ -1,5 +1,5 @@
 // The runner's road player in the shipped game: it presses play on the main-menu placeholder, goes
-// on after a win, restarts after a loss and presses OK on the no-internet pop-up.
+// on after a win, restarts after a loss and waits behind the no-internet pop-up for the headless player.
 
 #include "app/tokis/RoadPlayer.h"
 

@@ -26,9 +26,11 @@ TEST(StartScene, LoadsWithTheAdManagerSetUp)
 {
     Engine::LogCapture log;
     Engine::TestFolder folder;
-    // A later run: the tracking answer is stored, so the start scene's analytics start-up says nothing.
+    // A later run: the tracking answer is stored, so the start scene's analytics start-up says nothing,
+    // and the start-up goes on to the main menu (this world has no application context to play a part).
     Engine::MemoryLocalStore store;
     store.SetInt(Norvale::Utility::TrackingConsent::RESULT_PREF_KEY, 2);
+    store.SetInt("firstTime", 0);
     Engine::LocalStore::Scope storeScope(store);
     Engine::World world;
     world.Service<Engine::Application>().SetPersistentDataPath(folder.Path());
