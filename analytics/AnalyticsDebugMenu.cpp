@@ -62,7 +62,14 @@ std::vector<std::string> AnalyticsDebugMenu::RowTexts()
 void AnalyticsDebugMenu::Start()
 {
     tex = MakeTex(1, 1, {0, 0, 0, 0.98f});
-    guiId = Engine::ImGuiLayer::For(world()).Add(GetHandle<Component>(), [this] { OnGui(); });
+    // Hidden, it draws nothing and its last rows go.
+    guiId = Engine::ImGuiLayer::For(world()).Add(
+        GetHandle<Component>(), [this] { OnGui(); },
+        [this]
+        {
+            if (!showMenu) drawnRows.clear();
+            return showMenu;
+        });
 }
 
 void AnalyticsDebugMenu::Update()

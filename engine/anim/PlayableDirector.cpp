@@ -231,14 +231,14 @@ void PlayableDirector::Play()
         if (rewindPending_) Rewind();
         ++playhead_;
     }
-    state_ = PlayState::Playing;
     playStep_ = System().StepStamp();
+    SetState(PlayState::Playing);
 }
 
 void PlayableDirector::Pause()
 {
     resumeOnEnable_ = false;
-    if (state_ == PlayState::Playing) state_ = PlayState::Paused;
+    if (state_ == PlayState::Playing) SetState(PlayState::Paused);
 }
 
 void PlayableDirector::Stop()
@@ -250,7 +250,7 @@ void PlayableDirector::Stop()
         StopSilently();
         return;
     }
-    state_ = PlayState::Stopped;
+    SetState(PlayState::Stopped);
     ++playhead_;
     rewindPending_ = true;
     // Also when a handler throws: the stop is complete whatever its listeners do.
@@ -267,10 +267,18 @@ void PlayableDirector::Stop()
 
 void PlayableDirector::StopSilently()
 {
-    state_ = PlayState::Stopped;
+    SetState(PlayState::Stopped);
     resumeOnEnable_ = false;
     ++playhead_;
     Rewind();
+}
+
+void PlayableDirector::SetState(PlayState state)
+{
+    const bool wasPlaying = state_ == PlayState::Playing;
+    state_ = state;
+    const bool playing = state_ == PlayState::Playing;
+    if (wasPlaying != playing && system_) system_->PlayingChanged(this, playing);
 }
 
 void PlayableDirector::Rewind()
@@ -333,7 +341,7 @@ void PlayableDirector::OnDisable()
         StopSilently();
     else if (state_ == PlayState::Playing)
     {
-        state_ = PlayState::Paused;
+        SetState(PlayState::Paused);
         resumeOnEnable_ = true;
         ++playhead_;
     }

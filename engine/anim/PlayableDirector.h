@@ -201,6 +201,8 @@ private:
     bool Continues(std::uint64_t playhead) const;
     void StopSilently();
     void Rewind();
+    // Every change of the play state goes through here, so the system's playing list follows it.
+    void SetState(PlayState state);
 
     // Read at each advance: kept together, next to the base.
     PlayState state_ = PlayState::Stopped;
@@ -224,6 +226,7 @@ private:
     std::vector<NamedSignal> signals_;
     TimelineSystem* system_ = nullptr; // a world service: outlives every director
     std::size_t systemSlot_ = 0;
+    std::uint64_t systemOrder_ = 0; // its registration's place, never renumbered
 
 public:
     Event<PlayableDirector*> OnStopped;

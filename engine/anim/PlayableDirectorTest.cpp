@@ -411,6 +411,36 @@ TEST_F(TimelineTest, OnePausedOrStoppedByAnEarlierHandlerIsNotAdvanced)
     EXPECT_EQ(r->time(), kFrame);
 }
 
+TEST_F(TimelineTest, PlayingDirectorsAdvanceInRegistrationOrderWhateverTheOrderTheyWerePlayedIn)
+{
+    auto* a = AddDirector("a", MakeAsset(1, {{2 * kFrame, "hit"}, {4 * kFrame, "late"}}));
+    auto* b = AddDirector("b", MakeAsset(1, {{2 * kFrame, "hit"}, {4 * kFrame, "late"}}));
+    auto* c = AddDirector("c", MakeAsset(1, {{2 * kFrame, "hit"}, {4 * kFrame, "late"}}));
+    // Played from a signal handler: one registered before the playing one and one after, both
+    // waiting for the next frame.
+    auto* early = AddDirector("early", MakeAsset(1, {{0, "start"}}));
+    auto* x = AddDirector("x", MakeAsset(1, {{0, "start"}}));
+    early->Stop();
+    b->BindSignal("hit",
+                  [&]
+                  {
+                      early->Play();
+                      x->Play();
+                  });
+    c->Play();
+    a->Play();
+    b->Play();
+    trace.Frames(2);
+    b->Pause(); // paused and played again: keeps its place
+    b->Play();
+    trace.Frames(2);
+    EXPECT_EQ(trace.rows, (Rows{"2 timelines a hit", "2 timelines b hit", "2 timelines c hit",
+                                "3 timelines early start", "3 timelines x start", "4 timelines a late",
+                                "4 timelines b late", "4 timelines c late"}));
+    EXPECT_EQ(early->time(), 2 * kFrame);
+    EXPECT_EQ(x->time(), 2 * kFrame);
+}
+
 TEST_F(TimelineTest, TheDeltaIsTheScaledOne)
 {
     struct Case

@@ -31,13 +31,39 @@ TimelineSystem& TimelineSystem::For(World& world)
 void TimelineSystem::Register(PlayableDirector* director)
 {
     director->systemSlot_ = directors_.size();
+    director->systemOrder_ = ++nextOrder_;
     directors_.push_back(director);
+    if (director->state_ == PlayState::Playing) PlayingChanged(director, true);
 }
 
 void TimelineSystem::Unregister(PlayableDirector* director)
 {
     directors_[director->systemSlot_] = nullptr;
     ++directorHoles_;
+    RemovePlaying(director);
+    if (inStep_)
+        std::replace(stepPlaying_.begin(), stepPlaying_.end(), director,
+                     static_cast<PlayableDirector*>(nullptr));
+}
+
+void TimelineSystem::PlayingChanged(PlayableDirector* director, bool playing)
+{
+    if (!playing)
+    {
+        RemovePlaying(director);
+        return;
+    }
+    auto at = std::upper_bound(playing_.begin(), playing_.end(), director->systemOrder_,
+                               [](std::uint64_t order, const PlayableDirector* d)
+                               { return order < d->systemOrder_; });
+    if (at != playing_.begin() && *(at - 1) == director) return;
+    playing_.insert(at, director);
+}
+
+void TimelineSystem::RemovePlaying(PlayableDirector* director)
+{
+    auto at = std::find(playing_.begin(), playing_.end(), director);
+    if (at != playing_.end()) playing_.erase(at);
 }
 
 void TimelineSystem::Register(Animator* animator)
@@ -77,12 +103,11 @@ void TimelineSystem::OnTimelines()
     if (!(delta > 0)) return;
     ++step_;
     inStep_ = true;
-    // Registered during the step (index past the count) means not playing when it began. Entries
-    // are read by index: registering may grow the list under us.
-    const std::size_t directorCount = directors_.size();
-    for (std::size_t i = 0; i < directorCount; ++i)
+    // Those playing when the step began; one played during the step carries this step's stamp.
+    stepPlaying_.assign(playing_.begin(), playing_.end());
+    for (std::size_t i = 0; i < stepPlaying_.size(); ++i)
     {
-        PlayableDirector* d = directors_[i];
+        PlayableDirector* d = stepPlaying_[i];
         // Playing implies active and enabled: a director plays only between its OnEnable and
         // OnDisable. A destroy mark comes before the OnDisable, so it is tested.
         if (d && d->state_ == PlayState::Playing && d->playStep_ != step_ && d->IsAlive())
@@ -96,6 +121,7 @@ void TimelineSystem::OnTimelines()
             world_.Guard("animator advance", a, [a, delta] { a->Advance(delta); });
     }
     inStep_ = false;
+    stepPlaying_.clear();
 }
 
 } // namespace Engine

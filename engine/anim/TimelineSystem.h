@@ -8,6 +8,9 @@
 // deactivated or destroyed by an earlier handler is not advanced. The animators follow, in
 // registration order, after every director. A time scale of 0 advances nothing.
 //
+// Only the playing directors are walked: a director joins the playing list (kept in registration
+// order) when it starts playing and leaves it when it stops, pauses or goes.
+//
 // One per world, made on first use by For() as a world service and registered as one of the
 // world's frame systems; it goes with the world. Steady frames allocate nothing: it walks
 // registration-ordered lists of the components, from which destroyed ones are taken out.
@@ -55,6 +58,9 @@ private:
     void Register(Animator* animator);
     void Unregister(Animator* animator);
     void Compact();
+    // By the director, whenever it starts or stops playing.
+    void PlayingChanged(PlayableDirector* director, bool playing);
+    void RemovePlaying(PlayableDirector* director);
 
     World& world_;
     // Null where a component was taken out; closed up before the next step walks them.
@@ -62,6 +68,11 @@ private:
     std::vector<Animator*> animators_;
     std::size_t directorHoles_ = 0;
     std::size_t animatorHoles_ = 0;
+    // The playing directors by registration order, and the step's copy of them (handlers may
+    // change the list while the step walks it).
+    std::vector<PlayableDirector*> playing_;
+    std::vector<PlayableDirector*> stepPlaying_;
+    std::uint64_t nextOrder_ = 0;
     std::uint64_t step_ = 0;
     bool inStep_ = false;
 };

@@ -76,10 +76,11 @@ ImGuiLayer& ImGuiLayer::For(World& world)
     return world.Service<ImGuiLayer>();
 }
 
-ImGuiLayer::CallbackId ImGuiLayer::Add(Handle<Component> owner, std::function<void()> draw)
+ImGuiLayer::CallbackId ImGuiLayer::Add(Handle<Component> owner, std::function<void()> draw,
+                                       std::function<bool()> wanted)
 {
     CallbackId id = nextId_++;
-    callbacks_.push_back({id, owner, std::move(draw)});
+    callbacks_.push_back({id, owner, std::move(draw), std::move(wanted)});
     return id;
 }
 
@@ -132,7 +133,7 @@ void ImGuiLayer::RunCallbacks()
             callbacks_.erase(it);
             continue;
         }
-        if (!owner->IsActiveAndEnabled()) continue;
+        if (!owner->IsActiveAndEnabled() || !it->Wanted()) continue;
         std::function<void()> draw = it->draw; // the callback may remove itself
         world_.Guard("GUI callback", owner, draw);
         ImGui::ErrorCheckEndFrameRecover(LogRecovery);
@@ -142,7 +143,8 @@ void ImGuiLayer::RunCallbacks()
 void ImGuiLayer::OnGui()
 {
     std::erase_if(callbacks_, [](const Callback& c) { return !c.owner.Alive(); });
-    if (callbacks_.empty()) return;
+    if (std::none_of(callbacks_.begin(), callbacks_.end(), [](const Callback& c) { return c.Wanted(); }))
+        return;
     ContextScope scope(context_);
     Feed();
     ImGui::NewFrame();

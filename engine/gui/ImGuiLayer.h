@@ -41,7 +41,10 @@ public:
 
     static ImGuiLayer& For(World& world);
 
-    CallbackId Add(Handle<Component> owner, std::function<void()> draw);
+    // With `wanted`, the callback takes part in a pass only while it answers true (an overlay that
+    // is hidden); a frame in which no callback takes part has no pass at all, which saves the GUI
+    // frame's set-up on every frame of the game.
+    CallbackId Add(Handle<Component> owner, std::function<void()> draw, std::function<bool()> wanted = {});
     // Removing an unknown or removed id does nothing.
     void Remove(CallbackId id);
     std::size_t callbackCount() const { return callbacks_.size(); }
@@ -64,6 +67,8 @@ private:
         CallbackId id;
         Handle<Component> owner;
         std::function<void()> draw;
+        std::function<bool()> wanted;
+        bool Wanted() const { return !wanted || wanted(); }
     };
     void Feed();
     void RunCallbacks();

@@ -126,6 +126,27 @@ TEST_F(OverlayTest, CallbackRemovedByIdStopsAndFontAtlasIsBuiltOnce)
     EXPECT_GT(gui.drawData()->CmdListsCount, 0);
 }
 
+TEST(ImGuiLayer, ACallbackThatIsNotWantedIsSkippedAndAFrameWithNoneWantedHasNoPass)
+{
+    World world;
+    Testing::FrameTrace trace(world);
+    ImGuiLayer& gui = ImGuiLayer::For(world);
+    Component* owner = world.CreateObject("overlay")->AddComponent<Component>();
+    bool shown = false;
+    gui.Add(
+        owner, [&] { trace.Add("overlay"); }, [&] { return shown; });
+    trace.Frames(2);
+    EXPECT_EQ(gui.passCount(), 0);
+    shown = true;
+    trace.Frames(1);
+    gui.Add(owner, [&] { trace.Add("always"); });
+    shown = false;
+    trace.Frames(1);
+    EXPECT_EQ(trace.rows, (std::vector<std::string>{"3 render overlay", "4 render always"}));
+    EXPECT_EQ(gui.passCount(), 2);
+    world.Quit();
+}
+
 TEST(ImGuiLayer, NoCallbacksNoPassAndWorldsKeepTheirOwnContext)
 {
     World a, b;
