@@ -1,7 +1,8 @@
 // gzip then AES-256-CBC (PKCS#7) of 1 MB of save-like text through the engine's stream layers,
 // beside the same work as raw zlib and OpenSSL calls on the same bytes, interleaved pair by pair;
-// `ratio` is the median of the per-pair ratios (streams / raw).
+// `ratio_median` is the median of the per-pair ratios (streams / raw).
 
+#include "bench/Paired.h"
 #include "engine/platform/AesStream.h"
 #include "engine/platform/GzipStream.h"
 
@@ -13,8 +14,6 @@
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
 
 const Engine::Bytes& SaveText()
 {
@@ -67,34 +66,14 @@ void PairedGzipAes1MB(benchmark::State& state)
 {
     const Engine::Bytes& plain = SaveText();
     Engine::AesKey key = Engine::AesKey::FromPhrases("primaryKey", "secondKy");
-    std::vector<double> ratios, streams, raw;
-    bool streamsFirst = true;
+    Bench::PairedResult result;
     for (auto _ : state)
-    {
-        double s = 0, r = 0;
-        for (int half = 0; half < 2; ++half)
-        {
-            auto t0 = Clock::now();
-            std::size_t size = (half == 0) == streamsFirst ? Streams(plain, key) : Raw(plain, key);
-            benchmark::DoNotOptimize(size);
-            double t = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-            ((half == 0) == streamsFirst ? s : r) = t;
-        }
-        streamsFirst = !streamsFirst;
-        streams.push_back(s);
-        raw.push_back(r);
-        ratios.push_back(s / r);
-    }
-    auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["streams_us"] = median(streams);
-    state.counters["raw_us"] = median(raw);
-    state.counters["ratio"] = median(ratios);
+        result = Bench::RunPaired(
+            60, 1, [&] { benchmark::DoNotOptimize(Streams(plain, key)); },
+            [&] { benchmark::DoNotOptimize(Raw(plain, key)); });
+    Bench::Report(state, result);
     if (Streams(plain, key) != Raw(plain, key)) state.SkipWithError("the two give different sizes");
 }
-BENCHMARK(PairedGzipAes1MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PairedGzipAes1MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -2,9 +2,10 @@
 // path (DataIOUtility: keyed values to text, JSON, gzip layer, AES layer, atomic file with fsync),
 // beside the same work done by hand on the same values (JSON text, raw zlib and OpenSSL calls,
 // write to a temporary file, fsync, rename, fsync of the folder; then read, decrypt, inflate, parse
-// and rebuild the values). Interleaved pair by pair, order alternating; `ratio` is the median of
+// and rebuild the values). Interleaved pair by pair, order alternating; `ratio_median` is the median of
 // the per-pair ratios (library / bare).
 
+#include "bench/Paired.h"
 #include "engine/core/World.h"
 #include "engine/data/Json.h"
 #include "engine/data/Resources.h"
@@ -32,7 +33,6 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
 using namespace Norvale::SaveData;
 
 struct Rig
@@ -163,38 +163,18 @@ void PairedProfileSaveLoad1MB(benchmark::State& state)
     const std::string libraryPath = (rig.folder / "SaveData/library.data").string();
     const std::string barePath = (rig.folder / "SaveData/bare.data").string();
     std::filesystem::create_directories(rig.folder / "SaveData");
-    std::vector<double> ratios, library, bare;
-    bool libraryFirst = true;
+    Bench::PairedResult result;
     for (auto _ : state)
-    {
-        double l = 0, b = 0;
-        for (int half = 0; half < 2; ++half)
-        {
-            const bool isLibrary = (half == 0) == libraryFirst;
-            auto t0 = Clock::now();
-            std::size_t n = isLibrary ? Library(rig, libraryPath) : Bare(rig, barePath);
-            benchmark::DoNotOptimize(n);
-            (isLibrary ? l : b) = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        }
-        libraryFirst = !libraryFirst;
-        library.push_back(l);
-        bare.push_back(b);
-        ratios.push_back(l / b);
-    }
-    auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["library_ms"] = median(library);
-    state.counters["bare_ms"] = median(bare);
-    state.counters["ratio"] = median(ratios);
+        result = Bench::RunPaired(
+            30, 1, [&] { benchmark::DoNotOptimize(Library(rig, libraryPath)); },
+            [&] { benchmark::DoNotOptimize(Bare(rig, barePath)); });
+    Bench::Report(state, result);
     state.counters["text_bytes"] =
         static_cast<double>(Engine::Json::Detail::Dump(rig.profile->PersistedJson()).size());
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(libraryPath));
     if (Library(rig, libraryPath) != Bare(rig, barePath))
         state.SkipWithError("the two load different counts");
 }
-BENCHMARK(PairedProfileSaveLoad1MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(PairedProfileSaveLoad1MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
