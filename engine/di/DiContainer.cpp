@@ -78,12 +78,22 @@ DiContainer::Lookup DiContainer::Find(const std::type_info& type, std::string_vi
 {
     for (DiContainer* c = this; c; c = c->parent_)
     {
-        std::vector<Binding*> found;
+        // One match is the common answer; the list is made only to name competing bindings.
+        Binding* first = nullptr;
+        bool several = false;
         for (const auto& b : c->bindings_)
-            if (*b->type == type && b->id == id) found.push_back(b.get());
-        if (found.size() == 1) return {found.front(), c, {}};
-        if (found.size() > 1)
+            if (*b->type == type && b->id == id)
+            {
+                several = first != nullptr;
+                if (several) break;
+                first = b.get();
+            }
+        if (first && !several) return {first, c, {}};
+        if (several)
         {
+            std::vector<Binding*> found;
+            for (const auto& b : c->bindings_)
+                if (*b->type == type && b->id == id) found.push_back(b.get());
             std::vector<std::string> sources;
             for (Binding* b : found)
                 sources.push_back("'" + b->source + "'");
@@ -167,18 +177,19 @@ bool DiContainer::TryInject(Component& component, std::vector<std::string>& erro
     RequireLive("Inject");
     const InjectableType* type = InjectableRegistry::Find(typeid(component));
     if (!type) return true;
-    std::string where = DescribeComponent(component);
+    // Described only for a problem: most components inject cleanly, and the text walks the path.
+    auto where = [&component] { return DescribeComponent(component); };
     std::size_t before = errors.size();
     if (type->fields)
     {
-        Injector in(*this, where, errors);
+        Injector in(*this, component, errors);
         try
         {
             type->fields(component, in);
         }
         catch (const std::exception& e)
         {
-            errors.push_back(where + ": injection failed: " + e.what());
+            errors.push_back(where() + ": injection failed: " + e.what());
         }
     }
     if (errors.size() != before) return false;
@@ -188,7 +199,7 @@ bool DiContainer::TryInject(Component& component, std::vector<std::string>& erro
         }
         catch (const std::exception& e)
         {
-            errors.push_back(where + ": the injection method failed: " + e.what());
+            errors.push_back(where() + ": the injection method failed: " + e.what());
             return false;
         }
     return true;
