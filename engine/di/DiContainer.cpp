@@ -47,6 +47,7 @@ DiContainer::Binding& DiContainer::Add(const std::type_info& type, std::string i
 {
     auto b = std::make_unique<Binding>();
     b->type = &type;
+    b->typeHash = type.hash_code();
     b->id = std::move(id);
     b->kind = kind;
     b->emptyReference = emptyReference;
@@ -76,13 +77,16 @@ std::vector<BindingDeclaration> DiContainer::Declarations() const
 
 DiContainer::Lookup DiContainer::Find(const std::type_info& type, std::string_view id)
 {
+    // type_info equality compares whole names for every other type bound; the hash sorts most out.
+    const std::size_t hash = type.hash_code();
+    auto matches = [&](const Binding& b) { return b.typeHash == hash && *b.type == type && b.id == id; };
     for (DiContainer* c = this; c; c = c->parent_)
     {
         // One match is the common answer; the list is made only to name competing bindings.
         Binding* first = nullptr;
         bool several = false;
         for (const auto& b : c->bindings_)
-            if (*b->type == type && b->id == id)
+            if (matches(*b))
             {
                 several = first != nullptr;
                 if (several) break;
@@ -93,7 +97,7 @@ DiContainer::Lookup DiContainer::Find(const std::type_info& type, std::string_vi
         {
             std::vector<Binding*> found;
             for (const auto& b : c->bindings_)
-                if (*b->type == type && b->id == id) found.push_back(b.get());
+                if (matches(*b)) found.push_back(b.get());
             std::vector<std::string> sources;
             for (Binding* b : found)
                 sources.push_back("'" + b->source + "'");
