@@ -46,6 +46,8 @@ struct PlayStats
     if (!scenes || !progression) return false;
     scenes->LoadPart(progression->GetPartData(part), 0);
     HeadlessPlayer player(PlayerStrategy::correct);
+    // The level of the part before stays in its ended state until this part's scene replaces it.
+    bool loaded = false;
     for (int i = 0; i < kMaxFramesPerPart; ++i)
     {
         stats.sceneChanged = false;
@@ -57,7 +59,8 @@ struct PlayStats
         ++stats.frames;
         player.Tick(world);
         Engine::AudioSystem::For(world).ClearPlayed(); // as the runner does, less its log lines
-        auto* level = world.FindFirstActive<Gameplay::LevelManager>();
+        loaded = loaded || stats.sceneChanged;
+        auto* level = loaded ? world.FindFirstActive<Gameplay::LevelManager>() : nullptr;
         if (level && level->LevelState() == Gameplay::LevelState::Engame)
         {
             stats.won += level->PlayerWon() ? 1 : 0;

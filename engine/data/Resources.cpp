@@ -4,8 +4,11 @@
 #include "engine/data/Json.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <fmt/format.h>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Engine
 {
@@ -67,9 +70,77 @@ bool CheckedRelative(std::string_view path, std::string& normal, std::string& er
     return true;
 }
 
-std::string StemOf(const std::string& path)
+// The file name's extension and stem as std::filesystem reads them ("a/.b" has no extension),
+// found without building a path: every asset load asks.
+std::string_view FileNameOf(std::string_view path)
 {
-    return std::filesystem::path(path).stem().string();
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::size_t ExtensionStart(std::string_view name)
+{
+    if (name == "." || name == "..") return std::string_view::npos;
+    const std::size_t dot = name.rfind('.');
+    return dot == 0 ? std::string_view::npos : dot;
+}
+
+std::string_view ExtensionOf(std::string_view path)
+{
+    const std::string_view name = FileNameOf(path);
+    const std::size_t dot = ExtensionStart(name);
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+std::string StemOf(std::string_view path)
+{
+    const std::string_view name = FileNameOf(path);
+    return std::string(name.substr(0, ExtensionStart(name)));
+}
+
+bool IsRegularFile(const std::string& full)
+{
+    struct stat status;
+    return ::stat(full.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+enum class FileRead
+{
+    read,
+    notRegular,
+    failed
+};
+
+// A regular file's bytes, read at its size in one go (a large scene is not copied through a
+// growing buffer). Opened without blocking, so a pipe under the content folder is answered as
+// not a file instead of waiting for a writer.
+FileRead ReadRegularFile(const std::string& full, std::string& text)
+{
+    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return IsRegularFile(full) ? FileRead::failed : FileRead::notRegular;
+    struct stat status;
+    FileRead result = FileRead::failed;
+    if (::fstat(fd, &status) == 0)
+    {
+        if (!S_ISREG(status.st_mode))
+            result = FileRead::notRegular;
+        else
+        {
+            const auto size = static_cast<std::size_t>(status.st_size);
+            text.resize(size);
+            std::size_t got = 0;
+            while (got < size)
+            {
+                const ssize_t n = ::read(fd, text.data() + got, size - got);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+            if (got == size) result = FileRead::read;
+        }
+    }
+    ::close(fd);
+    return result;
 }
 
 } // namespace
@@ -103,6 +174,16 @@ void Resources::DisableAll()
 void Resources::SetContentRoot(std::filesystem::path root)
 {
     root_ = std::move(root);
+    rootText_ = root_.string();
+    if (!rootText_.empty() && rootText_.back() != '/') rootText_ += '/';
+}
+
+std::string Resources::FullPath(std::string_view normal) const
+{
+    std::string full;
+    full.reserve(rootText_.size() + normal.size());
+    full.append(rootText_).append(normal);
+    return full;
 }
 
 void Resources::Mount(std::string name, std::shared_ptr<const MountedFiles> files)
@@ -135,7 +216,7 @@ bool Resources::ReadContentText(std::string_view contentPath, std::string& text,
     std::string normal;
     if (!CheckedRelative(contentPath, normal, error)) return false;
     if (const std::string* mounted = FindMounted(normal);
-        mounted && (root_.empty() || !std::filesystem::is_regular_file(root_ / normal)))
+        mounted && (root_.empty() || !IsRegularFile(FullPath(normal))))
     {
         text = *mounted;
         return true;
@@ -145,36 +226,25 @@ bool Resources::ReadContentText(std::string_view contentPath, std::string& text,
         error = fmt::format("file '{}' cannot be read: no content folder is set", normal);
         return false;
     }
-    std::filesystem::path full = root_ / normal;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec))
+    switch (ReadRegularFile(FullPath(normal), text))
     {
+    case FileRead::read:
+        return true;
+    case FileRead::notRegular:
         error = fmt::format("file '{}' not found in the content folder {}", normal, root_.string());
         return false;
+    case FileRead::failed:
+        break;
     }
-    // Read at its size in one go: a large scene is not copied through a growing buffer.
-    std::ifstream in(full, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size >= 0)
-    {
-        text.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(text.data(), size);
-    }
-    if (size < 0 || in.gcount() != size)
-    {
-        error = fmt::format("file '{}' could not be read", normal);
-        return false;
-    }
-    return true;
+    error = fmt::format("file '{}' could not be read", normal);
+    return false;
 }
 
 bool Resources::HasContentFile(std::string_view contentPath) const
 {
     std::string normal, error;
-    std::error_code ec;
     if (!CheckedRelative(contentPath, normal, error)) return false;
-    return (!root_.empty() && std::filesystem::is_regular_file(root_ / normal, ec)) || FindMounted(normal);
+    return (!root_.empty() && IsRegularFile(FullPath(normal))) || FindMounted(normal);
 }
 
 Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fits)(Asset*))
@@ -199,9 +269,7 @@ Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fit
             asset = it->second;
         else
         {
-            std::error_code ec;
-            if ((root_.empty() || !std::filesystem::is_regular_file(root_ / contentPath, ec)) &&
-                !FindMounted(contentPath))
+            if ((root_.empty() || !IsRegularFile(FullPath(contentPath))) && !FindMounted(contentPath))
                 continue; // plain missing: nothing to say
             ContentProblems problems;
             asset = Read(contentPath, problems);
@@ -255,7 +323,7 @@ Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems
         problems.Add({contentPath, {}, {}, {}, std::move(message)});
         return nullptr;
     };
-    std::string extension = std::filesystem::path(contentPath).extension().string();
+    const std::string_view extension = ExtensionOf(contentPath);
     unsigned kind = 0;
     for (const Extension& ext : kExtensions)
         if (extension == ext.text) kind = ext.kind;

@@ -89,8 +89,11 @@ private:
     void DisableAll();
     std::unique_ptr<Asset> CopyOf(const Asset& original, const std::type_info& type);
 
+    std::string FullPath(std::string_view normal) const;
+
     World& world_;
     std::filesystem::path root_;
+    std::string rootText_; // root_ as text, ending in '/' unless empty
     std::vector<std::pair<std::string, std::shared_ptr<const MountedFiles>>> mounts_;
     const std::string* FindMounted(const std::string& normal) const;
     const AssetTypeRegistry* assetTypes_ = &AssetTypeRegistry::Global();

@@ -5,6 +5,7 @@
 #include "engine/testing/TestContent.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -200,6 +201,105 @@ TEST_F(ResourcesTest, NoContentFolderIsAnError)
     std::string text;
     EXPECT_FALSE(none.ReadContentText("build.json", text, error));
     EXPECT_EQ(error, "file 'build.json' cannot be read: no content folder is set");
+}
+
+} // namespace
+
+namespace
+{
+
+// What a content file read answers: its text, or why not, for the kinds of thing a path can name.
+TEST_F(ResourcesTest, ContentTextOfFilesDirectoriesPipesAndMounts)
+{
+    content.Write("Scenes/Big.scene", std::string(100000, 'x'));
+    content.Write("Scenes/Empty.scene", "");
+    std::filesystem::create_directories(content.root() / "Scenes/Folder.scene");
+    ASSERT_EQ(::mkfifo((content.root() / "Scenes/Pipe.scene").c_str(), 0600), 0);
+    std::filesystem::create_symlink(content.root() / "Resources/Table.tsv",
+                                    content.root() / "Scenes/Link.tsv");
+    auto mounted = std::make_shared<Resources::MountedFiles>();
+    (*mounted)["Scenes/Mounted.scene"] = "from the bundle";
+    (*mounted)["Resources/Table.tsv"] = "the folder's own file comes first";
+    resources.Mount("bundle", mounted);
+
+    const std::string folder = content.root().string();
+    struct Case
+    {
+        const char* path;
+        bool read;
+        std::string textOrError;
+    };
+    const Case cases[] = {
+        {"Resources/Table.tsv", true, "key\ten\n"},
+        {"Scenes/Link.tsv", true, "key\ten\n"},
+        {"Scenes/Big.scene", true, std::string(100000, 'x')},
+        {"Scenes/Empty.scene", true, ""},
+        {"Scenes/Mounted.scene", true, "from the bundle"},
+        {"./Scenes/../Scenes/Empty.scene", false,
+         "path './Scenes/../Scenes/Empty.scene' may not leave the content folder"},
+        {"Scenes/Nope.scene", false, "file 'Scenes/Nope.scene' not found in the content folder " + folder},
+        {"Scenes/Folder.scene", false,
+         "file 'Scenes/Folder.scene' not found in the content folder " + folder},
+        // A pipe is not a content file: answered at once, not waited on for a writer.
+        {"Scenes/Pipe.scene", false, "file 'Scenes/Pipe.scene' not found in the content folder " + folder},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::string text = "before", error;
+        EXPECT_EQ(resources.ReadContentText(c.path, text, error), c.read);
+        EXPECT_EQ(c.read ? text : error, c.textOrError);
+        EXPECT_EQ(resources.HasContentFile(c.path), c.read);
+    }
+}
+
+// An asset's name is its file name less the extension, read the way std::filesystem reads them.
+TEST_F(ResourcesTest, AssetNamesAndKindsFromTheirFileNames)
+{
+    struct Case
+    {
+        const char* path;
+        const char* nameOrError;
+    };
+    const Case cases[] = {
+        {"Resources/Dots/a.b.c.txt", "a.b.c"},
+        {"Resources/Dots/..txt", "."},
+        {"Resources/Dots/.txt", "asset 'Resources/Dots/.txt' is of no known kind (.asset, .template, .bytes, "
+                                ".txt, .tsv, .json)"},
+        {"Resources/Dots/plain",
+         "asset 'Resources/Dots/plain' is of no known kind (.asset, .template, .bytes, "
+         ".txt, .tsv, .json)"},
+        {"Resources/Dots/x.TXT",
+         "asset 'Resources/Dots/x.TXT' is of no known kind (.asset, .template, .bytes, "
+         ".txt, .tsv, .json)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        content.Write(c.path, "text");
+        std::string error;
+        Asset* asset = resources.LoadFile(c.path, &error);
+        EXPECT_EQ(asset ? asset->name() : error, c.nameOrError);
+        if (asset)
+        {
+            EXPECT_EQ(asset->name(), std::filesystem::path(c.path).stem().string());
+        }
+    }
+}
+
+// What a reader derives from a text asset stays with that asset, one per type.
+TEST(TextAssetTest, DerivedStateIsKeptPerAssetAndType)
+{
+    struct Count
+    {
+        int made = 0;
+    };
+    TextAsset a("text");
+    ++a.Derived<Count>().made;
+    ++a.Derived<Count>().made;
+    EXPECT_EQ(a.Derived<Count>().made, 2);
+    EXPECT_EQ(a.Derived<std::string>(), "");
+    EXPECT_EQ(TextAsset("text").Derived<Count>().made, 0);
 }
 
 } // namespace

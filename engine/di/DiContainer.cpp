@@ -47,6 +47,7 @@ DiContainer::Binding& DiContainer::Add(const std::type_info& type, std::string i
 {
     auto b = std::make_unique<Binding>();
     b->type = &type;
+    b->typeHash = type.hash_code();
     b->id = std::move(id);
     b->kind = kind;
     b->emptyReference = emptyReference;
@@ -76,14 +77,27 @@ std::vector<BindingDeclaration> DiContainer::Declarations() const
 
 DiContainer::Lookup DiContainer::Find(const std::type_info& type, std::string_view id)
 {
+    // type_info equality compares whole names for every other type bound; the hash sorts most out.
+    const std::size_t hash = type.hash_code();
+    auto matches = [&](const Binding& b) { return b.typeHash == hash && *b.type == type && b.id == id; };
     for (DiContainer* c = this; c; c = c->parent_)
     {
-        std::vector<Binding*> found;
+        // One match is the common answer; the list is made only to name competing bindings.
+        Binding* first = nullptr;
+        bool several = false;
         for (const auto& b : c->bindings_)
-            if (*b->type == type && b->id == id) found.push_back(b.get());
-        if (found.size() == 1) return {found.front(), c, {}};
-        if (found.size() > 1)
+            if (matches(*b))
+            {
+                several = first != nullptr;
+                if (several) break;
+                first = b.get();
+            }
+        if (first && !several) return {first, c, {}};
+        if (several)
         {
+            std::vector<Binding*> found;
+            for (const auto& b : c->bindings_)
+                if (matches(*b)) found.push_back(b.get());
             std::vector<std::string> sources;
             for (Binding* b : found)
                 sources.push_back("'" + b->source + "'");
@@ -167,18 +181,19 @@ bool DiContainer::TryInject(Component& component, std::vector<std::string>& erro
     RequireLive("Inject");
     const InjectableType* type = InjectableRegistry::Find(typeid(component));
     if (!type) return true;
-    std::string where = DescribeComponent(component);
+    // Described only for a problem: most components inject cleanly, and the text walks the path.
+    auto where = [&component] { return DescribeComponent(component); };
     std::size_t before = errors.size();
     if (type->fields)
     {
-        Injector in(*this, where, errors);
+        Injector in(*this, component, errors);
         try
         {
             type->fields(component, in);
         }
         catch (const std::exception& e)
         {
-            errors.push_back(where + ": injection failed: " + e.what());
+            errors.push_back(where() + ": injection failed: " + e.what());
         }
     }
     if (errors.size() != before) return false;
@@ -188,7 +203,7 @@ bool DiContainer::TryInject(Component& component, std::vector<std::string>& erro
         }
         catch (const std::exception& e)
         {
-            errors.push_back(where + ": the injection method failed: " + e.what());
+            errors.push_back(where() + ": the injection method failed: " + e.what());
             return false;
         }
     return true;

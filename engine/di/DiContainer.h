@@ -193,6 +193,7 @@ private:
     struct Binding
     {
         const std::type_info* type = nullptr;
+        std::size_t typeHash = 0; // type->hash_code(): a lookup compares names only where it matches
         std::string id;
         BindingKind kind = BindingKind::Instance;
         std::string source;

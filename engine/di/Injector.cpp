@@ -8,11 +8,21 @@
 namespace Engine::DI
 {
 
-void* Injector::Resolve(const FieldSpec& spec)
+const std::string& Injector::Where()
+{
+    if (component_)
+    {
+        where_ = DescribeComponent(*component_);
+        component_ = nullptr;
+    }
+    return where_;
+}
+
+void* Injector::Resolve(const FieldView& spec)
 {
     auto fail = [&](const std::string& problem)
     {
-        errors_->push_back(DescribeField(where_, spec) + ": " + problem);
+        errors_->push_back(DescribeField(Where(), spec.Spec()) + ": " + problem);
         return nullptr;
     };
     DiContainer::Lookup found = container_->Find(*spec.boundType, spec.id);
@@ -20,7 +30,7 @@ void* Injector::Resolve(const FieldSpec& spec)
     if (!found.binding)
     {
         if (spec.required)
-            return fail("no binding for " + DescribeKey(*spec.boundType, spec.id) + " in " +
+            return fail("no binding for " + DescribeKey(*spec.boundType, std::string(spec.id)) + " in " +
                         container_->ChainText());
         return nullptr; // optional: keeps its constructed value
     }
@@ -35,10 +45,10 @@ void* Injector::Resolve(const FieldSpec& spec)
     }
     if (!address)
     {
-        std::string problem = "the component bound as " + DescribeKey(*spec.boundType, spec.id) + " by '" +
-                              found.binding->source + "' is missing or destroyed";
+        std::string problem = "the component bound as " + DescribeKey(*spec.boundType, std::string(spec.id)) +
+                              " by '" + found.binding->source + "' is missing or destroyed";
         if (spec.required) return fail(problem);
-        Log::Warning("{0}: {1}; the field keeps its value", DescribeField(where_, spec), problem);
+        Log::Warning("{0}: {1}; the field keeps its value", DescribeField(Where(), spec.Spec()), problem);
     }
     return address;
 }

@@ -89,6 +89,11 @@ public:
         : container_(&container), where_(std::move(where)), errors_(&errors)
     {
     }
+    // The same for a component, described (scene, object path, type) only when there is a problem.
+    Injector(DiContainer& container, const Component& component, std::vector<std::string>& errors)
+        : container_(&container), component_(&component), errors_(&errors)
+    {
+    }
     // Only lists the fields (for the content check); nothing is written.
     explicit Injector(std::vector<FieldSpec>& record) : record_(&record) {}
 
@@ -106,18 +111,17 @@ private:
     {
         using Traits = detail::FieldTraits<T>;
         using Bound = typename Traits::Bound;
-        FieldSpec spec{std::string(name), std::string(id), required,
-                       Traits::kind,      &typeid(Bound),  &typeid(T)};
+        const FieldView view{name, id, required, Traits::kind, &typeid(Bound), &typeid(T)};
         if (record_)
         {
-            record_->push_back(std::move(spec));
+            record_->push_back(view.Spec());
             return;
         }
         if constexpr (Traits::kind == FieldKind::Container)
             field = container_;
         else
         {
-            void* address = Resolve(spec);
+            void* address = Resolve(view);
             if (!address) return;
             if constexpr (Traits::kind == FieldKind::Value)
                 field = *static_cast<const Bound*>(address);
@@ -128,10 +132,27 @@ private:
         }
     }
 
+    // A field as visited; spelled out as a FieldSpec only to be recorded or named in a problem.
+    struct FieldView
+    {
+        std::string_view name;
+        std::string_view id;
+        bool required;
+        FieldKind kind;
+        const std::type_info* boundType;
+        const std::type_info* fieldType;
+        FieldSpec Spec() const
+        {
+            return {std::string(name), std::string(id), required, kind, boundType, fieldType};
+        }
+    };
+
     // The bound object's address, or null (with an error for a required field) when there is none.
-    void* Resolve(const FieldSpec& spec);
+    void* Resolve(const FieldView& spec);
+    const std::string& Where();
 
     DiContainer* container_ = nullptr;
+    const Component* component_ = nullptr; // described into where_ on first need
     std::string where_;
     std::vector<std::string>* errors_ = nullptr;
     std::vector<FieldSpec>* record_ = nullptr;

@@ -30,22 +30,84 @@ constexpr std::array<std::pair<const char*, SystemLanguage>, 12> kLanguages{{
     {"Chinese Traditional", SystemLanguage::ChineseTraditional},
 }};
 
-// Into `cells`, reused from row to row: the table has hundreds of rows.
-void SplitTabs(std::string_view line, std::vector<std::string_view>& cells)
+// The table as split once for its asset: its lines, its languages and, as each is asked for,
+// the dictionary of a column with the rows that column skips.
+struct SplitTable
 {
-    cells.clear();
-    std::size_t start = 0;
-    for (;;)
+    struct Column
     {
-        std::size_t tab = line.find('\t', start);
-        cells.push_back(
-            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) return;
-        start = tab + 1;
+        std::shared_ptr<const LocalizationDictionary::Map> dictionary;
+        std::vector<std::pair<int, const char*>> skipped; // line number, why
+    };
+
+    bool split = false;
+    std::vector<LocalizationManager::Line> lines;
+    bool headerHasTab = false;
+    std::vector<std::string> languages;
+    std::vector<Column> columns; // by column number; a null dictionary is not built yet
+
+    void Split(std::string_view text)
+    {
+        split = true;
+        lines = LocalizationManager::SplitLines(text);
+        if (lines.empty()) return;
+        const std::string_view header = lines.front().text;
+        const std::size_t firstTab = header.find('\t');
+        headerHasTab = firstTab != std::string_view::npos;
+        for (std::size_t start = firstTab + 1; headerHasTab;)
+        {
+            const std::size_t tab = header.find('\t', start);
+            languages.emplace_back(header.substr(start, tab == std::string_view::npos ? tab : tab - start));
+            if (tab == std::string_view::npos) break;
+            start = tab + 1;
+        }
     }
-}
+
+    const Column& ColumnAt(std::size_t column)
+    {
+        if (columns.size() <= column) columns.resize(column + 1);
+        Column& built = columns[column];
+        if (built.dictionary) return built;
+        auto dictionary = std::make_shared<LocalizationDictionary::Map>();
+        dictionary->reserve(lines.size());
+        for (std::size_t i = 1; i < lines.size(); ++i)
+        {
+            // Cell 0 is the id; cell `column` lies after the column-th TAB.
+            const std::string_view line = lines[i].text;
+            const std::size_t idEnd = line.find('\t');
+            std::size_t tab = idEnd;
+            const char* problem = nullptr;
+            if (idEnd == 0)
+                problem = "has no text id";
+            else
+            {
+                for (std::size_t cell = 1; cell < column && tab != std::string_view::npos; ++cell)
+                    tab = line.find('\t', tab + 1);
+                if (tab == std::string_view::npos)
+                    problem = "has no text for the language in use";
+                else
+                {
+                    const std::size_t end = line.find('\t', tab + 1);
+                    const std::string_view text =
+                        line.substr(tab + 1, end == std::string_view::npos ? end : end - tab - 1);
+                    if (!dictionary->try_emplace(std::string(line.substr(0, idEnd)), text).second)
+                        problem = "repeats an earlier text id";
+                }
+            }
+            if (problem) built.skipped.emplace_back(lines[i].number, problem);
+        }
+        built.dictionary = std::move(dictionary);
+        return built;
+    }
+};
 
 } // namespace
+
+const LocalizationDictionary::Map& LocalizationDictionary::map() const
+{
+    static const Map none;
+    return map_ ? *map_ : none;
+}
 
 std::string LocalizationManager::GetLanguageId(SystemLanguage code)
 {
@@ -101,24 +163,17 @@ void LocalizationManager::BuildDictionary()
         Engine::Log::Error("LocalizationManager on '{0}' has no localisation table", gameObject().name());
         return;
     }
-    const std::vector<Line> lines = SplitLines(asset->text());
-    if (lines.empty())
+    SplitTable& table = asset->Derived<SplitTable>();
+    if (!table.split) table.Split(asset->text());
+    if (table.lines.empty())
     {
         Engine::Log::Warning("The localisation table '{0}' is empty", localizationTextAsset.path());
         return;
     }
-    const std::string_view header = lines.front().text;
-    const std::size_t firstTab = header.find('\t');
-    if (firstTab == std::string_view::npos)
+    if (!table.headerHasTab)
         Engine::Log::Warning("The localisation table '{0}' names no language on its header line {1}",
-                             localizationTextAsset.path(), lines.front().number);
-    else
-    {
-        std::vector<std::string_view> ids;
-        SplitTabs(header.substr(firstTab + 1), ids);
-        for (std::string_view id : ids)
-            languages.emplace_back(id);
-    }
+                             localizationTextAsset.path(), table.lines.front().number);
+    languages = table.languages;
 
     std::size_t column = 1;
     const std::string current = GetLanguageId(currentLanguage_);
@@ -129,22 +184,11 @@ void LocalizationManager::BuildDictionary()
             break;
         }
 
-    localizationDictionary.reserve(lines.size());
-    std::vector<std::string_view> cells;
-    for (std::size_t i = 1; i < lines.size(); ++i)
-    {
-        SplitTabs(lines[i].text, cells);
-        const char* problem = nullptr;
-        if (cells[0].empty())
-            problem = "has no text id";
-        else if (cells.size() <= column)
-            problem = "has no text for the language in use";
-        else if (!localizationDictionary.try_emplace(std::string(cells[0]), cells[column]).second)
-            problem = "repeats an earlier text id";
-        if (problem)
-            Engine::Log::Warning("The localisation table '{0}', line {1}, {2}; the row is skipped",
-                                 localizationTextAsset.path(), lines[i].number, problem);
-    }
+    const SplitTable::Column& built = table.ColumnAt(column);
+    for (const auto& [line, problem] : built.skipped)
+        Engine::Log::Warning("The localisation table '{0}', line {1}, {2}; the row is skipped",
+                             localizationTextAsset.path(), line, problem);
+    localizationDictionary = LocalizationDictionary(built.dictionary);
 }
 
 std::string LocalizationManager::GetLocalizedString(const std::string& stringId) const

@@ -9,6 +9,10 @@
 // are TAB-separated cells: the id, then one text per column, taken as they stand. A row without an
 // id, without a cell for the column in use, or repeating an earlier id is skipped with a warning
 // naming its line; an id the table lacks answers itself.
+//
+// The table asset loads once per run while every part scene has its own manager: the split table
+// and each language's dictionary are kept with the asset and shared, so a part load or a switch
+// back to a language read before redoes none of it (the skipped rows are warned of each time).
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -16,10 +20,34 @@
 #include "engine/data/TextAsset.h"
 #include "engine/platform/SystemLanguage.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// One language's id-to-text dictionary, shared by every manager reading the same table in it;
+// looked up as a map is.
+class LocalizationDictionary
+{
+public:
+    using Map = std::unordered_map<std::string, std::string>;
+    using const_iterator = Map::const_iterator;
+
+    LocalizationDictionary() = default;
+    explicit LocalizationDictionary(std::shared_ptr<const Map> map) : map_(std::move(map)) {}
+
+    const_iterator find(const std::string& id) const { return map().find(id); }
+    const_iterator begin() const { return map().begin(); }
+    const_iterator end() const { return map().end(); }
+    std::size_t size() const { return map().size(); }
+    bool empty() const { return map().empty(); }
+    bool contains(const std::string& id) const { return map().contains(id); }
+
+private:
+    const Map& map() const;
+    std::shared_ptr<const Map> map_;
+};
 
 class LocalizationManager : public Engine::Component
 {
@@ -29,7 +57,7 @@ public:
     Engine::Event<> OnLocalizationChanged;
     std::vector<std::string> languages;
     Engine::AssetRef<Engine::TextAsset> localizationTextAsset;
-    std::unordered_map<std::string, std::string> localizationDictionary;
+    LocalizationDictionary localizationDictionary;
 
     template <class V> void Fields(V& v) { v("localizationTextAsset", localizationTextAsset); }
 

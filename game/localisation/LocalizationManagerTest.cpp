@@ -8,7 +8,10 @@
 #include "engine/ui/Text.h"
 #include "game/localisation/LocalizedText.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unordered_map>
 
 namespace
 {
@@ -140,6 +143,84 @@ TEST(LocalizationManager, CyclingWrapsAndSavesEachSwitch)
     LanguageWorld none("Id\nHELLO\tHello\n");
     none.manager->GetNextLanguage(true); // no language: nothing, no crash
     EXPECT_FALSE(none.store.HasKey("language"));
+}
+
+// Every part scene has its own manager over the one table asset: each later manager shares the
+// split table, reads the same texts, is warned of the same skipped rows, and follows its own switch.
+TEST(LocalizationManager, ManagersOfOneTableShareItsReadingAndEachSwitchesAlone)
+{
+    Engine::LogCapture log;
+    LanguageWorld w("Id\tEnglish\tFrench\nHELLO\tHello\tBonjour\nSHORT\tShort\nHELLO\tAgain\tEncore\n");
+    auto second = [&]
+    {
+        Engine::GameObject* o = w.world.CreateObject("Localisation 2");
+        o->SetActive(false);
+        auto* manager = o->AddComponent<LocalizationManager>();
+        manager->localizationTextAsset = Engine::AssetRef<Engine::TextAsset>(&w.asset);
+        o->SetActive(true);
+        return manager;
+    };
+    LocalizationManager* other = second();
+    EXPECT_EQ(other->languages, w.manager->languages);
+    EXPECT_EQ(other->GetLocalizedString("SHORT"), "Short");
+    EXPECT_EQ(&*other->localizationDictionary.find("HELLO"),
+              &*w.manager->localizationDictionary.find("HELLO"));
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning), 2); // line 4 repeated, warned by both
+
+    other->SetLanguage(SystemLanguage::French);
+    EXPECT_EQ(other->GetLocalizedString("HELLO"), "Bonjour");
+    EXPECT_EQ(other->GetLocalizedString("SHORT"), "SHORT");
+    EXPECT_EQ(w.manager->GetLocalizedString("HELLO"), "Hello");
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning), 5); // lines 3 and 4 for French, and no 'SHORT'
+    other->SetLanguage(SystemLanguage::English);
+    EXPECT_EQ(other->GetLocalizedString("SHORT"), "Short");
+    EXPECT_EQ(log.Count(Engine::LogKind::Warning), 6); // line 4 again
+
+    // A third manager, woken in French from the save, reads the French column already split.
+    LocalizationManager* third =
+        (w.store.SetInt("language", static_cast<int>(SystemLanguage::French)), second());
+    EXPECT_EQ(third->GetLocalizedString("HELLO"), "Bonjour");
+}
+
+// The dictionary of each language against a plain split of every row at every TAB, over the shipped
+// table and the odd tables above.
+TEST(LocalizationManager, DictionaryMatchesAPlainSplitOfEachRow)
+{
+    const char* source = std::getenv("TOKIS_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "ctest sets TOKIS_SOURCE_DIR";
+    std::ifstream in(std::filesystem::path(source) / "content/Resources/Localisation/Localisation.tsv",
+                     std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(shipped.empty());
+    const std::string tables[] = {shipped, kTable,
+                                  "Id\tEnglish\tFrench\r\n   \r\nA\tx\ty\tz\r\n\tq\r\nB\r\nA\t1\t2",
+                                  "Id\tEnglish\tFrench\nA\t\t\nB\tb\n\t\n"};
+    for (const std::string& table : tables)
+        for (SystemLanguage language :
+             {SystemLanguage::English, SystemLanguage::French, SystemLanguage::German})
+        {
+            SCOPED_TRACE(table.substr(0, 40));
+            LanguageWorld w(table, language);
+            std::size_t column = 1;
+            for (std::size_t i = 0; i < w.manager->languages.size(); ++i)
+                if (w.manager->languages[i] == LocalizationManager::GetLanguageId(language)) column = i + 1;
+            std::unordered_map<std::string, std::string> expected;
+            const auto lines = LocalizationManager::SplitLines(table);
+            for (std::size_t i = 1; i < lines.size(); ++i)
+            {
+                std::vector<std::string> cells(1);
+                for (char ch : lines[i].text)
+                    if (ch == '\t')
+                        cells.emplace_back();
+                    else
+                        cells.back() += ch;
+                if (!cells[0].empty() && cells.size() > column) expected.try_emplace(cells[0], cells[column]);
+            }
+            using Map = std::unordered_map<std::string, std::string>;
+            const Map built(w.manager->localizationDictionary.begin(),
+                            w.manager->localizationDictionary.end());
+            EXPECT_EQ(built, expected);
+        }
 }
 
 TEST(LocalizationManager, LanguageIdsAndCodes)
