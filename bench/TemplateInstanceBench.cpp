@@ -16,6 +16,7 @@
 #include "engine/data/Resources.h"
 #include "engine/data/SceneReader.h"
 #include "engine/data/TemplateInstancer.h"
+#include "engine/testing/TemplateRead.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -62,18 +63,8 @@ struct ButtonScene
 
 GameObject* ReadButton(ButtonScene& scene)
 {
-    return scene.world.BuildDetached(
-        [&](World& w, GameObject* parent)
-        {
-            SceneReadOptions options;
-            options.resources = &w.Service<Resources>();
-            options.isTemplate = true;
-            ContentProblems problems;
-            auto prepared =
-                SceneReader::ReadDocument(scene.button->document(), scene.button->path(), options, problems);
-            return prepared ? prepared->Build(w, parent).front() : nullptr;
-        },
-        scene.canvas);
+    std::string problems;
+    return Testing::BuildByReading(scene.world, *scene.button, scene.canvas, problems);
 }
 
 [[gnu::noinline]] void CopyButtons(ButtonScene& scene, int count)

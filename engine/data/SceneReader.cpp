@@ -413,6 +413,10 @@ std::vector<GameObject*> PreparedScene::Build(World& world, GameObject* parent)
     built_ = true;
     std::vector<GameObject*> made(objects_.size(), nullptr);
     std::vector<std::pair<Component*, const ComponentRegistration*>> attached;
+    std::size_t components = 0;
+    for (const PreparedObject& o : objects_)
+        components += o.components.size();
+    attached.reserve(components);
     try
     {
         BuildObjects(world, parent, made, attached);

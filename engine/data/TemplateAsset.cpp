@@ -12,6 +12,7 @@ TemplateAsset::~TemplateAsset() = default;
 void TemplateAsset::KeepPrototype(std::unique_ptr<TemplatePrototype> prototype) const
 {
     prototype_ = std::move(prototype);
+    ++prototypeGeneration_;
 }
 
 } // namespace Engine

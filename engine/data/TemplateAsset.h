@@ -5,6 +5,7 @@
 
 #include "engine/data/Asset.h"
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -23,10 +24,13 @@ public:
     // The instancer's cache: made from the document, so keeping it changes nothing the asset shows.
     TemplatePrototype* prototype() const { return prototype_.get(); }
     void KeepPrototype(std::unique_ptr<TemplatePrototype> prototype) const;
+    // Counts the prototypes kept: tells whether the one in hand is still the asset's.
+    std::uint64_t prototypeGeneration() const { return prototypeGeneration_; }
 
 private:
     nlohmann::ordered_json document_;
     mutable std::unique_ptr<TemplatePrototype> prototype_;
+    mutable std::uint64_t prototypeGeneration_ = 0;
 };
 
 } // namespace Engine

@@ -16,27 +16,28 @@ std::string FileOf(const TemplateAsset& asset)
     return asset.path().empty() ? asset.name() : asset.path();
 }
 
-// The template as a PreparedScene: a copy of its prototype, read from the text the first time
-// (and after an asset it names was destroyed); read from the text each time when its components
-// cannot be copied. Throws TemplateError with the problems.
+// The template as a PreparedScene: a copy of its prototype (`from`), read from the text the first
+// time (and after an asset it names was destroyed); read from the text each time when its
+// components cannot be copied (`from` null). Throws TemplateError with the problems.
 std::unique_ptr<PreparedScene> Prepare(World& world, const TemplateAsset& asset,
-                                       const ComponentRegistry& components)
+                                       const ComponentRegistry& components, TemplatePrototype*& from)
 {
     SceneReadOptions options;
     options.components = &components;
     options.resources = &world.Service<Resources>();
     options.isTemplate = true;
-    TemplatePrototype* prototype = asset.prototype();
-    if (!prototype || !prototype->Serves(options))
+    from = asset.prototype();
+    if (!from || !from->Serves(options))
     {
         ContentProblems problems;
         std::unique_ptr<TemplatePrototype> read =
             TemplatePrototype::Read(asset.document(), FileOf(asset), options, problems);
-        prototype = read.get();
+        from = read.get();
         asset.KeepPrototype(std::move(read));
-        if (!prototype) throw TemplateError(problems.Text());
+        if (!from) throw TemplateError(problems.Text());
     }
-    if (std::unique_ptr<PreparedScene> copy = prototype->Instance()) return copy;
+    if (std::unique_ptr<PreparedScene> copy = from->Instance()) return copy;
+    from = nullptr;
     ContentProblems problems;
     std::unique_ptr<PreparedScene> prepared =
         SceneReader::ReadDocument(asset.document(), FileOf(asset), options, problems);
@@ -50,7 +51,12 @@ GameObject* BuildObjects(World& world, const TemplateAsset& asset, GameObject* p
                          const ComponentRegistry& components, std::vector<GameObject*>* made)
 {
     if (asset.IsDead()) throw TemplateError("template '" + FileOf(asset) + "' is destroyed");
-    std::vector<GameObject*> objects = Prepare(world, asset, components)->Build(world, parent);
+    TemplatePrototype* from = nullptr;
+    std::unique_ptr<PreparedScene> prepared = Prepare(world, asset, components, from);
+    const std::uint64_t generation = asset.prototypeGeneration();
+    std::vector<GameObject*> objects = prepared->Build(world, parent);
+    // Unless what was built read the template anew meanwhile, dropping `from`.
+    if (from && generation == asset.prototypeGeneration()) from->Recycle(std::move(prepared));
     GameObject* root = objects.front();
     if (made) *made = std::move(objects);
     return root;

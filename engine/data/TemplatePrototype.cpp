@@ -126,6 +126,7 @@ void TemplatePrototype::GiveUp()
 {
     copyable_ = false;
     scene_.reset(); // its components are of no more use
+    spare_.reset();
     slots_.clear();
 }
 
@@ -137,42 +138,58 @@ bool TemplatePrototype::Serves(const SceneReadOptions& options) const
     return true;
 }
 
+std::unique_ptr<PreparedScene> TemplatePrototype::Shell() const
+{
+    auto shell = std::make_unique<PreparedScene>();
+    shell->file_ = scene_->file_;
+    shell->objects_.reserve(scene_->objects_.size());
+    for (const PreparedObject& o : scene_->objects_)
+    {
+        PreparedObject& c = shell->objects_.emplace_back();
+        c.name = o.name;
+        c.id = o.id;
+        c.parent = o.parent;
+        c.active = o.active;
+        c.layer = o.layer;
+        c.localPosition = o.localPosition;
+        c.localScale = o.localScale;
+        c.localRotationZ = o.localRotationZ;
+        c.components.reserve(o.components.size());
+        for (const PreparedComponent& from : o.components)
+        {
+            PreparedComponent& to = c.components.emplace_back();
+            to.type = from.type;
+            to.enabled = from.enabled;
+            to.id = from.id;
+            to.index = from.index;
+        }
+    }
+    return shell;
+}
+
 std::unique_ptr<PreparedScene> TemplatePrototype::Instance()
 {
     if (!copyable_) return nullptr;
-    auto copy = std::make_unique<PreparedScene>();
-    copy->file_ = scene_->file_;
-    copy->objects_.reserve(scene_->objects_.size());
-    std::vector<Component*> made;
-    made.reserve(componentCount_);
+    // A shell handed back after its build holds all but the components and the references.
+    std::unique_ptr<PreparedScene> copy = spare_ ? std::move(spare_) : Shell();
+    copy->built_ = false;
+    copy->references_.ClearFixups();
+    made_.clear();
     try
     {
-        for (const PreparedObject& o : scene_->objects_)
+        for (std::size_t i = 0; i < scene_->objects_.size(); ++i)
         {
-            PreparedObject& c = copy->objects_.emplace_back();
-            c.name = o.name;
-            c.id = o.id;
-            c.parent = o.parent;
-            c.active = o.active;
-            c.layer = o.layer;
-            c.localPosition = o.localPosition;
-            c.localScale = o.localScale;
-            c.localRotationZ = o.localRotationZ;
-            c.components.reserve(o.components.size());
-            for (const PreparedComponent& from : o.components)
+            const std::vector<PreparedComponent>& from = scene_->objects_[i].components;
+            std::vector<PreparedComponent>& to = copy->objects_[i].components;
+            for (std::size_t k = 0; k < from.size(); ++k)
             {
-                PreparedComponent& to = c.components.emplace_back();
-                to.type = from.type;
-                to.enabled = from.enabled;
-                to.id = from.id;
-                to.index = from.index;
-                to.instance = from.type->copy(*from.instance);
-                if (!to.instance)
+                to[k].instance = from[k].type->copy(*from[k].instance);
+                if (!to[k].instance)
                 {
                     GiveUp();
                     return nullptr;
                 }
-                made.push_back(to.instance.get());
+                made_.push_back(to[k].instance.get());
             }
         }
     }
@@ -182,7 +199,7 @@ std::unique_ptr<PreparedScene> TemplatePrototype::Instance()
         GiveUp();
         return nullptr;
     }
-    Refiller refiller(slots_, made, copy->references_);
+    Refiller refiller(slots_, made_, copy->references_);
     for (const PreparedObject& o : copy->objects_)
         for (const PreparedComponent& c : o.components)
             c.type->walkReferences(*c.instance, refiller);
@@ -192,6 +209,11 @@ std::unique_ptr<PreparedScene> TemplatePrototype::Instance()
         return nullptr;
     }
     return copy;
+}
+
+void TemplatePrototype::Recycle(std::unique_ptr<PreparedScene> built)
+{
+    if (copyable_ && built && built->built_ && !spare_) spare_ = std::move(built);
 }
 
 } // namespace Engine

@@ -39,6 +39,8 @@ public:
     // A copy ready for PreparedScene::Build; null when it is not copyable (found out on the way at
     // the latest, for good).
     std::unique_ptr<PreparedScene> Instance();
+    // Takes back a copy after its build, to make the next one in.
+    void Recycle(std::unique_ptr<PreparedScene> built);
 
 private:
     struct Slot
@@ -58,12 +60,15 @@ private:
     TemplatePrototype() = default;
     void Record();
     void GiveUp();
+    std::unique_ptr<PreparedScene> Shell() const;
 
     std::unique_ptr<PreparedScene> scene_;
     const ComponentRegistry* components_ = nullptr;
     Resources* resources_ = nullptr;
     std::vector<Slot> slots_;
     std::vector<Handle<Asset>> assets_;
+    std::unique_ptr<PreparedScene> spare_;
+    std::vector<Component*> made_;
     std::size_t componentCount_ = 0;
     bool copyable_ = true;
 };

@@ -3,6 +3,7 @@
 #include "engine/data/TemplateInstancer.h"
 #include "engine/testing/InstanceDump.h"
 #include "engine/testing/SceneTestComponents.h"
+#include "engine/testing/TemplateRead.h"
 #include "engine/testing/TestContent.h"
 
 #include <gtest/gtest.h>
@@ -98,18 +99,10 @@ protected:
     // What every instancing did before the prototype: the text read and built.
     GameObject* Read(const TemplateAsset& asset)
     {
-        return world.BuildDetached(
-            [&](World& w, GameObject* parent)
-            {
-                SceneReadOptions options;
-                options.resources = &w.Service<Resources>();
-                options.isTemplate = true;
-                ContentProblems problems;
-                auto prepared = SceneReader::ReadDocument(asset.document(), asset.path(), options, problems);
-                EXPECT_TRUE(prepared) << problems.Text();
-                return prepared ? prepared->Build(w, parent).front() : nullptr;
-            },
-            holder);
+        std::string problems;
+        GameObject* root = Testing::BuildByReading(world, asset, holder, problems);
+        EXPECT_TRUE(root) << problems;
+        return root;
     }
 
     std::string Errors() const

@@ -11,6 +11,7 @@
 #include "engine/di/ProjectContext.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/InstanceDump.h"
+#include "engine/testing/TemplateRead.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -101,18 +102,9 @@ TEST(ContentTemplates, CopiesOfTheirPrototypesBuildWhatTheirTextBuilds)
         SCOPED_TRACE(path);
         auto* asset = world.Service<Resources>().LoadFile<TemplateAsset>(path);
         ASSERT_NE(asset, nullptr);
-        GameObject* read = world.BuildDetached(
-            [&](World& w, GameObject* parent)
-            {
-                SceneReadOptions options;
-                options.resources = &w.Service<Resources>();
-                options.isTemplate = true;
-                ContentProblems problems;
-                auto prepared = SceneReader::ReadDocument(asset->document(), path, options, problems);
-                EXPECT_TRUE(prepared) << problems.Text();
-                return prepared ? prepared->Build(w, parent).front() : nullptr;
-            },
-            holder);
+        std::string problems;
+        GameObject* read = Testing::BuildByReading(world, *asset, holder, problems);
+        EXPECT_EQ(problems, "");
         ASSERT_NE(read, nullptr);
         const std::string expected = dump.Of(*read);
         EXPECT_EQ(expected.find("no dump"), std::string::npos) << expected;
