@@ -461,6 +461,7 @@ void PreparedScene::BuildObjects(World& world, GameObject* parent, std::vector<G
         g->transform().localPosition = o.localPosition;
         g->transform().localScale = o.localScale;
         g->transform().localRotationZ = o.localRotationZ;
+        g->ReserveComponents(o.components.size());
         for (PreparedComponent& c : o.components)
         {
             Component* attached = g->AttachComponent(std::move(c.instance), *c.type->typeInfo, false);
