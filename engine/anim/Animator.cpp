@@ -33,6 +33,13 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         auto fail = [&](const std::string& what)
         { throw AnimatorError("Animator on '" + gameObject().name() + "': " + what); };
         if (std::string error = c.Validate(); !error.empty()) fail(error);
+        values.reserve(c.parameters.size());
+        timelines.reserve(c.states.size());
+        transitions.reserve(c.transitions.size());
+        std::size_t conditionCount = 0;
+        for (const AnimatorTransition& t : c.transitions)
+            conditionCount += t.conditions.size();
+        conditions.reserve(conditionCount);
         // Validated: every name below is found.
         auto parameterIndex = [&](const std::string& name) -> std::size_t
         {

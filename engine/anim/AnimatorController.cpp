@@ -61,10 +61,10 @@ std::string AnimatorController::Validate() const
     {
         if (!t.from.empty() && IndexOf(states, t.from) < 0) return "no state named '" + t.from + "'";
         if (IndexOf(states, t.to) < 0) return "no state named '" + t.to + "'";
-        const std::string what =
-            "transition '" + (t.from.empty() ? std::string("any state") : t.from) + "' -> '" + t.to + "'";
+        auto what = [&t]
+        { return "transition '" + (t.from.empty() ? std::string("any state") : t.from) + "' -> '" + t.to + "'"; };
         if (t.conditions.empty() && !t.hasExitTime)
-            return what + " has neither a condition nor an exit time, so it would be taken at every advance";
+            return what() + " has neither a condition nor an exit time, so it would be taken at every advance";
         for (const AnimatorCondition& k : t.conditions)
         {
             const int p = IndexOf(parameters, k.parameter);
@@ -74,7 +74,7 @@ std::string AnimatorController::Validate() const
                               : k.kind == ConditionKind::BoolEquals ? type == AnimatorParameterType::Bool
                                                                     : Numeric(type);
             if (!fits)
-                return what + " tests '" + k.parameter + "', a " + ToString(type) +
+                return what() + " tests '" + k.parameter + "', a " + ToString(type) +
                        ", with a condition that does not fit it";
         }
     }

@@ -68,6 +68,8 @@ public:
     // component and then calls World::ActivateAttached.
     Component* AttachComponent(std::unique_ptr<Component> component, const struct ComponentTypeInfo& type,
                                bool runLifecycle = true);
+    // Room for `count` components in all, for builds that know how many they attach.
+    void ReserveComponents(std::size_t count) { components_.reserve(count); }
 
 private:
     friend class World;

@@ -19,10 +19,18 @@
 // to the run-time holder) has `void OnFieldsApplied()`: scene and template builds call it for every
 // component they made, parents' first, after the objects and references exist and before
 // injection and wake. Code-made components never get it.
+//
+// Instancing a template after its first reads nothing: each component is a fresh construction with
+// the authored fields of the template's first read copied in (FieldCopier.h), its references
+// re-pointed at the new instance (ReferenceWalk.h). A type for which that would not give what a
+// read of the text gives says `static constexpr bool kCopiedFromTemplates = false;` and is read
+// from the text at every instancing.
 
 #include "engine/core/Component.h"
 #include "engine/data/ActionList.h"
+#include "engine/data/FieldCopier.h"
 #include "engine/data/FieldReader.h"
+#include "engine/data/ReferenceWalk.h"
 #include "engine/data/RegistrationMacros.h"
 #include "engine/di/InjectableRegistry.h"
 
@@ -46,6 +54,10 @@ struct ComponentRegistration
     ActionTable actions; // "SetEnabled" first, then the type's own
     int order = 0;
     void (*fieldsApplied)(Component&) = nullptr; // the type's OnFieldsApplied, if it has one
+    // A fresh instance with the fields of another (null: it cannot be copied); null for a type that
+    // is read from the text at every instancing.
+    std::unique_ptr<Component> (*copy)(const Component&) = nullptr;
+    void (*walkReferences)(Component&, ReferenceWalk&) = nullptr;
 };
 
 class ComponentRegistry
@@ -88,6 +100,11 @@ template <class T> const ComponentRegistration& ComponentRegistry::Register(std:
     entry->order = order;
     if constexpr (requires(T & t) { t.OnFieldsApplied(); })
         entry->fieldsApplied = [](Component& c) { static_cast<T&>(c).OnFieldsApplied(); };
+    if constexpr (!requires { requires !T::kCopiedFromTemplates; }) entry->copy = &CopyComponent<T>;
+    entry->walkReferences = [](Component& c, [[maybe_unused]] ReferenceWalk& walk)
+    {
+        if constexpr (HasFields<T>) static_cast<T&>(c).Fields(walk);
+    };
     ActionList<T> actions(entry->actions);
     actions.Add("SetEnabled", &Component::SetEnabled);
     if constexpr (requires(ActionList<T> & a) { T::Actions(a); }) T::Actions(actions);

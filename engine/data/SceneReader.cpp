@@ -413,6 +413,10 @@ std::vector<GameObject*> PreparedScene::Build(World& world, GameObject* parent)
     built_ = true;
     std::vector<GameObject*> made(objects_.size(), nullptr);
     std::vector<std::pair<Component*, const ComponentRegistration*>> attached;
+    std::size_t components = 0;
+    for (const PreparedObject& o : objects_)
+        components += o.components.size();
+    attached.reserve(components);
     try
     {
         BuildObjects(world, parent, made, attached);
@@ -457,6 +461,7 @@ void PreparedScene::BuildObjects(World& world, GameObject* parent, std::vector<G
         g->transform().localPosition = o.localPosition;
         g->transform().localScale = o.localScale;
         g->transform().localRotationZ = o.localRotationZ;
+        g->ReserveComponents(o.components.size());
         for (PreparedComponent& c : o.components)
         {
             Component* attached = g->AttachComponent(std::move(c.instance), *c.type->typeInfo, false);

@@ -92,6 +92,7 @@ public:
 
 private:
     friend class SceneReader;
+    friend class TemplatePrototype; // makes copies of a read template
     void BuildObjects(World& world, GameObject* parent, std::vector<GameObject*>& made,
                       std::vector<std::pair<Component*, const ComponentRegistration*>>& toApply);
 

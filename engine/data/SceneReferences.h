@@ -52,6 +52,7 @@ public:
         fixups_.push_back({objectIndex, field, assign});
     }
     const std::vector<Fixup>& fixups() const { return fixups_; }
+    void ClearFixups() { fixups_.clear(); }
 
 private:
     Describer describe_;

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneReader.h"
+#include "engine/data/TemplatePrototype.h"
 
 namespace Engine
 {
@@ -15,21 +16,47 @@ std::string FileOf(const TemplateAsset& asset)
     return asset.path().empty() ? asset.name() : asset.path();
 }
 
-// Reads and builds; throws TemplateError with the problems. `made` gets every object built.
-GameObject* BuildObjects(World& world, const TemplateAsset& asset, GameObject* parent,
-                         const ComponentRegistry& components, std::vector<GameObject*>* made)
+// The template as a PreparedScene: a copy of its prototype (`from`), read from the text the first
+// time (and after an asset it names was destroyed); read from the text each time when its
+// components cannot be copied (`from` null). Throws TemplateError with the problems.
+std::unique_ptr<PreparedScene> Prepare(World& world, const TemplateAsset& asset,
+                                       const ComponentRegistry& components, TemplatePrototype*& from)
 {
-    std::string file = FileOf(asset);
-    if (asset.IsDead()) throw TemplateError("template '" + file + "' is destroyed");
     SceneReadOptions options;
     options.components = &components;
     options.resources = &world.Service<Resources>();
     options.isTemplate = true;
+    from = asset.prototype();
+    if (!from || !from->Serves(options))
+    {
+        ContentProblems problems;
+        std::unique_ptr<TemplatePrototype> read =
+            TemplatePrototype::Read(asset.document(), FileOf(asset), options, problems);
+        from = read.get();
+        asset.KeepPrototype(std::move(read));
+        if (!from) throw TemplateError(problems.Text());
+    }
+    if (std::unique_ptr<PreparedScene> copy = from->Instance()) return copy;
+    from = nullptr;
     ContentProblems problems;
     std::unique_ptr<PreparedScene> prepared =
-        SceneReader::ReadDocument(asset.document(), file, options, problems);
+        SceneReader::ReadDocument(asset.document(), FileOf(asset), options, problems);
     if (!prepared) throw TemplateError(problems.Text());
+    return prepared;
+}
+
+// Builds the template under `parent`; throws TemplateError with the problems. `made` gets every
+// object built.
+GameObject* BuildObjects(World& world, const TemplateAsset& asset, GameObject* parent,
+                         const ComponentRegistry& components, std::vector<GameObject*>* made)
+{
+    if (asset.IsDead()) throw TemplateError("template '" + FileOf(asset) + "' is destroyed");
+    TemplatePrototype* from = nullptr;
+    std::unique_ptr<PreparedScene> prepared = Prepare(world, asset, components, from);
+    const std::uint64_t generation = asset.prototypeGeneration();
     std::vector<GameObject*> objects = prepared->Build(world, parent);
+    // Unless what was built read the template anew meanwhile, dropping `from`.
+    if (from && generation == asset.prototypeGeneration()) from->Recycle(std::move(prepared));
     GameObject* root = objects.front();
     if (made) *made = std::move(objects);
     return root;
@@ -53,16 +80,15 @@ TemplateInstancer::Builder(const TemplateAsset& asset, const ComponentRegistry& 
 TemplateInstance TemplateInstancer::Build(World& world, const TemplateAsset& asset, GameObject* parent,
                                           const ComponentRegistry& components)
 {
-    std::string file = FileOf(asset);
     if (parent && parent->IsDestroyMarked())
     {
-        Log::Error("Instantiate of template '{0}' refused: its parent '{1}' is destroyed", file,
+        Log::Error("Instantiate of template '{0}' refused: its parent '{1}' is destroyed", FileOf(asset),
                    parent->name());
         return {};
     }
     if (world.quitting())
     {
-        Log::Error("Instantiate of template '{0}' refused: the application is quitting", file);
+        Log::Error("Instantiate of template '{0}' refused: the application is quitting", FileOf(asset));
         return {};
     }
     TemplateInstance instance;
@@ -76,7 +102,7 @@ TemplateInstance TemplateInstancer::Build(World& world, const TemplateAsset& ass
     catch (const std::exception& e)
     {
         // BuildDetached has destroyed what was made, unwoken.
-        Log::Error("Instantiate of template '{0}' failed:\n{1}", file, e.what());
+        Log::Error("Instantiate of template '{0}' failed:\n{1}", FileOf(asset), e.what());
         return {};
     }
     return instance;

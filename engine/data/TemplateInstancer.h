@@ -1,9 +1,12 @@
 #pragma once
 // Instancing templates (prefabs: TemplateAsset) under a parent. In two steps, so the injection
 // container can inject between them:
-// - Build reads the template whole, constructs its components, reads their fields and creates its
-//   objects under `parent` (or as a root of the active scene), references resolved; nothing wakes
-//   (World::BuildDetached). A template with problems builds nothing (each problem is logged).
+// - Build constructs the template's components with their authored fields and creates its objects
+//   under `parent` (or as a root of the active scene), references resolved; nothing wakes
+//   (World::BuildDetached). The first Build reads and checks the text whole into the template's
+//   prototype; later ones copy the prototype (TemplatePrototype.h), which builds the same, unless
+//   an asset the template names was destroyed since (then it is read again). A template with
+//   problems builds nothing (each problem is logged, at every attempt).
 // - Activate wakes then enables the instance when it is active in the hierarchy
 //   (World::ActivateBuilt): all wakes of the instance before its enables, parents first, each
 //   callback re-checking its object; start waits for the next frame's pending-start step. Under an

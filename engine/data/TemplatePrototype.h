@@ -1,0 +1,76 @@
+#pragma once
+// A template read and checked once, kept unbuilt: its objects and its components as the read made
+// them. Each instancing takes a copy (Instance): fresh components with the same authored fields
+// (FieldCopier.h), every reference re-pointed at the copy's own objects and components, ready for
+// PreparedScene::Build, which then runs as for a read (objects, attach order, OnFieldsApplied in
+// list order, nothing woken). So an instance is what a read of the text would have built, without
+// the checks, the field reading and the asset lookups.
+//
+// The read records, for each reference the components' fields hold (in the order ReferenceWalk
+// meets them), what it names: nothing, the n-th object or the n-th component of the template. A
+// copy walks its own fields in the same order and fills each reference from that list.
+
+#include "engine/core/Handle.h"
+#include "engine/data/SceneReader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+
+class Asset;
+
+class TemplatePrototype
+{
+public:
+    // Null when the document has problems; each is added to `problems`.
+    static std::unique_ptr<TemplatePrototype> Read(const nlohmann::ordered_json& document,
+                                                   const std::string& file, const SceneReadOptions& options,
+                                                   ContentProblems& problems);
+
+    // Read with these component types and resources, and every asset its fields name still alive (a
+    // destroyed asset is loaded anew by a read, so the template must be read anew too).
+    bool Serves(const SceneReadOptions& options) const;
+    // False when one of its components cannot be copied: each instance is then read from the text.
+    bool copyable() const { return copyable_; }
+    // A copy ready for PreparedScene::Build; null when it is not copyable (found out on the way at
+    // the latest, for good).
+    std::unique_ptr<PreparedScene> Instance();
+    // Takes back a copy after its build, to make the next one in.
+    void Recycle(std::unique_ptr<PreparedScene> built);
+
+private:
+    struct Slot
+    {
+        enum class Kind : std::uint8_t
+        {
+            none,
+            object,
+            component
+        };
+        Kind kind = Kind::none;
+        std::uint32_t index = 0; // into the objects, or into the components in list order
+    };
+    class Recorder;
+    class Refiller;
+
+    TemplatePrototype() = default;
+    void Record();
+    void GiveUp();
+    std::unique_ptr<PreparedScene> Shell() const;
+
+    std::unique_ptr<PreparedScene> scene_;
+    const ComponentRegistry* components_ = nullptr;
+    Resources* resources_ = nullptr;
+    std::vector<Slot> slots_;
+    std::vector<Handle<Asset>> assets_;
+    std::unique_ptr<PreparedScene> spare_;
+    std::vector<Component*> made_;
+    std::size_t componentCount_ = 0;
+    bool copyable_ = true;
+};
+
+} // namespace Engine
