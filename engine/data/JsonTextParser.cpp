@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine::Json::Detail
 {
 namespace
@@ -49,9 +53,21 @@ void AppendUtf8(std::string& s, unsigned cp)
     }
 }
 
-// The first byte that is not a space. Indented text is mostly runs of spaces: eight at a time.
+// The first byte that is not a space. Indented text is mostly runs of spaces: sixteen at a time
+// where the processor compares vectors, else eight.
 const char* SkipSpaces(const char* p, const char* end)
 {
+#if defined(__SSE2__)
+    const __m128i spaces = _mm_set1_epi8(' ');
+    while (end - p >= 16)
+    {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned others =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, spaces))) & 0xFFFFu;
+        if (others != 0) return p + std::countr_zero(others);
+        p += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little)
         while (end - p >= 8)
         {
@@ -125,6 +141,23 @@ bool JsonTextParser::Key(std::string& key)
     if (p_ == end_ || *p_ != '"') return false;
     key.clear();
     if (!StringAt<true>(key)) return false;
+    SkipSpace();
+    if (p_ == end_ || *p_ != ':') return false;
+    ++p_;
+    return true;
+}
+
+bool JsonTextParser::PlainKey(std::string_view& key)
+{
+    SkipSpace();
+    if (p_ == end_ || *p_ != '"') return false;
+    const char* start = ++p_;
+    while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
+           static_cast<unsigned char>(*p_) < 0x80)
+        ++p_;
+    if (p_ == end_ || *p_ != '"') return false;
+    key = std::string_view(start, static_cast<std::size_t>(p_ - start));
+    ++p_;
     SkipSpace();
     if (p_ == end_ || *p_ != ':') return false;
     ++p_;
@@ -234,73 +267,35 @@ bool JsonTextParser::SkipAt()
 
 bool JsonTextParser::Object(ordered_json& out)
 {
-    if (++depth_ > kMaxDepth) return false;
-    ++p_; // '{'
     out = ordered_json::object();
     auto& members = out.get_ref<ordered_json::object_t&>();
-    SkipSpace();
-    if (p_ != end_ && *p_ == '}')
-    {
-        ++p_;
-        --depth_;
-        return true;
-    }
+    bool empty = false;
+    bool more = false;
+    if (!Begin('{', '}', empty)) return false;
     std::string key;
-    for (;;)
+    for (more = !empty; more;)
     {
-        if (p_ == end_ || *p_ != '"') return false;
-        key.clear();
-        if (!StringAt<true>(key)) return false;
-        SkipSpace();
-        if (p_ == end_ || *p_ != ':') return false;
-        ++p_;
-        SkipSpace();
         ordered_json value;
-        if (!ValueAt(value)) return false;
+        if (!Key(key) || !Value(value)) return false;
         members[key] = std::move(value); // a repeated member keeps its first place, takes the last value
-        SkipSpace();
-        if (p_ == end_) return false;
-        if (*p_ == '}')
-        {
-            ++p_;
-            --depth_;
-            return true;
-        }
-        if (*p_ != ',') return false;
-        ++p_;
-        SkipSpace();
+        if (!Next('}', more)) return false;
     }
+    return true;
 }
 
 bool JsonTextParser::Array(ordered_json& out)
 {
-    if (++depth_ > kMaxDepth) return false;
-    ++p_; // '['
     out = ordered_json::array();
     auto& items = out.get_ref<ordered_json::array_t&>();
-    SkipSpace();
-    if (p_ != end_ && *p_ == ']')
-    {
-        ++p_;
-        --depth_;
-        return true;
-    }
-    for (;;)
+    bool empty = false;
+    bool more = false;
+    if (!Begin('[', ']', empty)) return false;
+    for (more = !empty; more;)
     {
         items.emplace_back();
-        if (!ValueAt(items.back())) return false;
-        SkipSpace();
-        if (p_ == end_) return false;
-        if (*p_ == ']')
-        {
-            ++p_;
-            --depth_;
-            return true;
-        }
-        if (*p_ != ',') return false;
-        ++p_;
-        SkipSpace();
+        if (!Value(items.back()) || !Next(']', more)) return false;
     }
+    return true;
 }
 
 bool JsonTextParser::Hex4(unsigned& out)

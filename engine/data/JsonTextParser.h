@@ -48,6 +48,9 @@ public:
     bool NextElement(bool& more) { return Next(']', more); }
     // A member's name and its colon; the name is written to `key` (cleared first).
     bool Key(std::string& key);
+    // A member's name without escapes or bytes past ASCII, and its colon (false for any other name,
+    // which no field has).
+    bool PlainKey(std::string_view& key);
     // A string value, appended to `out`.
     bool String(std::string& out);
     // One value of any kind, built as TryParse builds it.

@@ -92,6 +92,11 @@ protected:
         ctx_.references = &references_;
         ctx_.locator = &locator_;
         where_.scene = &scene_;
+        if (options_.fieldsRead)
+        {
+            ctx_.describe = &description_;
+            description_.name = [this](const HandleTarget* target) { return NameOf(target); };
+        }
     }
 
     void At(std::size_t object, std::size_t component = Where::kNone)
@@ -107,11 +112,29 @@ protected:
     void ReadFields(const PendingFields& p)
     {
         At(p.object, p.component);
+        description_.text.clear();
         p.type->readFields(*p.instance, *p.fields, ctx_);
         if (options_.fieldsRead)
-            options_.fieldsRead->push_back(
-                fmt::format("{}/{} {}", p.object, p.component,
-                            p.fields->dump(-1, ' ', false, ordered_json::error_handler_t::replace)));
+            options_.fieldsRead->push_back(fmt::format("{}/{} {}", p.object, p.component, description_.text));
+    }
+
+    // The objects that references to objects will be filled in with, in order.
+    void NoteFixups()
+    {
+        if (!options_.fieldsRead) return;
+        std::string text = "fixups";
+        for (const SceneReferences::Fixup& f : references_.fixups())
+            text += fmt::format(" {}", f.objectIndex);
+        options_.fieldsRead->push_back(std::move(text));
+    }
+
+    std::string NameOf(const HandleTarget* target) const
+    {
+        for (std::size_t o = 0; o < objects_.size(); ++o)
+            for (std::size_t c = 0; c < objects_[o].components.size(); ++c)
+                if (objects_[o].components[c].instance.get() == target)
+                    return fmt::format("component {}/{}", o, c);
+        return "a target of no component of this file";
     }
 
     static const ordered_json& NoFields()
@@ -127,12 +150,14 @@ protected:
     ContentProblems& problems_;
     Where where_;
     Locator locator_{where_};
+    FieldsDescription description_;
     FieldReadContext ctx_;
 };
 
 // Reads the text straight into the prepared scene: the structure (objects, children, components,
 // names, ids, transforms) as it comes, each component constructed where its text is, and each
-// component's "fields" kept as a span of the text and read once every id is known. It takes only
+// component's "fields" kept as its members' spans of the text and read from them
+// (FieldReadContext::fromText) once every id is known. It takes only
 // files without problems: at anything the document walk would report, or at text it does not take,
 // it answers false and the caller drops what it made.
 class TextWalker : ReadState
@@ -157,15 +182,15 @@ public:
         if (options_.isTemplate && roots != 1) return false;
         for (const Pending& p : pending_)
         {
-            ordered_json fields;
-            if (!p.fields.empty())
-            {
-                Json::Detail::JsonTextParser text(p.fields);
-                if (!text.Value(fields) || !text.AtEnd()) return false;
-            }
-            ReadFields({p.instance, p.type, p.fields.empty() ? &NoFields() : &fields, p.object, p.component});
-            if (!problems_.empty()) return false;
+            ctx_.fromText = true;
+            ctx_.textMembers = members_.data() + p.firstMember;
+            ctx_.textMemberCount = p.memberCount;
+            ctx_.textTaken = false;
+            ReadFields({p.instance, p.type, &NoFields(), p.object, p.component});
+            ctx_.fromText = false;
+            if (!ctx_.textTaken || !problems_.empty()) return false;
         }
+        NoteFixups();
         return true;
     }
 
@@ -174,7 +199,8 @@ private:
     {
         Component* instance;
         const ComponentRegistration* type;
-        std::string_view fields; // empty: none
+        std::size_t firstMember; // its "fields" members, in members_
+        std::size_t memberCount;
         std::size_t object;
         std::size_t component;
     };
@@ -352,7 +378,7 @@ private:
         if (!in_.BeginObject(empty)) return false;
         PreparedComponent made;
         made.index = index;
-        std::string_view fields;
+        const std::size_t firstMember = members_.size();
         unsigned seen = 0;
         for (more = !empty; more;)
         {
@@ -372,7 +398,7 @@ private:
                 read = Scalar(made.enabled);
                 break;
             case kFields:
-                read = in_.Peek() == '{' && in_.Skip(fields);
+                read = Members();
                 break;
             default:
                 break;
@@ -394,8 +420,20 @@ private:
             !references_.Add(made.id, ReferenceTarget{false, object, made.instance.get(), made.type}))
             return false;
         auto& list = objects_[object].components;
-        pending_.push_back({made.instance.get(), made.type, fields, object, list.size()});
+        pending_.push_back({made.instance.get(), made.type, firstMember, members_.size() - firstMember,
+                            object, list.size()});
         list.push_back(std::move(made));
+        return true;
+    }
+
+    // A component's "fields", split into its members (read once every id is known).
+    bool Members()
+    {
+        constexpr std::size_t kMaxMembers = 64;
+        TextMember members[kMaxMembers];
+        std::size_t count = 0;
+        if (!Detail::SplitMembersText(in_, members, kMaxMembers, count)) return false;
+        members_.insert(members_.end(), members, members + count);
         return true;
     }
 
@@ -403,6 +441,7 @@ private:
     std::string key_;
     std::string typeName_;
     std::vector<Pending> pending_;
+    std::vector<TextMember> members_;
 };
 
 class Walker : ReadState
@@ -440,6 +479,7 @@ public:
             if (Done()) break;
             ReadFields(p);
         }
+        NoteFixups();
     }
 
 private:

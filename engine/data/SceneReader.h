@@ -107,8 +107,9 @@ struct SceneReadOptions
     Resources* resources = nullptr; // resolves asset references; none: they are errors
     bool isTemplate = false;
     int maxDepth = 128; // deeper nesting is refused (the engine walks trees recursively)
-    // Tests that compare the ways a file is read: each component's "fields" as handed to its
-    // reader, "<object>/<component> <compact JSON>", in reading order.
+    // Tests that compare the ways a file is read: each component's fields once read,
+    // "<object>/<component> <values>" in reading order, then the objects that references to objects
+    // are filled in with (FieldsDescription in FieldReader.h).
     std::vector<std::string>* fieldsRead = nullptr;
 };
 
