@@ -157,9 +157,9 @@ protected:
 // Reads the text straight into the prepared scene: the structure (objects, children, components,
 // names, ids, transforms) as it comes, each component constructed where its text is, and each
 // component's "fields" kept as its members' spans of the text and read from them
-// (FieldReadContext::fromText) once every id is known. It takes only
-// files without problems: at anything the document walk would report, or at text it does not take,
-// it answers false and the caller drops what it made.
+// (FieldReadContext::fromText) once every id is known. It takes only files without problems: at
+// anything the document walk would report, or at text it does not take, it answers false and the
+// caller drops what it made.
 class TextWalker : ReadState
 {
 public:
