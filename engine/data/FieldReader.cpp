@@ -116,6 +116,26 @@ void ReportUnknownMembers(const ordered_json& in, const std::vector<const char*>
     }
 }
 
+bool SplitMembersText(Json::Detail::JsonTextParser& in, TextMember* members, std::size_t capacity,
+                      std::size_t& count)
+{
+    bool empty = false;
+    bool more = false;
+    count = 0;
+    if (!in.BeginObject(empty)) return false;
+    for (more = !empty; more;)
+    {
+        std::string_view key;
+        std::string_view value;
+        if (count == capacity || !in.PlainKey(key) || !in.Skip(value) || !in.NextMember(more)) return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (members[i].key == key)
+                return false; // the document's rule (the last value wins) is left to it
+        members[count++] = {key, value};
+    }
+    return true;
+}
+
 void ReadHandleId(const ordered_json& in, void* field, const HandleSpec& spec, FieldReadContext& ctx)
 {
     std::int64_t id = ReadId(in, ctx.path, 0);

@@ -21,10 +21,12 @@
 #include "engine/data/Fields.h"
 #include "engine/data/JsonError.h"
 #include "engine/data/JsonPath.h"
+#include "engine/data/JsonTextParser.h"
 #include "engine/data/JsonTraits.h"
 #include "engine/data/SceneReferences.h"
 
 #include <concepts>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -47,6 +49,21 @@ protected:
     ~ProblemLocator() = default;
 };
 
+// For the tests that compare the ways a scene file is read: a record's values as text once read,
+// references named by `name` (references to objects are filled in later and read as none).
+struct FieldsDescription
+{
+    std::string text;
+    std::function<std::string(const HandleTarget*)> name;
+};
+
+// One member of a record's text: its name (no escapes) and its value's text.
+struct TextMember
+{
+    std::string_view key;
+    std::string_view value;
+};
+
 struct FieldReadContext
 {
     ContentProblems* problems = nullptr;
@@ -56,6 +73,16 @@ struct FieldReadContext
     Resources* resources = nullptr;        // resolves AssetRef fields
     SceneReferences* references = nullptr; // null outside scene and template files
     std::vector<const char*> known;        // field names of the records being read, innermost last
+    // Scene files read straight from their text (SceneReader.h) set `fromText`: the record is read
+    // from `textMembers` (its members' names and value texts, as the text gives them) rather than
+    // from the document handed in, and `textTaken` tells whether it read cleanly. It is false for
+    // anything the document reader would report and for forms left to it, and the file is then
+    // read as a document.
+    bool fromText = false;
+    const TextMember* textMembers = nullptr;
+    std::size_t textMemberCount = 0;
+    bool textTaken = false;
+    FieldsDescription* describe = nullptr; // when set, each record read is described into it
 
     // A problem at the current field path.
     void Report(std::string message);
@@ -230,18 +257,219 @@ template <class F> void ReadValue(const nlohmann::ordered_json& in, F& field, Fi
     }
 }
 
+template <class F> bool ReadValueText(Json::Detail::JsonTextParser& in, F& field, FieldReadContext& ctx);
+
+// The visitor of a record read straight from the text: its members were found in text order and
+// are read in field order, as the document reader reads them.
+class TextFieldReader
+{
+public:
+    TextFieldReader(const TextMember* members, std::size_t count, FieldReadContext& ctx)
+        : members_(members), count_(count), ctx_(ctx)
+    {
+    }
+    TextFieldReader(const TextFieldReader&) = delete;
+    TextFieldReader& operator=(const TextFieldReader&) = delete;
+
+    template <class F> void operator()(const char* name, F& field)
+    {
+        if (!ok_) return;
+        const std::string_view wanted(name);
+        for (std::size_t i = 0; i < count_; ++i)
+            if (members_[i].key == wanted)
+            {
+                ++matched_;
+                Json::Detail::JsonTextParser value(members_[i].value);
+                ok_ = ReadValueText(value, field, ctx_) && value.AtEnd();
+                return;
+            }
+    }
+
+    // Every member read, and each named a field.
+    bool Clean() const { return ok_ && matched_ == count_; }
+
+private:
+    const TextMember* members_;
+    std::size_t count_;
+    FieldReadContext& ctx_;
+    std::size_t matched_ = 0;
+    bool ok_ = true;
+};
+
+// A record's members in text order, into `members` (false for a repeated name, a name with
+// escapes, more than `capacity` members, or text that is not an object).
+bool SplitMembersText(Json::Detail::JsonTextParser& in, TextMember* members, std::size_t capacity,
+                      std::size_t& count);
+
+// True when the record read from its members as ReadRecord reads it, without a problem.
+template <class T>
+bool ReadMembersText(const TextMember* members, std::size_t count, T& record, FieldReadContext& ctx)
+{
+    const std::size_t before = ctx.problems->total();
+    TextFieldReader reader(members, count, ctx);
+    if constexpr (HasFields<T>) record.Fields(reader);
+    if (!reader.Clean() || ctx.problems->total() != before) return false;
+    if constexpr (SelfValidating<T>)
+        if (!record.Validate().empty()) return false;
+    return true;
+}
+
+template <class T> bool ReadRecordText(Json::Detail::JsonTextParser& in, T& record, FieldReadContext& ctx)
+{
+    constexpr std::size_t kMaxMembers = 64;
+    TextMember members[kMaxMembers];
+    std::size_t count = 0;
+    return SplitMembersText(in, members, kMaxMembers, count) && ReadMembersText(members, count, record, ctx);
+}
+
+template <class F> bool ReadValueText(Json::Detail::JsonTextParser& in, F& field, FieldReadContext& ctx)
+{
+    constexpr bool special =
+        IsHandle<F>::value || IsAssetRef<F>::value || std::is_same_v<F, EventBinding> || IsTextMap<F>::value;
+    if constexpr (!special && IsVector<F>::value && !std::is_same_v<F, std::vector<bool>>)
+    {
+        // Counted first: the elements are read in place, as ReadValue reads them.
+        Json::Detail::JsonTextParser counter = in;
+        std::size_t size = 0;
+        bool empty = false;
+        bool more = false;
+        std::string_view skipped;
+        if (!counter.BeginArray(empty)) return false;
+        for (more = !empty; more; ++size)
+            if (!counter.Skip(skipped) || !counter.NextElement(more)) return false;
+        if (!in.BeginArray(empty)) return false;
+        F list(size);
+        for (std::size_t i = 0; i < size; ++i)
+            if (!ReadValueText(in, list[i], ctx) || !in.NextElement(more)) return false;
+        field = std::move(list);
+        return true;
+    }
+    else if constexpr (!special && HasFields<F>)
+        return ReadRecordText(in, field, ctx);
+    else if constexpr (std::is_same_v<F, std::string>)
+    {
+        if (in.Peek() != '"') return false;
+        field.clear();
+        return in.String(field);
+    }
+    else
+    {
+        // Numbers, booleans and the rarer kinds: the value is small, and read as the document reader reads
+        // it.
+        nlohmann::ordered_json value;
+        if (!in.Value(value)) return false;
+        const std::size_t before = ctx.problems->total();
+        try
+        {
+            ReadValue(value, field, ctx);
+        }
+        catch (const Json::JsonError&)
+        {
+            return false;
+        }
+        return ctx.problems->total() == before;
+    }
+}
+
+template <class F> void DescribeValue(const F& field, FieldsDescription& d);
+
+class FieldDescriber
+{
+public:
+    explicit FieldDescriber(FieldsDescription& d) : d_(d) {}
+    template <class F> void operator()(const char* name, F& field)
+    {
+        d_.text += name;
+        d_.text += '=';
+        DescribeValue(field, d_);
+        d_.text += ';';
+    }
+
+private:
+    FieldsDescription& d_;
+};
+
+inline std::string DescribeTarget(const HandleTarget* target, FieldsDescription& d)
+{
+    return target ? d.name(target) : std::string("none");
+}
+
+template <class F> void DescribeValue(const F& field, FieldsDescription& d)
+{
+    if constexpr (IsHandle<F>::value)
+        d.text += DescribeTarget(field.Get(), d);
+    else if constexpr (IsAssetRef<F>::value)
+        d.text += "asset '" + field.path() + (field.Get() ? "'" : "' none");
+    else if constexpr (std::is_same_v<F, EventBinding>)
+    {
+        d.text += '[';
+        for (const EventBinding::Row& row : field.rows())
+            d.text += "(" + DescribeTarget(row.target.Get(), d) + " " +
+                      (row.action ? row.action->name : "?") + " " +
+                      std::to_string(static_cast<int>(row.arg.kind)) + " " +
+                      std::to_string(row.arg.boolValue) + " " + std::to_string(row.arg.intValue) + " " +
+                      std::to_string(row.arg.floatValue) + " '" + row.arg.stringValue + "' " +
+                      DescribeTarget(row.arg.objectValue.Get(), d) + ")";
+        d.text += ']';
+    }
+    else if constexpr (IsVector<F>::value && !std::is_same_v<F, std::vector<bool>>)
+    {
+        d.text += '[';
+        for (const auto& element : field)
+        {
+            DescribeValue(element, d);
+            d.text += ',';
+        }
+        d.text += ']';
+    }
+    else if constexpr (IsTextMap<F>::value)
+    {
+        d.text += '{';
+        for (const auto& [key, value] : field)
+        {
+            d.text += key + ":";
+            DescribeValue(value, d);
+            d.text += ',';
+        }
+        d.text += '}';
+    }
+    else if constexpr (HasFields<F>)
+    {
+        d.text += '{';
+        FieldDescriber describer(d);
+        const_cast<F&>(field).Fields(describer);
+        d.text += '}';
+    }
+    else
+    {
+        nlohmann::ordered_json value;
+        Json::JsonPath path;
+        Json::JsonTraits<F>::Write(field, value, path);
+        d.text += value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+}
+
 } // namespace Detail
 
 // Reads `fields` (a JSON object) into `record` through its field visitor; problems go to ctx.
+// With ctx.fromText set, from the text instead (see FieldReadContext).
 template <class T> void ReadFields(const nlohmann::ordered_json& fields, T& record, FieldReadContext& ctx)
 {
-    try
+    if (ctx.fromText)
+        ctx.textTaken = Detail::ReadMembersText(ctx.textMembers, ctx.textMemberCount, record, ctx);
+    else
+        try
+        {
+            Detail::ReadRecord(fields, record, ctx);
+        }
+        catch (const Json::JsonError& e)
+        {
+            ctx.Report(e);
+        }
+    if (ctx.describe)
     {
-        Detail::ReadRecord(fields, record, ctx);
-    }
-    catch (const Json::JsonError& e)
-    {
-        ctx.Report(e);
+        ctx.describe->text.clear();
+        if constexpr (HasFields<T>) Detail::DescribeValue(record, *ctx.describe);
     }
 }
 

@@ -5,9 +5,15 @@
 // parser spends most of a load in its lexer. Text this reader does not take (malformed, or rare
 // forms such as a byte-order mark or very deep nesting) is left to nlohmann's parser, so errors
 // read as they always did.
+//
+// It is also a cursor for readers that build their own structures while they read (scene files):
+// each step takes what TryParse would take at that place and answers false where TryParse would
+// refuse the text, so a text read to its end by the steps is one TryParse takes whole, with the same
+// values. A reader that meets a false answer leaves the whole text to the general path.
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace Engine::Json::Detail
@@ -18,6 +24,61 @@ class JsonTextParser
 public:
     // The document, or none when the text is not one this reader takes.
     static std::optional<nlohmann::ordered_json> TryParse(std::string_view text);
+
+    explicit JsonTextParser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    // The next character after white space (not taken), or 0 at the end of the text.
+    char Peek()
+    {
+        SkipSpace();
+        return p_ == end_ ? '\0' : *p_;
+    }
+    // True at the end of the text (white space skipped).
+    bool AtEnd()
+    {
+        SkipSpace();
+        return p_ == end_;
+    }
+    // Opens an object or array; `empty` tells whether it closed at once (then it is closed).
+    bool BeginObject(bool& empty) { return Begin('{', '}', empty); }
+    bool BeginArray(bool& empty) { return Begin('[', ']', empty); }
+    // After a member or element: true with `more` set when a comma follows, true with `more` clear
+    // when the closing bracket does (taken); false for anything else.
+    bool NextMember(bool& more) { return Next('}', more); }
+    bool NextElement(bool& more) { return Next(']', more); }
+    // A member's name and its colon; the name is written to `key` (cleared first).
+    bool Key(std::string& key);
+    // A member's name without escapes or bytes past ASCII, and its colon (false for any other name,
+    // which no field has).
+    bool PlainKey(std::string_view& key);
+    // A string value, appended to `out`.
+    bool String(std::string& out);
+    // One value of any kind, built as TryParse builds it.
+    bool Value(nlohmann::ordered_json& out);
+    // One value of any kind, checked as strictly as Value but not built; `text` is its text.
+    bool Skip(std::string_view& text);
+
+private:
+    bool Begin(char open, char close, bool& empty);
+    bool Next(char close, bool& more);
+    void SkipSpace()
+    {
+        if (p_ != end_ && static_cast<unsigned char>(*p_) <= ' ') SkipSpaceRun();
+    }
+    void SkipSpaceRun();
+    bool Literal(std::string_view word);
+    bool ValueAt(nlohmann::ordered_json& out);
+    bool SkipAt();
+    bool Object(nlohmann::ordered_json& out);
+    bool Array(nlohmann::ordered_json& out);
+    template <bool Build> bool StringAt(std::string& out);
+    bool Hex4(unsigned& out);
+    bool Utf8();
+    bool Number(nlohmann::ordered_json& out);
+
+    const char* p_;
+    const char* end_;
+    int depth_ = 0; // open objects and arrays
 };
 
 } // namespace Engine::Json::Detail

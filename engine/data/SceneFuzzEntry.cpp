@@ -3,9 +3,13 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/FileSceneSource.h"
 #include "engine/data/Json.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneReaderComparison.h"
 #include "engine/data/SettingsAsset.h"
 #include "engine/data/TemplateInstancer.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace Engine
@@ -151,7 +155,9 @@ class FuzzPlain : public Component
 {
 };
 
-const ComponentRegistry& Registry()
+} // namespace
+
+const ComponentRegistry& SceneFuzzComponents()
 {
     static const ComponentRegistry registry = []
     {
@@ -162,6 +168,27 @@ const ComponentRegistry& Registry()
         return r;
     }();
     return registry;
+}
+
+namespace
+{
+
+// Both ways of reading must agree on every input, as a scene and as a template.
+void CompareReaders(const std::string& text, World& world)
+{
+    for (bool isTemplate : {false, true})
+    {
+        SceneReadOptions options;
+        options.components = &SceneFuzzComponents();
+        options.resources = &world.Service<Resources>();
+        options.isTemplate = isTemplate;
+        SceneReadComparison compared = SceneReaderComparison::Compare(text, "fuzz.scene", options);
+        if (!compared.difference.empty())
+        {
+            std::fprintf(stderr, "the scene readers differ: %s\n", compared.difference.c_str());
+            std::abort();
+        }
+    }
 }
 
 } // namespace
@@ -178,8 +205,9 @@ int ReadSceneForFuzz(const std::uint8_t* data, std::size_t size)
     invocationBudget = 200;
     {
         World world;
+        CompareReaders(text, world);
         auto source = FileSceneSource::FromText(world, "Fuzz", text, "fuzz.scene");
-        source->SetComponentRegistry(&Registry());
+        source->SetComponentRegistry(&SceneFuzzComponents());
         world.LoadScene(std::move(source));
         world.Frame(1.0 / 64);
         world.Frame(1.0 / 64);
@@ -199,7 +227,7 @@ int ReadSceneForFuzz(const std::uint8_t* data, std::size_t size)
         GameObject* parent = scene && scene->rootCount() > 0 ? scene->root(0) : nullptr;
         for (GameObject* under : {parent, static_cast<GameObject*>(nullptr)})
         {
-            TemplateInstance instance = TemplateInstancer::Build(world, asset, under, Registry());
+            TemplateInstance instance = TemplateInstancer::Build(world, asset, under, SceneFuzzComponents());
             TemplateInstancer::Activate(world, instance);
             world.Frame(1.0 / 64);
         }

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/data/FieldReader.h"
 #include "engine/data/Json.h"
+#include "engine/data/JsonTextParser.h"
 
 #include <fmt/format.h>
 #include <stdexcept>
@@ -77,13 +78,13 @@ struct PendingFields
     std::size_t component;
 };
 
-class Walker
+// What both readers of a file share: the scene being made, where a problem is, the field-read context.
+class ReadState
 {
-public:
-    Walker(PreparedScene& scene, std::vector<PreparedObject>& objects, SceneReferences& references,
-           const SceneReadOptions& options, ContentProblems& problems)
-        : scene_(scene), objects_(objects), references_(references), options_(options), problems_(problems),
-          before_(problems.total())
+protected:
+    ReadState(PreparedScene& scene, std::vector<PreparedObject>& objects, SceneReferences& references,
+              const SceneReadOptions& options, ContentProblems& problems)
+        : scene_(scene), objects_(objects), references_(references), options_(options), problems_(problems)
     {
         ctx_.problems = &problems_;
         ctx_.where.file = scene_.file();
@@ -91,6 +92,365 @@ public:
         ctx_.references = &references_;
         ctx_.locator = &locator_;
         where_.scene = &scene_;
+        if (options_.fieldsRead)
+        {
+            ctx_.describe = &description_;
+            description_.name = [this](const HandleTarget* target) { return NameOf(target); };
+        }
+    }
+
+    void At(std::size_t object, std::size_t component = Where::kNone)
+    {
+        where_.object = object;
+        where_.component = component;
+        where_.objectText.clear();
+        where_.componentIndex = Where::kNone;
+        where_.componentType = {};
+        where_.componentId = 0;
+    }
+
+    void ReadFields(const PendingFields& p)
+    {
+        At(p.object, p.component);
+        description_.text.clear();
+        p.type->readFields(*p.instance, *p.fields, ctx_);
+        if (options_.fieldsRead)
+            options_.fieldsRead->push_back(fmt::format("{}/{} {}", p.object, p.component, description_.text));
+    }
+
+    // The objects that references to objects will be filled in with, in order.
+    void NoteFixups()
+    {
+        if (!options_.fieldsRead) return;
+        std::string text = "fixups";
+        for (const SceneReferences::Fixup& f : references_.fixups())
+            text += fmt::format(" {}", f.objectIndex);
+        options_.fieldsRead->push_back(std::move(text));
+    }
+
+    std::string NameOf(const HandleTarget* target) const
+    {
+        for (std::size_t o = 0; o < objects_.size(); ++o)
+            for (std::size_t c = 0; c < objects_[o].components.size(); ++c)
+                if (objects_[o].components[c].instance.get() == target)
+                    return fmt::format("component {}/{}", o, c);
+        return "a target of no component of this file";
+    }
+
+    static const ordered_json& NoFields()
+    {
+        static const ordered_json none = ordered_json::object();
+        return none;
+    }
+
+    PreparedScene& scene_;
+    std::vector<PreparedObject>& objects_;
+    SceneReferences& references_;
+    const SceneReadOptions& options_;
+    ContentProblems& problems_;
+    Where where_;
+    Locator locator_{where_};
+    FieldsDescription description_;
+    FieldReadContext ctx_;
+};
+
+// Reads the text straight into the prepared scene: the structure (objects, children, components,
+// names, ids, transforms) as it comes, each component constructed where its text is, and each
+// component's "fields" kept as its members' spans of the text and read from them
+// (FieldReadContext::fromText) once every id is known. It takes only files without problems: at
+// anything the document walk would report, or at text it does not take, it answers false and the
+// caller drops what it made.
+class TextWalker : ReadState
+{
+public:
+    TextWalker(std::string_view text, PreparedScene& scene, std::vector<PreparedObject>& objects,
+               SceneReferences& references, const SceneReadOptions& options, ContentProblems& problems)
+        : ReadState(scene, objects, references, options, problems), in_(text)
+    {
+    }
+
+    bool Document()
+    {
+        bool empty = false;
+        bool more = false;
+        if (!in_.BeginObject(empty) || empty || !in_.Key(key_) || key_ != "objects" || !in_.BeginArray(empty))
+            return false;
+        std::size_t roots = 0;
+        for (more = !empty; more; ++roots)
+            if (!Object(-1, 1) || !in_.NextElement(more)) return false;
+        if (!in_.NextMember(more) || more || !in_.AtEnd()) return false;
+        if (options_.isTemplate && roots != 1) return false;
+        for (const Pending& p : pending_)
+        {
+            ctx_.fromText = true;
+            ctx_.textMembers = members_.data() + p.firstMember;
+            ctx_.textMemberCount = p.memberCount;
+            ctx_.textTaken = false;
+            ReadFields({p.instance, p.type, &NoFields(), p.object, p.component});
+            ctx_.fromText = false;
+            if (!ctx_.textTaken || !problems_.empty()) return false;
+        }
+        NoteFixups();
+        return true;
+    }
+
+private:
+    struct Pending
+    {
+        Component* instance;
+        const ComponentRegistration* type;
+        std::size_t firstMember; // its "fields" members, in members_
+        std::size_t memberCount;
+        std::size_t object;
+        std::size_t component;
+    };
+
+    enum Member : unsigned
+    {
+        kName = 1,
+        kId = 2,
+        kActive = 4,
+        kLayer = 8,
+        kTransform = 16,
+        kComponents = 32,
+        kChildren = 64,
+        kType = 128,
+        kEnabled = 256,
+        kFields = 512,
+        kUnknown = 1024
+    };
+
+    static Member ObjectMember(std::string_view key)
+    {
+        if (key == "name") return kName;
+        if (key == "id") return kId;
+        if (key == "components") return kComponents;
+        if (key == "children") return kChildren;
+        if (key == "transform") return kTransform;
+        if (key == "active") return kActive;
+        if (key == "layer") return kLayer;
+        return kUnknown;
+    }
+
+    static Member ComponentMember(std::string_view key)
+    {
+        if (key == "type") return kType;
+        if (key == "id") return kId;
+        if (key == "fields") return kFields;
+        if (key == "enabled") return kEnabled;
+        return kUnknown;
+    }
+
+    // The next member's name, once per object or component (a repeated or unknown member is a
+    // problem, or for the document reader a value that replaces the first).
+    bool NextKey(unsigned& seen, Member (*classify)(std::string_view), Member& member)
+    {
+        if (!in_.Key(key_)) return false;
+        member = classify(key_);
+        if (member == kUnknown || (seen & member) != 0) return false;
+        seen |= member;
+        return true;
+    }
+
+    // A scalar member read with the serialiser's rules.
+    template <class T> bool Scalar(T& out)
+    {
+        ordered_json value;
+        if (!in_.Value(value)) return false;
+        try
+        {
+            Json::JsonTraits<T>::Read(value, out, ctx_.path);
+            return true;
+        }
+        catch (const Json::JsonError&)
+        {
+            return false;
+        }
+    }
+
+    bool Id(std::int64_t& id)
+    {
+        ordered_json value;
+        if (!in_.Value(value)) return false;
+        try
+        {
+            id = Json::Detail::ReadSigned(value, ctx_.path, 1, SceneReferences::kMaxId);
+            return true;
+        }
+        catch (const Json::JsonError&)
+        {
+            return false;
+        }
+    }
+
+    bool Transform(PreparedObject& o)
+    {
+        ordered_json value;
+        if (!in_.Value(value)) return false;
+        TransformFields t;
+        try
+        {
+            Detail::ReadRecord(value, t, ctx_);
+        }
+        catch (const Json::JsonError&)
+        {
+            return false;
+        }
+        if (!problems_.empty()) return false;
+        o.localPosition = t.localPosition;
+        o.localScale = t.localScale;
+        o.localRotationZ = t.localRotationZ;
+        return true;
+    }
+
+    bool Object(int parent, int depth)
+    {
+        bool empty = false;
+        bool more = false;
+        if (!in_.BeginObject(empty)) return false;
+        const std::size_t self = objects_.size();
+        objects_.emplace_back().parent = parent;
+        At(self);
+        unsigned seen = 0;
+        for (more = !empty; more;)
+        {
+            Member member = kUnknown;
+            if (!NextKey(seen, &ObjectMember, member)) return false;
+            bool read = false;
+            switch (member)
+            {
+            case kName:
+                read = in_.String(objects_[self].name);
+                break;
+            case kId:
+                read = Id(objects_[self].id) &&
+                       references_.Add(objects_[self].id, ReferenceTarget{true, self, nullptr, nullptr});
+                break;
+            case kActive:
+                read = Scalar(objects_[self].active);
+                break;
+            case kLayer:
+                read = Scalar(objects_[self].layer);
+                break;
+            case kTransform:
+                read = Transform(objects_[self]);
+                break;
+            case kComponents:
+                // The document reader constructs an object's components before its children's.
+                read = (seen & kChildren) == 0 && Components(self);
+                break;
+            case kChildren:
+                read = Children(self, depth);
+                break;
+            default:
+                break;
+            }
+            if (!read || !in_.NextMember(more)) return false;
+        }
+        return true;
+    }
+
+    bool Children(std::size_t self, int depth)
+    {
+        bool empty = false;
+        bool more = false;
+        if (!in_.BeginArray(empty) || (!empty && depth >= options_.maxDepth)) return false;
+        for (more = !empty; more;)
+            if (!Object(static_cast<int>(self), depth + 1) || !in_.NextElement(more)) return false;
+        return true;
+    }
+
+    bool Components(std::size_t object)
+    {
+        bool empty = false;
+        bool more = false;
+        if (!in_.BeginArray(empty)) return false;
+        std::size_t index = 0;
+        for (more = !empty; more; ++index)
+            if (!ComponentAt(object, index) || !in_.NextElement(more)) return false;
+        return true;
+    }
+
+    bool ComponentAt(std::size_t object, std::size_t index)
+    {
+        bool empty = false;
+        bool more = false;
+        if (!in_.BeginObject(empty)) return false;
+        PreparedComponent made;
+        made.index = index;
+        const std::size_t firstMember = members_.size();
+        unsigned seen = 0;
+        for (more = !empty; more;)
+        {
+            Member member = kUnknown;
+            if (!NextKey(seen, &ComponentMember, member)) return false;
+            bool read = false;
+            switch (member)
+            {
+            case kType:
+                typeName_.clear();
+                read = in_.String(typeName_);
+                break;
+            case kId:
+                read = Id(made.id);
+                break;
+            case kEnabled:
+                read = Scalar(made.enabled);
+                break;
+            case kFields:
+                read = Members();
+                break;
+            default:
+                break;
+            }
+            if (!read || !in_.NextMember(more)) return false;
+        }
+        if ((seen & kType) == 0) return false;
+        made.type = options_.components->Find(typeName_);
+        if (!made.type) return false;
+        try
+        {
+            made.instance = made.type->create();
+        }
+        catch (...) // the document reader reports it, or lets it pass as it always did
+        {
+            return false;
+        }
+        if (made.id != 0 &&
+            !references_.Add(made.id, ReferenceTarget{false, object, made.instance.get(), made.type}))
+            return false;
+        auto& list = objects_[object].components;
+        pending_.push_back({made.instance.get(), made.type, firstMember, members_.size() - firstMember,
+                            object, list.size()});
+        list.push_back(std::move(made));
+        return true;
+    }
+
+    // A component's "fields", split into its members (read once every id is known).
+    bool Members()
+    {
+        constexpr std::size_t kMaxMembers = 64;
+        TextMember members[kMaxMembers];
+        std::size_t count = 0;
+        if (!Detail::SplitMembersText(in_, members, kMaxMembers, count)) return false;
+        members_.insert(members_.end(), members, members + count);
+        return true;
+    }
+
+    Json::Detail::JsonTextParser in_;
+    std::string key_;
+    std::string typeName_;
+    std::vector<Pending> pending_;
+    std::vector<TextMember> members_;
+};
+
+class Walker : ReadState
+{
+public:
+    Walker(PreparedScene& scene, std::vector<PreparedObject>& objects, SceneReferences& references,
+           const SceneReadOptions& options, ContentProblems& problems)
+        : ReadState(scene, objects, references, options, problems), before_(problems.total())
+    {
     }
 
     void Document(const ordered_json& document)
@@ -117,24 +477,14 @@ public:
         for (const PendingFields& p : pending_)
         {
             if (Done()) break;
-            At(p.object, p.component);
-            p.type->readFields(*p.instance, *p.fields, ctx_);
+            ReadFields(p);
         }
+        NoteFixups();
     }
 
 private:
     // The file is known to be bad and the list holds no more: reading on would list nothing.
     bool Done() const { return problems_.full() && problems_.total() != before_; }
-
-    void At(std::size_t object, std::size_t component = Where::kNone)
-    {
-        where_.object = object;
-        where_.component = component;
-        where_.objectText.clear();
-        where_.componentIndex = Where::kNone;
-        where_.componentType = {};
-        where_.componentId = 0;
-    }
 
     void Problem(std::string field, std::string message)
     {
@@ -330,22 +680,13 @@ private:
         }
         auto& list = objects_[object].components;
         if (id != 0) Register(id, ReferenceTarget{false, object, made.instance.get(), made.type});
-        static const ordered_json kNoFields = ordered_json::object();
         pending_.push_back(
-            {made.instance.get(), made.type, fields ? fields : &kNoFields, object, list.size()});
+            {made.instance.get(), made.type, fields ? fields : &NoFields(), object, list.size()});
         list.push_back(std::move(made));
     }
 
-    PreparedScene& scene_;
-    std::vector<PreparedObject>& objects_;
-    SceneReferences& references_;
-    const SceneReadOptions& options_;
-    ContentProblems& problems_;
     std::size_t before_;
     std::vector<PendingFields> pending_;
-    Where where_;
-    Locator locator_{where_};
-    FieldReadContext ctx_;
 };
 
 } // namespace
@@ -353,6 +694,7 @@ private:
 std::unique_ptr<PreparedScene> SceneReader::Read(std::string_view text, const std::string& file,
                                                  const SceneReadOptions& options, ContentProblems& problems)
 {
+    if (auto scene = ReadText(text, file, options)) return scene;
     ordered_json document;
     try
     {
@@ -366,10 +708,35 @@ std::unique_ptr<PreparedScene> SceneReader::Read(std::string_view text, const st
     return ReadDocument(document, file, options, problems);
 }
 
+std::unique_ptr<PreparedScene> SceneReader::ReadText(std::string_view text, const std::string& file,
+                                                     const SceneReadOptions& options)
+{
+    std::unique_ptr<PreparedScene> scene = NewScene(file);
+    std::vector<std::string> fieldsRead;
+    SceneReadOptions own = options;
+    if (options.fieldsRead) own.fieldsRead = &fieldsRead;
+    ContentProblems problems;
+    TextWalker walker(text, *scene, scene->objects_, scene->references_, own, problems);
+    if (!walker.Document() || !problems.empty()) return nullptr;
+    if (options.fieldsRead)
+        options.fieldsRead->insert(options.fieldsRead->end(), fieldsRead.begin(), fieldsRead.end());
+    return scene;
+}
+
 std::unique_ptr<PreparedScene> SceneReader::ReadDocument(const ordered_json& document,
                                                          const std::string& file,
                                                          const SceneReadOptions& options,
                                                          ContentProblems& problems)
+{
+    std::unique_ptr<PreparedScene> scene = NewScene(file);
+    std::size_t before = problems.total();
+    Walker walker(*scene, scene->objects_, scene->references_, options, problems);
+    walker.Document(document);
+    if (problems.total() != before) return nullptr;
+    return scene;
+}
+
+std::unique_ptr<PreparedScene> SceneReader::NewScene(const std::string& file)
 {
     auto scene = std::make_unique<PreparedScene>();
     scene->file_ = file;
@@ -379,10 +746,6 @@ std::unique_ptr<PreparedScene> SceneReader::ReadDocument(const ordered_json& doc
             return t.isObject ? "object '" + self->ObjectPath(t.objectIndex) + "'"
                               : "component " + t.type->name;
         });
-    std::size_t before = problems.total();
-    Walker walker(*scene, scene->objects_, scene->references_, options, problems);
-    walker.Document(document);
-    if (problems.total() != before) return nullptr;
     return scene;
 }
 

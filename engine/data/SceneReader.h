@@ -108,18 +108,34 @@ struct SceneReadOptions
     Resources* resources = nullptr; // resolves asset references; none: they are errors
     bool isTemplate = false;
     int maxDepth = 128; // deeper nesting is refused (the engine walks trees recursively)
+    // Tests that compare the ways a file is read: each component's fields once read,
+    // "<object>/<component> <values>" in reading order, then the objects that references to objects
+    // are filled in with (FieldsDescription in FieldReader.h).
+    std::vector<std::string>* fieldsRead = nullptr;
 };
 
 class SceneReader
 {
 public:
-    // Null when the file has problems; each is added to `problems`.
+    // Null when the file has problems; each is added to `problems`. The text is read straight into
+    // the scene (ReadText), so only the prepared objects grow with the file; a file that reader
+    // leaves alone (it has problems, or a rare form) is parsed whole and walked (ReadDocument),
+    // which reports every problem.
     static std::unique_ptr<PreparedScene> Read(std::string_view text, const std::string& file,
                                                const SceneReadOptions& options, ContentProblems& problems);
     static std::unique_ptr<PreparedScene> ReadDocument(const nlohmann::ordered_json& document,
                                                        const std::string& file,
                                                        const SceneReadOptions& options,
                                                        ContentProblems& problems);
+    // The straight reader alone: the same scene ReadDocument makes of the parsed text, or null where
+    // ReadDocument would report a problem or the text is in a form it does not take (a repeated
+    // member, a byte-order mark, an object's components after its children, or nesting past the JSON
+    // reader's depth). What it made is dropped then; asset files it loaded stay loaded.
+    static std::unique_ptr<PreparedScene> ReadText(std::string_view text, const std::string& file,
+                                                   const SceneReadOptions& options);
+
+private:
+    static std::unique_ptr<PreparedScene> NewScene(const std::string& file);
 };
 
 } // namespace Engine
