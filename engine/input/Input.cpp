@@ -45,18 +45,24 @@ Touch* Input::FindTouch(int finger, bool emulated)
 
 void Input::Roll()
 {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < touches_.size(); ++i)
+    if (!touches_.empty())
     {
-        if (Over(touches_[i])) continue;
-        touches_[kept] = touches_[i];
-        touches_[kept].phase = TouchPhase::Stationary;
-        touches_[kept].deltaPosition = {};
-        emulated_[kept] = emulated_[i];
-        ++kept;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < touches_.size(); ++i)
+        {
+            if (Over(touches_[i])) continue;
+            touches_[kept] = touches_[i];
+            touches_[kept].phase = TouchPhase::Stationary;
+            touches_[kept].deltaPosition = {};
+            emulated_[kept] = emulated_[i];
+            ++kept;
+        }
+        touches_.resize(kept);
+        emulated_.resize(kept);
     }
-    touches_.resize(kept);
-    emulated_.resize(kept);
+    // Only the event pass sets these: a frame without events leaves nothing to clear.
+    if (!eventsApplied_) return;
+    eventsApplied_ = false;
     mouseDown_ = {};
     mouseUp_ = {};
     wheel_ = {};
@@ -143,6 +149,7 @@ bool Input::Apply(const InputEvent& e)
 
 void Input::Emulate()
 {
+    if (!mouseAsTouch_ && touches_.empty()) return; // no finger to cancel
     Touch* t = FindTouch(kMouseFinger, true);
     if (!mouseAsTouch_)
     {
@@ -179,6 +186,7 @@ void Input::OnInput()
         Emulate(); // nothing queued: the frame's common case, without the event pass
         return;
     }
+    eventsApplied_ = true;
     std::vector<InputEvent> deferred;
     // Channels that held an event back: what follows on them waits too, to keep their order.
     std::vector<int> blockedFingers;

@@ -88,6 +88,7 @@ private:
     Vec2 wheel_;
     bool mousePresent_ = false;
     bool mouseAsTouch_ = false;
+    bool eventsApplied_ = false; // this-frame flags may be set
     std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
 };
 
