@@ -45,21 +45,18 @@ Touch* Input::FindTouch(int finger, bool emulated)
 
 void Input::Roll()
 {
-    if (!touches_.empty())
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < touches_.size(); ++i)
     {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < touches_.size(); ++i)
-        {
-            if (Over(touches_[i])) continue;
-            touches_[kept] = touches_[i];
-            touches_[kept].phase = TouchPhase::Stationary;
-            touches_[kept].deltaPosition = {};
-            emulated_[kept] = emulated_[i];
-            ++kept;
-        }
-        touches_.resize(kept);
-        emulated_.resize(kept);
+        if (Over(touches_[i])) continue;
+        touches_[kept] = touches_[i];
+        touches_[kept].phase = TouchPhase::Stationary;
+        touches_[kept].deltaPosition = {};
+        emulated_[kept] = emulated_[i];
+        ++kept;
     }
+    touches_.resize(kept);
+    emulated_.resize(kept);
     // Only the event pass sets these: a frame without events leaves nothing to clear.
     if (!eventsApplied_) return;
     eventsApplied_ = false;
@@ -149,7 +146,6 @@ bool Input::Apply(const InputEvent& e)
 
 void Input::Emulate()
 {
-    if (!mouseAsTouch_ && touches_.empty()) return; // no finger to cancel
     Touch* t = FindTouch(kMouseFinger, true);
     if (!mouseAsTouch_)
     {
@@ -180,12 +176,17 @@ void Input::Emulate()
 
 void Input::OnInput()
 {
-    Roll();
-    if (source_.pendingCount() == 0)
-    {
-        Emulate(); // nothing queued: the frame's common case, without the event pass
-        return;
-    }
+    // The frame's common case: no finger, nothing queued, no mouse playing one; then neither pass
+    // has anything to do.
+    if (!touches_.empty() || eventsApplied_) Roll();
+    if (source_.pendingCount() > 0)
+        ApplyQueued();
+    else if (mouseAsTouch_ || !touches_.empty())
+        Emulate();
+}
+
+void Input::ApplyQueued()
+{
     eventsApplied_ = true;
     std::vector<InputEvent> deferred;
     // Channels that held an event back: what follows on them waits too, to keep their order.
