@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Engine
 {
@@ -27,6 +28,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     std::vector<Condition> conditions;
     std::vector<Transition> transitions;
     std::vector<std::shared_ptr<const TimelineAsset>> timelines;
+    std::vector<double> lastEventTimes;
     if (controller)
     {
         const AnimatorController& c = *controller;
@@ -71,6 +73,11 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
                 fail("state '" + s.name +
                      "': its timeline is held by no std::shared_ptr or resources service");
             timelines.push_back(std::move(timeline));
+            double last = -std::numeric_limits<double>::infinity();
+            for (const AnimationEventMarker& e : s.events)
+                last = std::isnan(e.normalizedTime) ? std::numeric_limits<double>::infinity()
+                                                    : std::max(last, static_cast<double>(e.normalizedTime));
+            lastEventTimes.push_back(last);
         }
         for (const AnimatorTransition& t : c.transitions)
         {
@@ -85,6 +92,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     conditions_ = std::move(conditions);
     transitions_ = std::move(transitions);
     timelines_ = std::move(timelines);
+    lastEventTime_ = std::move(lastEventTimes);
     current_ = -1;
     stateTime_ = 0;
     ++stateSeq_;
@@ -120,7 +128,9 @@ const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterTy
 
 Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type, const char* call)
 {
-    return const_cast<Value*>(static_cast<const Animator*>(this)->Find(name, type, call));
+    Value* v = const_cast<Value*>(static_cast<const Animator*>(this)->Find(name, type, call));
+    if (v) ++paramsVersion_;
+    return v;
 }
 
 void Animator::SetTrigger(std::string_view name)
@@ -220,6 +230,7 @@ void Animator::Advance(double delta)
         const double after = normalizedTime();
         ApplyTween(after);
         if (!RaiseEvents(before, after)) return;
+        if (quiet_ && quietSeq_ == stateSeq_ && quietParams_ == paramsVersion_ && after < quietUntil_) return;
     }
     TakeTransition();
 }
@@ -275,6 +286,15 @@ bool Animator::TakeTransition()
         Enter(to);
         return true;
     }
+    // None held. Those of this state waiting for an exit time ahead are what time alone can change.
+    const double now = normalizedTime();
+    quietUntil_ = std::numeric_limits<double>::infinity();
+    for (const Transition& t : transitions_)
+        if ((t.from >= 0 ? t.from == current_ : t.to != current_) && t.hasExitTime && now < t.exitTime)
+            quietUntil_ = std::min(quietUntil_, static_cast<double>(t.exitTime));
+    quiet_ = true;
+    quietSeq_ = stateSeq_;
+    quietParams_ = paramsVersion_;
     return false;
 }
 
@@ -313,6 +333,7 @@ void Animator::Enter(int index)
 void Animator::ApplyTween(double normalized)
 {
     const PropertyTween& tween = controller_->states[static_cast<std::size_t>(current_)].tween;
+    if (tween.property == TweenProperty::None) return;
     const float f = Clamp01(static_cast<float>(normalized));
     switch (tween.property)
     {
@@ -334,6 +355,8 @@ bool Animator::RaiseEvents(double before, double after)
 {
     const bool includeStart = eventsIncludeStart_;
     eventsIncludeStart_ = false;
+    // Past the state's last event nothing is raised (an event fires at or after `before` only).
+    if (lastEventTime_[static_cast<std::size_t>(current_)] < before) return true;
     // Kept for the raise: a handler may hand the animator another controller.
     const std::shared_ptr<const AnimatorController> keep = controller_;
     const std::uint64_t seq = stateSeq_;

@@ -101,6 +101,7 @@ private:
 
     // By the timeline system only: active and enabled.
     void Advance(double delta);
+    // Found for a write: the resting animator tests its transitions again.
     Value* Find(std::string_view name, AnimatorParameterType type, const char* call);
     const Value* Find(std::string_view name, AnimatorParameterType type, const char* call) const;
     bool Holds(const Transition& t) const;
@@ -112,6 +113,8 @@ private:
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<std::shared_ptr<const TimelineAsset>> timelines_; // per state; null for none
+    // Per state: no event of it lies at or after this normalised time (+inf with one at NaN).
+    std::vector<double> lastEventTime_;
     AssetRef<AnimatorController> authoredController_;
     std::vector<Value> values_;
     std::vector<Condition> conditions_;
@@ -120,6 +123,14 @@ private:
     double stateTime_ = 0;
     bool eventsIncludeStart_ = true;
     std::uint64_t stateSeq_ = 0; // bumped on every state entry and controller change
+    // A resting animator tests no transition: after a pass that took none, nothing can hold until
+    // a parameter is set, the state changes or the normalised time reaches `quietUntil_` (the
+    // nearest exit time still ahead).
+    std::uint64_t paramsVersion_ = 0; // bumped by every parameter write
+    std::uint64_t quietSeq_ = 0;
+    std::uint64_t quietParams_ = 0;
+    double quietUntil_ = 0;
+    bool quiet_ = false;
     Handle<PlayableDirector> director_;
     Handle<Component> alphaOwner_;
     IAlphaTarget* alpha_ = nullptr; // valid while alphaOwner_ is alive

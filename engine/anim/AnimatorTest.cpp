@@ -172,6 +172,7 @@ TEST_F(AnimatorTest, ConditionsPickTheFirstTransitionThatHolds)
         std::function<void(Animator*)> set;
         int frames;
         const char* state;
+        int rest = 0; // frames played before `set`, in which nothing holds
     };
     const Case cases[] = {
         {"nothing holds", [](Animator*) {}, 2, "Idle"},
@@ -189,6 +190,24 @@ TEST_F(AnimatorTest, ConditionsPickTheFirstTransitionThatHolds)
          1, "Flagged"},
         {"exit time not reached", [](Animator* a) { a->SetTrigger("Go"); }, 4, "Idle"},
         {"exit time reached", [](Animator* a) { a->SetTrigger("Go"); }, 5, "Late"},
+        // Set after frames in which the animator rested: the next advance tests them again.
+        {"bool set while resting", [](Animator* a) { a->SetBool("Flag", true); }, 1, "Flagged", 3},
+        {"float set while resting", [](Animator* a) { a->SetFloat("Speed", 2); }, 1, "Fast", 3},
+        {"int set while resting", [](Animator* a) { a->SetInteger("Count", 5); }, 1, "Many", 3},
+        {"same value set again while resting", [](Animator* a) { a->SetFloat("Speed", 0); }, 1, "Idle", 3},
+        {"trigger set while resting, exit time ahead", [](Animator* a) { a->SetTrigger("Go"); }, 1, "Idle",
+         2},
+        {"trigger set while resting, exit time reached later", [](Animator* a) { a->SetTrigger("Go"); }, 3,
+         "Late", 2},
+        {"trigger set while resting, exit time passed", [](Animator* a) { a->SetTrigger("Go"); }, 1, "Late",
+         6},
+        {"trigger set and reset while resting",
+         [](Animator* a)
+         {
+             a->SetTrigger("Go");
+             a->ResetTrigger("Go");
+         },
+         4, "Idle", 6},
     };
     for (const Case& k : cases)
     {
@@ -196,11 +215,38 @@ TEST_F(AnimatorTest, ConditionsPickTheFirstTransitionThatHolds)
         World w;
         auto* a = w.CreateObject("a")->AddComponent<Animator>();
         a->SetController(c);
+        for (int i = 0; i < k.rest; ++i)
+            w.Frame(kFrame);
+        if (k.rest > 0)
+        {
+            ASSERT_EQ(a->currentState(), "Idle");
+        }
         k.set(a);
         for (int i = 0; i < k.frames; ++i)
             w.Frame(kFrame);
         EXPECT_EQ(a->currentState(), k.state);
     }
+}
+
+TEST_F(AnimatorTest, EventsPastTheEndOfTheTweenFireOnceEachTimeTheStateIsEntered)
+{
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters = {{"Again", AnimatorParameterType::Trigger, 0}};
+    // 8 frames long: normalised 0.5 at frame 4 of the state, 2 at frame 16.
+    c->states = {{"Pulse",
+                  nullptr,
+                  {TweenProperty::Position, {}, {}, 0, 1, 8 * kFrame},
+                  {{0.5f, "Half"}, {2, "Twice"}}},
+                 {"Other", nullptr, {}, {}}};
+    c->transitions = {{"Pulse", "Other", {Trigger("Again")}, false, 1}, {"Other", "Pulse", {}, true, 0}};
+    auto* a = world.CreateObject("a")->AddComponent<Animator>();
+    a->SetController(c);
+    a->OnAnimationEvent.Add([this](const std::string& name) { trace.Add("event " + name); });
+    trace.Frames(40);
+    a->SetTrigger("Again"); // to Other and straight back: Pulse from its start
+    trace.Frames(20);
+    EXPECT_EQ(trace.rows, (Rows{"5 timelines event Half", "17 timelines event Twice",
+                                "46 timelines event Half", "58 timelines event Twice"}));
 }
 
 TEST_F(AnimatorTest, ATriggerLastsUntilATransitionTestingItIsTaken)

@@ -98,7 +98,7 @@ void TimelineSystem::Compact()
 
 void TimelineSystem::OnTimelines()
 {
-    Compact();
+    if (directorHoles_ > 0 || animatorHoles_ > 0) Compact();
     const double delta = world_.clock().deltaTime();
     if (!(delta > 0)) return;
     ++step_;

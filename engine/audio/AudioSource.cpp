@@ -153,7 +153,7 @@ void AudioSource::Advance(std::int64_t frame, double seconds)
         else
             main_.reset();
     }
-    std::erase_if(oneShots_, ended);
+    if (!oneShots_.empty()) std::erase_if(oneShots_, ended);
 }
 
 } // namespace Engine

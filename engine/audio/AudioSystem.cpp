@@ -19,8 +19,8 @@ AudioSystem::AudioSystem(World& world) : world_(&world)
 AudioSystem::~AudioSystem()
 {
     world_->RemoveSystem(this);
-    for (auto& weak : mixers_)
-        if (auto mixer = weak.lock(); mixer && mixer->system_ == this) mixer->system_ = nullptr;
+    for (auto& m : mixers_)
+        if (auto mixer = m.weak.lock(); mixer && mixer->system_ == this) mixer->system_ = nullptr;
 }
 
 AudioSystem& AudioSystem::For(World& world)
@@ -36,8 +36,8 @@ void AudioSystem::Attach(const std::shared_ptr<AudioMixer>& mixer)
             "Mixer '{0}' moves to another world's audio system; its transitions follow that clock now",
             mixer->name());
     mixer->system_ = this;
-    std::erase_if(mixers_, [](const std::weak_ptr<AudioMixer>& m) { return m.expired(); });
-    mixers_.push_back(mixer);
+    std::erase_if(mixers_, [](const Mixer& m) { return m.weak.expired(); });
+    mixers_.push_back({mixer, mixer.get()});
 }
 
 void AudioSystem::SetListenerVolume(float volume)
@@ -94,29 +94,39 @@ void AudioSystem::OnRender()
     const Clock& clock = world_->clock();
     std::int64_t frame = clock.frameCount();
 
-    // One pass: a mixer gone or moved to another world drops out, the others advance.
-    std::erase_if(mixers_,
-                  [&](const std::weak_ptr<AudioMixer>& m)
-                  {
-                      auto mixer = m.lock();
-                      if (!mixer || mixer->system_ != this) return true;
-                      mixer->AdvanceTransition(frame, clock.deltaTime());
-                      return false;
-                  });
+    // One pass: a mixer gone or moved to another world drops out, the others advance. Only the
+    // main thread holds mixers, so one not expired stays alive through its advance; a lock (an
+    // atomic read-modify-write per mixer per frame) is not needed to use it.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < mixers_.size(); ++i)
+    {
+        Mixer& m = mixers_[i];
+        if (m.weak.expired() || m.mixer->system_ != this) continue;
+        if (m.mixer->transitioning()) m.mixer->AdvanceTransition(frame, clock.deltaTime());
+        if (kept != i) mixers_[kept] = std::move(m);
+        ++kept;
+    }
+    if (kept != mixers_.size())
+        mixers_.erase(mixers_.begin() + static_cast<std::ptrdiff_t>(kept), mixers_.end());
 
-    std::erase_if(playing_,
-                  [&](const Handle<AudioSource>& h)
-                  {
-                      AudioSource* s = h.Get();
-                      if (!s) return true; // destroy-marked: its voices end with it, unheard
-                      if (!s->IsActiveAndEnabled())
-                          s->Stop();
-                      else if (!paused_)
-                          s->Advance(frame, clock.unscaledDeltaTime());
-                      if (s->HasVoices()) return false;
-                      s->queued_ = false;
-                      return true;
-                  });
+    kept = 0;
+    for (std::size_t i = 0; i < playing_.size(); ++i)
+    {
+        AudioSource* s = playing_[i].Get();
+        if (!s) continue; // destroy-marked: its voices end with it, unheard
+        if (!s->IsActiveAndEnabled())
+            s->Stop();
+        else if (!paused_)
+            s->Advance(frame, clock.unscaledDeltaTime());
+        if (!s->HasVoices())
+        {
+            s->queued_ = false;
+            continue;
+        }
+        playing_[kept++] = playing_[i];
+    }
+    if (kept != playing_.size())
+        playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(kept), playing_.end());
 }
 
 } // namespace Engine

@@ -81,8 +81,14 @@ public:
     void Record(AudioPlayRecord record);
 
 private:
+    struct Mixer
+    {
+        std::weak_ptr<AudioMixer> weak;
+        AudioMixer* mixer; // valid while `weak` has not expired
+    };
+
     World* world_;
-    std::vector<std::weak_ptr<AudioMixer>> mixers_;
+    std::vector<Mixer> mixers_;
     std::vector<Handle<AudioSource>> playing_;
     std::vector<Handle<AudioListener>> listeners_;
     std::vector<AudioPlayRecord> played_;

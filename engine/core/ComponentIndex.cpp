@@ -114,7 +114,7 @@ void ComponentIndex::Remove(Component* c)
     MarkDirty(c->type_->id);
 }
 
-void ComponentIndex::Normalize()
+void ComponentIndex::NormalizeDirty()
 {
     for (std::uint32_t type : dirty_)
         if (lists_[type].queued) Tidy(lists_[type]);

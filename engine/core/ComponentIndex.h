@@ -36,16 +36,24 @@ public:
     void Insert(Component* c);
     void Remove(Component* c);
     // Drops every flagged entry: before the memory of destroyed components goes.
-    void Normalize();
+    void Normalize()
+    {
+        if (!dirty_.empty()) NormalizeDirty();
+    }
 
     // The first component that is a `query`, in scene order, or null.
     Component* First(TypeQuery& query) const
     {
-        // The common case inline: a query met by one concrete type, whose list is tidy.
+        // The common cases inline: a query met by no concrete type yet (one entering the index is
+        // checked then), or by one whose list is tidy.
         if (const std::uint32_t id = query.id(); id < slots_.size())
-            if (const Slot& slot = slots_[id]; slot.query && slot.types.size() == 1)
-                if (const List& list = lists_[slot.types.front()]; !list.queued)
-                    return list.items.empty() ? nullptr : list.items.front();
+            if (const Slot& slot = slots_[id]; slot.query)
+            {
+                if (slot.types.empty()) return nullptr;
+                if (slot.types.size() == 1)
+                    if (const List& list = lists_[slot.types.front()]; !list.queued)
+                        return list.items.empty() ? nullptr : list.items.front();
+            }
         return FirstOfMany(query);
     }
     // Every component that is a `query`, in scene order.
@@ -75,6 +83,7 @@ private:
     Component* FirstOfMany(TypeQuery& query) const;
     void Tidy(List& list) const;
     void MarkDirty(std::uint32_t type);
+    void NormalizeDirty();
 
     mutable std::vector<List> lists_; // by concrete type id
     mutable std::vector<Slot> slots_; // by query id

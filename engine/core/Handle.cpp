@@ -7,12 +7,7 @@ namespace Engine
 namespace
 {
 
-struct Slot
-{
-    HandleTarget* target = nullptr;
-    std::uint32_t generation = 1;
-    bool alive = false;
-};
+using Slot = Detail::HandleSlot;
 
 struct Table
 {
@@ -23,7 +18,8 @@ struct Table
 
 Table& TheTable()
 {
-    static Table table;
+    // Never destroyed: handles of static objects may be released after every other static is gone.
+    static Table& table = *new Table;
     return table;
 }
 
@@ -42,6 +38,8 @@ HandleId HandleTable::Allocate(HandleTarget* target)
     {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        Detail::gHandleSlots = t.slots.data();
+        Detail::gHandleSlotCount = static_cast<std::uint32_t>(t.slots.size());
     }
     Slot& slot = t.slots[index];
     slot.target = target;
@@ -74,14 +72,6 @@ void HandleTable::Release(HandleId id)
     }
     slot.target = nullptr;
     t.free.push_back(id.index);
-}
-
-HandleTarget* HandleTable::Resolve(HandleId id)
-{
-    Table& t = TheTable();
-    if (id.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[id.index];
-    return slot.alive && slot.generation == id.generation ? slot.target : nullptr;
 }
 
 std::size_t HandleTable::LiveCount()

@@ -23,6 +23,20 @@ struct HandleId
 
 class HandleTarget;
 
+namespace Detail
+{
+struct HandleSlot
+{
+    HandleTarget* target = nullptr;
+    std::uint32_t generation = 1;
+    bool alive = false;
+};
+// The table's slots as Resolve reads them, kept in step with its storage: a resolve is the hot
+// path of every handle, so it is a few inline loads rather than a call.
+inline HandleSlot* gHandleSlots = nullptr;
+inline std::uint32_t gHandleSlotCount = 0;
+} // namespace Detail
+
 // One table for the process; engine objects live on the main thread only.
 class HandleTable
 {
@@ -30,7 +44,13 @@ public:
     static HandleId Allocate(HandleTarget* target);
     static void Kill(HandleId id);    // the target is dead from now on; its slot stays reserved
     static void Release(HandleId id); // the memory is gone; the slot may be reused
-    static HandleTarget* Resolve(HandleId id);
+    // An unset id's index is past every slot.
+    static HandleTarget* Resolve(HandleId id)
+    {
+        if (id.index >= Detail::gHandleSlotCount) return nullptr;
+        const Detail::HandleSlot& slot = Detail::gHandleSlots[id.index];
+        return slot.alive && slot.generation == id.generation ? slot.target : nullptr;
+    }
     static std::size_t LiveCount();
 };
 

@@ -124,6 +124,7 @@ bool RoutineScheduler::BeginWait(std::uint32_t index)
         if (std::isnan(w.seconds)) Log::Warning("A routine waits for NaN seconds: it will never resume");
         return false;
     case WaitStep::Kind::EndOfFrame:
+        endOfFrameWaits_ = true;
         level.endOfFrameFrame = phase_ == Phase::EndOfFrame || phase_ == Phase::AfterEndOfFrame
                                     ? clock_.frameCount() + 1
                                     : clock_.frameCount();
@@ -305,9 +306,21 @@ void RoutineScheduler::RunRoutineStep()
 void RoutineScheduler::RunEndOfFrameStep()
 {
     phase_ = Phase::EndOfFrame;
-    std::size_t count = order_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        Examine(order_[i], true);
+    if (endOfFrameWaits_)
+    {
+        std::size_t count = order_.size();
+        for (std::size_t i = 0; i < count; ++i)
+            Examine(order_[i], true);
+        // Still set while one waits on: begun in this step, or not stepped (a stop under way).
+        endOfFrameWaits_ =
+            std::any_of(order_.begin(), order_.end(),
+                        [this](const RoutineHandle& h)
+                        {
+                            const Entry* e = Resolve(h);
+                            return e && !e->stack.empty() && !e->stack.back().childDone &&
+                                   e->stack.back().routine->Current().kind == WaitStep::Kind::EndOfFrame;
+                        });
+    }
     Compact();
     phase_ = Phase::AfterEndOfFrame;
 }

@@ -85,6 +85,8 @@ private:
     std::vector<std::uint32_t> free_;
     std::vector<RoutineHandle> order_; // start order of live entries; compacted lazily
     bool orderDirty_ = false;
+    // Some routine may wait for an end of frame: the end-of-frame step looks only then.
+    bool endOfFrameWaits_ = false;
     std::size_t running_ = 0;
 };
 

@@ -190,6 +190,31 @@ std::vector<WaitCase> WaitCases()
              t.Add("c");
          },
          {"1 update a", "1 endOfFrame b", "2 endOfFrame c"}},
+        {"EndOfFrameAfterFramesWithoutOne",
+         StartIn::Update,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
+             t.Add("a");
+             co_await WaitSeconds(2.0 / 64);
+             co_await WaitEndOfFrame(); // begun in the routine step: this frame's end
+             t.Add("b");
+             co_await WaitFrame();
+             t.Add("c");
+             co_await WaitEndOfFrame();
+             t.Add("d");
+         },
+         {"1 update a", "3 endOfFrame b", "4 routines c", "4 endOfFrame d"}},
+        {"EndOfFrameBegunInTimelineHandlerIsThisFrame",
+         StartIn::Timeline,
+         1,
+         [](FrameTrace& t, World&) -> Routine
+         {
+             t.Add("a");
+             co_await WaitEndOfFrame();
+             t.Add("b");
+         },
+         {"1 timelines a", "1 endOfFrame b"}},
         {"PredicateAlreadyTrueGoesOnInTheSameStep",
          StartIn::Update,
          1,

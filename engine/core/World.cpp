@@ -108,16 +108,15 @@ void World::RemoveSystem(FrameSystem* system)
 template <class F> void World::RunSystems(FrameSystem::Step step, F&& call)
 {
     std::vector<FrameSystem*>& list = stepSystems_[step];
-    const unsigned bit = 1u << step;
-    bool prune = false;
+    // A system may remove itself (and go) in its call: the loop reads none after calling it.
     for (std::size_t i = 0; i < list.size(); ++i)
+        call(list[i]);
+    if (FrameSystem::unusedNoted_)
     {
-        FrameSystem* system = list[i];
-        call(system);
-        // Read only while it is still listed: a system may remove itself (and go) in its call.
-        if (i < list.size() && list[i] == system && (system->unusedSteps_ & bit)) prune = true;
+        FrameSystem::unusedNoted_ = false;
+        const unsigned bit = 1u << step;
+        std::erase_if(list, [bit](const FrameSystem* s) { return (s->unusedSteps_ & bit) != 0; });
     }
-    if (prune) std::erase_if(list, [bit](const FrameSystem* s) { return (s->unusedSteps_ & bit) != 0; });
 }
 
 void World::OnActiveSceneChanged(std::function<void(const std::string&, Scene&)> listener)
@@ -443,7 +442,7 @@ void World::RunDestroys()
         }
         timedDestroys_.erase(timedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    FlushDestroys();
+    if (!markedObjects_.empty() || !markedComponents_.empty()) FlushDestroys();
     index_.Normalize(); // what the frame flagged or appended, tidied once
 }
 

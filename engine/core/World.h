@@ -79,8 +79,14 @@ private:
         kFrameEndStep,
         kSteps
     };
-    void Unused(Step step) { unusedSteps_ |= 1u << step; }
+    void Unused(Step step)
+    {
+        unusedSteps_ |= 1u << step;
+        unusedNoted_ = true;
+    }
     unsigned unusedSteps_ = 0;
+    // Set by any Unused: the step that ran it prunes its list (no system is read after its call).
+    static inline bool unusedNoted_ = false;
 };
 
 // Builds a scene's objects. Validation runs before the old scene is torn down; Bind (context build

@@ -57,6 +57,9 @@ void Input::Roll()
     }
     touches_.resize(kept);
     emulated_.resize(kept);
+    // Only the event pass sets these: a frame without events leaves nothing to clear.
+    if (!eventsApplied_) return;
+    eventsApplied_ = false;
     mouseDown_ = {};
     mouseUp_ = {};
     wheel_ = {};
@@ -173,12 +176,18 @@ void Input::Emulate()
 
 void Input::OnInput()
 {
-    Roll();
-    if (source_.pendingCount() == 0)
-    {
-        Emulate(); // nothing queued: the frame's common case, without the event pass
-        return;
-    }
+    // The frame's common case: no finger, nothing queued, no mouse playing one; then neither pass
+    // has anything to do.
+    if (!touches_.empty() || eventsApplied_) Roll();
+    if (source_.pendingCount() > 0)
+        ApplyQueued();
+    else if (mouseAsTouch_ || !touches_.empty())
+        Emulate();
+}
+
+void Input::ApplyQueued()
+{
+    eventsApplied_ = true;
     std::vector<InputEvent> deferred;
     // Channels that held an event back: what follows on them waits too, to keep their order.
     std::vector<int> blockedFingers;

@@ -73,6 +73,8 @@ private:
     static bool Valid(int button) { return button >= 0 && button < kMouseButtons; }
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     void Roll();
+    // The event pass: the raw events due, in order, each applied or held back to the next step.
+    void ApplyQueued();
     // False when the event has to wait for the next input step.
     bool Apply(const InputEvent& e);
     Touch* FindTouch(int finger, bool emulated);
@@ -88,6 +90,7 @@ private:
     Vec2 wheel_;
     bool mousePresent_ = false;
     bool mouseAsTouch_ = false;
+    bool eventsApplied_ = false; // this-frame flags may be set
     std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
 };
 

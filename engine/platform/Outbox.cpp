@@ -212,6 +212,7 @@ OutboxLine Outbox::Call(std::string_view call)
     mutex_.lock();
     EndPendingQuery();
     Begin(buffer_, call);
+    buffered_.store(true, std::memory_order_relaxed);
     buffer_ += ",\"t\":";
     AppendNumber(buffer_, clock_->unscaledTime());
     return OutboxLine(*this, buffer_, false);
@@ -250,6 +251,7 @@ void Outbox::EndLine(bool query)
 void Outbox::EndPendingQuery()
 {
     if (pendingRepeat_ == 0) return;
+    buffered_.store(true, std::memory_order_relaxed);
     buffer_.append(pendingQuery_, 0, pendingCallEnd_);
     buffer_ += ",\"t\":";
     buffer_ += pendingTime_;
@@ -265,6 +267,9 @@ void Outbox::EndPendingQuery()
 
 void Outbox::Flush()
 {
+    // Most frames record nothing: no lock then. A line another thread is recording goes out with
+    // the next flush.
+    if (!buffered_.load(std::memory_order_acquire)) return;
     std::string problem;
     {
         std::lock_guard lock(mutex_);
@@ -289,6 +294,7 @@ std::string Outbox::WriteLocked()
     if (failed_)
     {
         buffer_.clear();
+        buffered_.store(false, std::memory_order_relaxed);
         return {};
     }
     std::string problem;
@@ -316,6 +322,7 @@ std::string Outbox::WriteLocked()
             done += static_cast<std::size_t>(n);
     }
     buffer_.clear();
+    buffered_.store(false, std::memory_order_relaxed);
     if (problem.empty()) return {};
     failed_ = true;
     return Log::Format("Outbox: cannot write {0}: {1}; calls to {2} are no longer recorded",
@@ -341,6 +348,7 @@ void Outbox::DiscardBuffered()
 {
     std::lock_guard lock(mutex_);
     buffer_.clear();
+    buffered_.store(false, std::memory_order_relaxed);
 }
 
 } // namespace Engine

@@ -15,6 +15,7 @@
 // A folder or file that cannot be written logs one error line; the calls are then dropped and the
 // game goes on. Any thread may record (the stand-ins' worker-thread callbacks do).
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -118,6 +119,8 @@ private:
     std::size_t callEnd_ = 0, pendingCallEnd_ = 0; // where `t` goes back in
     int fd_ = -1;
     bool failed_ = false;
+    // buffer_ may hold lines; written under the lock, read without it by Flush.
+    std::atomic<bool> buffered_{false};
 };
 
 } // namespace Engine

@@ -73,6 +73,8 @@ Graphic* EventSystem::Raycast(Vec2 screenPoint) const
     int bestOrder = 0;
     for (Graphic* g : world_.FindAllActive<Graphic>())
     {
+        // The cheap tests first: most graphics are no raycast target, and the walk up is dearer.
+        if (!g->raycastTarget() || !g->IsActiveAndEnabled()) continue;
         const Canvas* outer = nullptr;
         bool disabled = false;
         for (const GameObject* o = &g->gameObject(); o && !disabled; o = o->parent())
@@ -84,7 +86,6 @@ Graphic* EventSystem::Raycast(Vec2 screenPoint) const
         if (!outer || disabled) continue;
         const int order = outer->sortOrder();
         if (best && order < bestOrder) continue;
-        if (!g->raycastTarget() || !g->IsActiveAndEnabled()) continue;
         RectTransform* rect = g->rectTransform();
         if (!rect || !rect->worldRect().Contains(screenPoint) || !g->IsRaycastLocationValid(screenPoint))
             continue;
