@@ -72,7 +72,7 @@ std::int64_t ReadSigned(const ordered_json& in, const JsonPath& path, std::int64
     if (in.is_number_unsigned())
     {
         auto value = in.get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(max))
+        if (value > static_cast<std::uint64_t>(max) || (min > 0 && value < static_cast<std::uint64_t>(min)))
             path.Fail(fmt::format("expected integer in {}, got {}", range(), value));
         return static_cast<std::int64_t>(value);
     }
@@ -85,9 +85,10 @@ std::int64_t ReadSigned(const ordered_json& in, const JsonPath& path, std::int64
     }
     if (in.is_number_float())
     {
-        // min is -2^k and max 2^k-1, so -min bounds the range exactly as a double.
-        double lower = static_cast<double>(min);
-        return static_cast<std::int64_t>(IntegralNumber(in, path, lower, -lower, range()));
+        // The bounds are read as doubles; max + 1 stays exact for max = 2^k - 1, the widest being 2^63.
+        const double lower = static_cast<double>(min);
+        const double upper = static_cast<double>(max) + 1.0;
+        return static_cast<std::int64_t>(IntegralNumber(in, path, lower, upper, range()));
     }
     FailNotInteger(in, path);
 }

@@ -112,6 +112,20 @@ TEST_F(SceneReaderTest, BuildsHierarchyFieldsAndReferences)
     EXPECT_EQ(p2->typeInfo().name, "SceneTest.Probe");
 }
 
+// An id is an integer however it is written, as other integer fields are.
+TEST_F(SceneReaderTest, IntegralIdWrittenAsADoubleIsThatId)
+{
+    auto scene = Read(R"({"objects": [{"id": 4.0, "name": "A", "components": [
+        {"id": 5e0, "type": "SceneTest.Probe", "fields": {"buddy": 4}}]}]})");
+    ASSERT_TRUE(scene) << problems.Text();
+    world.Frame(Testing::kFrame);
+    std::vector<GameObject*> objects = scene->Build(world, nullptr);
+    ASSERT_EQ(objects.size(), 1u);
+    auto* probe = objects[0]->GetComponent<Probe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->buddy.Get(), objects[0]);
+}
+
 TEST_F(SceneReaderTest, MissingMembersKeepDefaults)
 {
     auto scene = Read(R"({"objects": [{"components": [{"type": "SceneTest.Everything"}]}]})");
@@ -196,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ActiveWrongType", R"({"objects": [{"name": "A", "id": 4, "active": 1}]})", "'A' (id 4)", "",
                 "active", "expected boolean, got integer"},
         BadCase{"BadId", R"({"objects": [{"name": "A", "id": -3}]})", "'A'", "", "id", "positive integer"},
+        BadCase{"ZeroId", R"({"objects": [{"name": "A", "id": 0}]})", "'A'", "", "id", "positive integer"},
+        BadCase{"ZeroComponentId",
+                R"({"objects": [{"name": "A", "components": [{"id": 0, "type": "SceneTest.Probe"}]}]})",
+                "'A'", "SceneTest.Probe [0]", "id", "positive integer"},
         BadCase{
             "DuplicateId",
             R"({"objects": [{"name": "A", "id": 1, "components": [{"id": 1, "type": "SceneTest.Probe"}]}]})",
