@@ -42,12 +42,12 @@ DiContainer::DiContainer(World& world, BindingList& record)
 
 DiContainer::~DiContainer() = default;
 
-DiContainer::Binding& DiContainer::Add(const std::type_info& type, std::string id, BindingKind kind,
+DiContainer::Binding& DiContainer::Add(const TypeKey& key, std::string id, BindingKind kind,
                                        const std::source_location& at, bool emptyReference)
 {
     auto b = std::make_unique<Binding>();
-    b->type = &type;
-    b->typeHash = type.hash_code();
+    b->type = key.type;
+    b->typeHash = key.hash;
     b->id = std::move(id);
     b->kind = kind;
     b->emptyReference = emptyReference;
@@ -60,6 +60,7 @@ DiContainer::Binding& DiContainer::Add(const std::type_info& type, std::string i
         // Kept only for the returned reference; a recording container never resolves.
         record_->Add({b->type, b->id, b->kind, b->source, b->emptyReference});
     }
+    typeHashes_.push_back(b->typeHash);
     bindings_.push_back(std::move(b));
     return *bindings_.back();
 }
@@ -75,22 +76,25 @@ std::vector<BindingDeclaration> DiContainer::Declarations() const
     return out;
 }
 
-DiContainer::Lookup DiContainer::Find(const std::type_info& type, std::string_view id)
+DiContainer::Lookup DiContainer::Find(const TypeKey& key, std::string_view id)
 {
-    // type_info equality compares whole names for every other type bound; the hash sorts most out.
-    const std::size_t hash = type.hash_code();
+    // type_info equality compares whole names for every other type bound; the hash sorts most out,
+    // walked in its own array so that a miss touches no binding.
+    const std::type_info& type = *key.type;
+    const std::size_t hash = key.hash;
     auto matches = [&](const Binding& b) { return b.typeHash == hash && *b.type == type && b.id == id; };
     for (DiContainer* c = this; c; c = c->parent_)
     {
         // One match is the common answer; the list is made only to name competing bindings.
         Binding* first = nullptr;
         bool several = false;
-        for (const auto& b : c->bindings_)
-            if (matches(*b))
+        const std::size_t count = c->typeHashes_.size();
+        for (std::size_t i = 0; i < count; ++i)
+            if (c->typeHashes_[i] == hash && matches(*c->bindings_[i]))
             {
                 several = first != nullptr;
                 if (several) break;
-                first = b.get();
+                first = c->bindings_[i].get();
             }
         if (first && !several) return {first, c, {}};
         if (several)
@@ -158,10 +162,11 @@ void DiContainer::RequireLive(const char* what) const
                            " on a recording container: declaring bindings only records them");
 }
 
-void* DiContainer::ResolveAddress(const std::type_info& type, std::string_view id, bool required)
+void* DiContainer::ResolveAddress(const TypeKey& key, std::string_view id, bool required)
 {
     RequireLive("Resolve");
-    Lookup found = Find(type, id);
+    const std::type_info& type = *key.type;
+    Lookup found = Find(key, id);
     if (!found.error.empty()) throw BindingError(found.error);
     if (!found.binding)
     {
@@ -179,7 +184,7 @@ void* DiContainer::ResolveAddress(const std::type_info& type, std::string_view i
 bool DiContainer::TryInject(Component& component, std::vector<std::string>& errors)
 {
     RequireLive("Inject");
-    const InjectableType* type = InjectableRegistry::Find(typeid(component));
+    const InjectableType* type = InjectableRegistry::Find(component);
     if (!type) return true;
     // Described only for a problem: most components inject cleanly, and the text walks the path.
     auto where = [&component] { return DescribeComponent(component); };

@@ -74,7 +74,7 @@ public:
             BindInstance<T>(Handle<T>(&object), std::move(id), at);
         else
         {
-            Binding& b = Add(typeid(T), std::move(id), BindingKind::Instance, at);
+            Binding& b = Add(KeyOf<T>(), std::move(id), BindingKind::Instance, at);
             b.instance = &object;
         }
     }
@@ -83,7 +83,7 @@ public:
                       std::source_location at = std::source_location::current())
     {
         static_assert(std::is_base_of_v<Component, T>, "only components are bound by handle");
-        Binding& b = Add(typeid(T), std::move(id), BindingKind::Component, at, !component.Alive());
+        Binding& b = Add(KeyOf<T>(), std::move(id), BindingKind::Component, at, !component.Alive());
         b.component = Handle<Component>(component);
         b.cast = [](Component* c) -> void* { return static_cast<T*>(c); };
     }
@@ -92,7 +92,7 @@ public:
     {
         static_assert(!std::is_base_of_v<Component, T>, "a component is bound as an instance of an object");
         static_assert(std::is_default_constructible_v<T>, "the container makes single instances with T()");
-        Binding& b = Add(typeid(T), std::move(id), BindingKind::Single, at);
+        Binding& b = Add(KeyOf<T>(), std::move(id), BindingKind::Single, at);
         b.make = [](DiContainer& owner) -> std::shared_ptr<void>
         {
             auto made = std::make_shared<T>();
@@ -104,7 +104,7 @@ public:
     void BindValue(T value, std::string id = {}, std::source_location at = std::source_location::current())
     {
         static_assert(!std::is_base_of_v<Component, T>, "a component is bound as an instance");
-        Binding& b = Add(typeid(T), std::move(id), BindingKind::Value, at);
+        Binding& b = Add(KeyOf<T>(), std::move(id), BindingKind::Value, at);
         b.object = std::make_shared<T>(std::move(value));
     }
 
@@ -133,12 +133,12 @@ public:
     // destroyed.
     template <class T> T& Resolve(std::string_view id = {})
     {
-        return *static_cast<T*>(ResolveAddress(typeid(T), id, true));
+        return *static_cast<T*>(ResolveAddress(KeyOf<T>(), id, true));
     }
     // Null when nothing is bound or the bound component is destroyed; competing bindings still throw.
     template <class T> T* TryResolve(std::string_view id = {})
     {
-        return static_cast<T*>(ResolveAddress(typeid(T), id, false));
+        return static_cast<T*>(ResolveAddress(KeyOf<T>(), id, false));
     }
 
     // ---- injection -----------------------------------------------------------------------------
@@ -212,12 +212,12 @@ private:
         std::string error; // competing bindings
     };
 
-    Binding& Add(const std::type_info& type, std::string id, BindingKind kind, const std::source_location& at,
+    Binding& Add(const TypeKey& key, std::string id, BindingKind kind, const std::source_location& at,
                  bool emptyReference = false);
-    Lookup Find(const std::type_info& type, std::string_view id);
+    Lookup Find(const TypeKey& key, std::string_view id);
     // The object a binding stands for; null for a destroyed or unset component. Makes a single.
     void* AddressOf(Binding& binding);
-    void* ResolveAddress(const std::type_info& type, std::string_view id, bool required);
+    void* ResolveAddress(const TypeKey& key, std::string_view id, bool required);
     std::string ChainText() const;
     void RequireLive(const char* what) const;
 
@@ -243,6 +243,7 @@ private:
     BindingList* record_ = nullptr;
     std::string source_;
     std::vector<std::unique_ptr<Binding>> bindings_;
+    std::vector<std::size_t> typeHashes_; // bindings_[i]->typeHash, side by side for the lookup's walk
 };
 
 } // namespace Engine::DI

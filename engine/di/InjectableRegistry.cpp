@@ -3,6 +3,7 @@
 #include <atomic>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace Engine::DI
 {
@@ -25,6 +26,20 @@ struct Remembered
     unsigned generation = ~0u;
     std::unordered_map<const std::type_info*, const InjectableType*> byAddress;
 };
+
+// The same answers by component type id, for the components a scene or a template injects: an index
+// instead of a hash. Each slot keeps the type_info it answers for, so a component whose recorded type
+// is not its dynamic type is asked by address.
+struct Slot
+{
+    const std::type_info* type = nullptr;
+    const InjectableType* entry = nullptr;
+};
+struct RememberedById
+{
+    unsigned generation = ~0u;
+    std::vector<Slot> byId;
+};
 } // namespace
 
 void InjectableRegistry::Add(const std::type_info& type, InjectableType entry)
@@ -46,6 +61,27 @@ const InjectableType* InjectableRegistry::Find(const std::type_info& type)
     if (added)
         if (auto it = Table().find(std::type_index(type)); it != Table().end()) at->second = &it->second;
     return at->second;
+}
+
+const InjectableType* InjectableRegistry::Find(const Component& component)
+{
+    thread_local RememberedById remembered;
+    const unsigned now = generation.load(std::memory_order_acquire);
+    if (remembered.generation != now)
+    {
+        remembered.byId.clear();
+        remembered.generation = now;
+    }
+    const std::type_info& type = typeid(component);
+    const std::uint32_t id = component.typeInfo().id;
+    if (id >= remembered.byId.size()) remembered.byId.resize(id + 1);
+    Slot& slot = remembered.byId[id];
+    if (slot.type != &type)
+    {
+        slot.entry = Find(type);
+        slot.type = &type;
+    }
+    return slot.entry;
 }
 
 } // namespace Engine::DI

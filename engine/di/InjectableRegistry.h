@@ -22,6 +22,8 @@ public:
     static void Add(const std::type_info& type, InjectableType entry);
     // Null for a type that has nothing to inject or was never registered.
     static const InjectableType* Find(const std::type_info& type);
+    // The same for a component's dynamic type, remembered by its component type id.
+    static const InjectableType* Find(const Component& component);
 };
 
 template <class T> void RegisterInjectable()

@@ -25,12 +25,12 @@ void* Injector::Resolve(const FieldView& spec)
         errors_->push_back(DescribeField(Where(), spec.Spec()) + ": " + problem);
         return nullptr;
     };
-    DiContainer::Lookup found = container_->Find(*spec.boundType, spec.id);
+    DiContainer::Lookup found = container_->Find(*spec.bound, spec.id);
     if (!found.error.empty()) return fail(found.error);
     if (!found.binding)
     {
         if (spec.required)
-            return fail("no binding for " + DescribeKey(*spec.boundType, std::string(spec.id)) + " in " +
+            return fail("no binding for " + DescribeKey(*spec.bound->type, std::string(spec.id)) + " in " +
                         container_->ChainText());
         return nullptr; // optional: keeps its constructed value
     }
@@ -45,8 +45,9 @@ void* Injector::Resolve(const FieldView& spec)
     }
     if (!address)
     {
-        std::string problem = "the component bound as " + DescribeKey(*spec.boundType, std::string(spec.id)) +
-                              " by '" + found.binding->source + "' is missing or destroyed";
+        std::string problem = "the component bound as " +
+                              DescribeKey(*spec.bound->type, std::string(spec.id)) + " by '" +
+                              found.binding->source + "' is missing or destroyed";
         if (spec.required) return fail(problem);
         Log::Warning("{0}: {1}; the field keeps its value", DescribeField(Where(), spec.Spec()), problem);
     }

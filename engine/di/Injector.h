@@ -35,6 +35,19 @@ namespace Engine::DI
 
 class DiContainer;
 
+// A type as bindings are looked up by: its type_info and that type_info's hash, worked out once per
+// type, since the hash walks the type's whole name.
+struct TypeKey
+{
+    const std::type_info* type;
+    std::size_t hash;
+};
+template <class T> const TypeKey& KeyOf()
+{
+    static const TypeKey key{&typeid(T), typeid(T).hash_code()};
+    return key;
+}
+
 enum class FieldKind
 {
     Handle,
@@ -111,7 +124,7 @@ private:
     {
         using Traits = detail::FieldTraits<T>;
         using Bound = typename Traits::Bound;
-        const FieldView view{name, id, required, Traits::kind, &typeid(Bound), &typeid(T)};
+        const FieldView view{name, id, required, Traits::kind, &KeyOf<Bound>(), &typeid(T)};
         if (record_)
         {
             record_->push_back(view.Spec());
@@ -139,11 +152,11 @@ private:
         std::string_view id;
         bool required;
         FieldKind kind;
-        const std::type_info* boundType;
+        const TypeKey* bound;
         const std::type_info* fieldType;
         FieldSpec Spec() const
         {
-            return {std::string(name), std::string(id), required, kind, boundType, fieldType};
+            return {std::string(name), std::string(id), required, kind, bound->type, fieldType};
         }
     };
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeQuery.h"
 
 #include <vector>
 
@@ -27,14 +28,18 @@ template <class F> void ForEachLiveComponent(const Scene& scene, F&& f)
         ForEachLiveComponent(scene.root(i), f);
 }
 
-// The live components of type T in the scene, in that order.
+// The live components of type T in the scene, in that order. Asked through the type's query, so
+// each component costs a table load instead of a dynamic_cast that compares type names.
 template <class T> std::vector<T*> LiveComponentsIn(const Scene& scene)
 {
+    TypeQuery& query = TypeQueryOf<T>();
     std::vector<T*> out;
     ForEachLiveComponent(scene,
                          [&](Component* c)
                          {
-                             if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+                             if (std::ptrdiff_t at = query.OffsetIn(c, c->typeInfo().id);
+                                 at != TypeQuery::kNotA)
+                                 out.push_back(AdjustTo<T>(c, at));
                          });
     return out;
 }
