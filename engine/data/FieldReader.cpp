@@ -138,7 +138,11 @@ bool SplitMembersText(Json::Detail::JsonTextParser& in, TextMember* members, std
 
 void ReadHandleId(const ordered_json& in, void* field, const HandleSpec& spec, FieldReadContext& ctx)
 {
-    std::int64_t id = ReadId(in, ctx.path, 0);
+    AssignHandleId(ReadId(in, ctx.path, 0), field, spec, ctx);
+}
+
+void AssignHandleId(std::int64_t id, void* field, const HandleSpec& spec, FieldReadContext& ctx)
+{
     if (id == 0)
     {
         spec.assign(field, nullptr);
@@ -166,6 +170,12 @@ Asset* ReadAssetPath(const ordered_json& in, std::string& path, bool (*fits)(Ass
 {
     Json::Detail::RequireKind(in, ctx.path, ordered_json::value_t::string, "string (an asset path)");
     path = in.get<std::string>();
+    return LoadAssetPath(path, fits, typeName, ctx);
+}
+
+Asset* LoadAssetPath(const std::string& path, bool (*fits)(Asset*), std::string (*typeName)(),
+                     FieldReadContext& ctx)
+{
     if (path.empty()) return nullptr;
     if (!ctx.resources)
         ctx.path.Fail(fmt::format("asset '{}' cannot be resolved here (no resources service)", path));

@@ -26,7 +26,9 @@
 #include "engine/data/SceneReferences.h"
 
 #include <concepts>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -129,6 +131,26 @@ void ReadHandleId(const nlohmann::ordered_json& in, void* field, const HandleSpe
                   FieldReadContext& ctx);
 Asset* ReadAssetPath(const nlohmann::ordered_json& in, std::string& path, bool (*fits)(Asset*),
                      std::string (*typeName)(), FieldReadContext& ctx);
+// The checks and lookups of the two above once the id or path is read.
+void AssignHandleId(std::int64_t id, void* field, const HandleSpec& spec, FieldReadContext& ctx);
+Asset* LoadAssetPath(const std::string& path, bool (*fits)(Asset*), std::string (*typeName)(),
+                     FieldReadContext& ctx);
+
+template <class T> const HandleSpec& HandleSpecOf()
+{
+    static const HandleSpec spec{std::is_base_of_v<T, GameObject>,
+                                 [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, &TypeName<T>,
+                                 &AssignHandle<T>};
+    return spec;
+}
+template <class T> bool FitsAsset(Asset* asset)
+{
+    return dynamic_cast<T*>(asset) != nullptr;
+}
+template <class T> std::string AssetTypeName()
+{
+    return DemangledName(typeid(T));
+}
 void ReadEventBinding(const nlohmann::ordered_json& in, EventBinding& binding, FieldReadContext& ctx);
 // Reports the members of `in` not among known[from...].
 void ReportUnknownMembers(const nlohmann::ordered_json& in, const std::vector<const char*>& known,
@@ -207,18 +229,13 @@ template <class F> void ReadValue(const nlohmann::ordered_json& in, F& field, Fi
     if constexpr (IsHandle<F>::value)
     {
         using T = std::remove_cv_t<std::remove_pointer_t<decltype(field.Get())>>;
-        static const HandleSpec spec{std::is_base_of_v<T, GameObject>,
-                                     [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
-                                     &TypeName<T>, &AssignHandle<T>};
-        ReadHandleId(in, &field, spec, ctx);
+        ReadHandleId(in, &field, HandleSpecOf<T>(), ctx);
     }
     else if constexpr (IsAssetRef<F>::value)
     {
         using T = std::remove_cv_t<std::remove_pointer_t<decltype(field.Get())>>;
         std::string path;
-        Asset* asset = ReadAssetPath(
-            in, path, [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; },
-            [] { return DemangledName(typeid(T)); }, ctx);
+        Asset* asset = ReadAssetPath(in, path, &FitsAsset<T>, &AssetTypeName<T>, ctx);
         field.Set(dynamic_cast<T*>(asset), std::move(path));
     }
     else if constexpr (std::is_same_v<F, EventBinding>)
@@ -322,6 +339,108 @@ template <class T> bool ReadRecordText(Json::Detail::JsonTextParser& in, T& reco
     return SplitMembersText(in, members, kMaxMembers, count) && ReadMembersText(members, count, record, ctx);
 }
 
+// A boolean or number field read straight from its text with the document reader's rules
+// (JsonTraits.h): false where the text does not plainly give the field a value (another kind, out
+// of range, or a form such as 3.0 for an integer), and `in` is then where it was, for the value
+// to be read as a small document.
+template <class F> bool ReadScalarText(Json::Detail::JsonTextParser& in, F& field)
+{
+    using Json::Detail::TextNumber;
+    Json::Detail::JsonTextParser probe = in;
+    if constexpr (std::is_same_v<F, bool>)
+    {
+        if (!probe.Boolean(field)) return false;
+    }
+    else
+    {
+        TextNumber number;
+        if (!probe.Number(number)) return false;
+        if constexpr (std::is_floating_point_v<F>)
+        {
+            if (number.kind == TextNumber::Kind::Unsigned)
+                field = static_cast<F>(number.unsignedValue);
+            else if (number.kind == TextNumber::Kind::Signed)
+                field = static_cast<F>(number.signedValue);
+            else if constexpr (std::is_same_v<F, float>)
+            {
+                if (!Json::Detail::FloatFromDouble(number.floatValue, field)) return false;
+            }
+            else
+                field = number.floatValue;
+        }
+        else
+        {
+            using T = typename std::conditional_t<std::is_enum_v<F>, std::underlying_type<F>,
+                                                  std::type_identity<F>>::type;
+            using Limits = std::numeric_limits<T>;
+            // Integral doubles (3.0, 1e2, integers past 64 bits) and negative zero for an unsigned
+            // field are left to the small document.
+            if (number.kind == TextNumber::Kind::Unsigned)
+            {
+                if (number.unsignedValue > static_cast<std::uint64_t>(Limits::max())) return false;
+                field = static_cast<F>(static_cast<T>(number.unsignedValue));
+            }
+            else if constexpr (std::is_signed_v<T>)
+            {
+                if (number.kind != TextNumber::Kind::Signed ||
+                    number.signedValue < static_cast<std::int64_t>(Limits::min()) ||
+                    number.signedValue > static_cast<std::int64_t>(Limits::max()))
+                    return false;
+                field = static_cast<F>(static_cast<T>(number.signedValue));
+            }
+            else
+                return false;
+        }
+    }
+    in = probe;
+    return true;
+}
+
+// A reference field whose text is a plain id or path: true when it was one, with `read` telling
+// whether it resolved (the lookups and their errors are the document reader's). False leaves `in`
+// where it was, for the document reader.
+template <class F>
+bool ReadReferenceText(Json::Detail::JsonTextParser& in, F& field, FieldReadContext& ctx, bool& read)
+{
+    using T = std::remove_cv_t<std::remove_pointer_t<decltype(field.Get())>>;
+    Json::Detail::JsonTextParser probe = in;
+    const std::size_t before = ctx.problems->total();
+    read = false;
+    if constexpr (IsHandle<F>::value)
+    {
+        Json::Detail::TextNumber id;
+        if (!probe.Number(id) || id.kind != Json::Detail::TextNumber::Kind::Unsigned ||
+            id.unsignedValue > static_cast<std::uint64_t>(SceneReferences::kMaxId))
+            return false;
+        in = probe;
+        try
+        {
+            AssignHandleId(static_cast<std::int64_t>(id.unsignedValue), &field, HandleSpecOf<T>(), ctx);
+        }
+        catch (const Json::JsonError&)
+        {
+            return true;
+        }
+    }
+    else
+    {
+        std::string path;
+        if (probe.Peek() != '"' || !probe.String(path)) return false;
+        in = probe;
+        try
+        {
+            Asset* asset = LoadAssetPath(path, &FitsAsset<T>, &AssetTypeName<T>, ctx);
+            field.Set(dynamic_cast<T*>(asset), std::move(path));
+        }
+        catch (const Json::JsonError&)
+        {
+            return true;
+        }
+    }
+    read = ctx.problems->total() == before;
+    return true;
+}
+
 template <class F> bool ReadValueText(Json::Detail::JsonTextParser& in, F& field, FieldReadContext& ctx)
 {
     constexpr bool special =
@@ -354,8 +473,16 @@ template <class F> bool ReadValueText(Json::Detail::JsonTextParser& in, F& field
     }
     else
     {
-        // Numbers, booleans and the rarer kinds: the value is small, and read as the document reader reads
-        // it.
+        if constexpr (!special && (std::is_arithmetic_v<F> || std::is_enum_v<F>))
+        {
+            if (ReadScalarText(in, field)) return true;
+        }
+        else if constexpr (IsHandle<F>::value || IsAssetRef<F>::value)
+        {
+            bool read = false;
+            if (ReadReferenceText(in, field, ctx, read)) return read;
+        }
+        // The rarer kinds and forms: the value is small, and read as the document reader reads it.
         nlohmann::ordered_json value;
         if (!in.Value(value)) return false;
         const std::size_t before = ctx.problems->total();

@@ -259,8 +259,8 @@ bool JsonTextParser::SkipAt()
         return Literal("null");
     default:
     {
-        ordered_json number; // numbers are held in place: nothing is allocated
-        return Number(number);
+        TextNumber number;
+        return NumberAt(number);
     }
     }
 }
@@ -424,7 +424,26 @@ template <bool Build> bool JsonTextParser::StringAt(std::string& out)
     }
 }
 
-bool JsonTextParser::Number(ordered_json& out)
+bool JsonTextParser::Number(TextNumber& out)
+{
+    SkipSpace();
+    return p_ != end_ && NumberAt(out);
+}
+
+bool JsonTextParser::Boolean(bool& out)
+{
+    SkipSpace();
+    if (Literal("true"))
+        out = true;
+    else if (Literal("false"))
+        out = false;
+    else
+        return false;
+    return true;
+}
+
+// At the number's first character.
+bool JsonTextParser::NumberAt(TextNumber& out)
 {
     const char* start = p_;
     const bool negative = *p_ == '-';
@@ -458,28 +477,37 @@ bool JsonTextParser::Number(ordered_json& out)
     {
         if (negative)
         {
-            std::int64_t v = 0;
-            if (std::from_chars(start, p_, v).ec == std::errc())
-            {
-                out = v;
-                return true;
-            }
+            out.kind = TextNumber::Kind::Signed;
+            if (std::from_chars(start, p_, out.signedValue).ec == std::errc()) return true;
         }
         else
         {
-            std::uint64_t v = 0;
-            if (std::from_chars(start, p_, v).ec == std::errc())
-            {
-                out = v;
-                return true;
-            }
+            out.kind = TextNumber::Kind::Unsigned;
+            if (std::from_chars(start, p_, out.unsignedValue).ec == std::errc()) return true;
         }
         // Too large for an integer: read as a double, as the general parser does.
     }
-    double v = 0;
-    auto [end, ec] = std::from_chars(start, p_, v);
-    if (ec != std::errc() || end != p_ || !std::isfinite(v)) return false;
-    out = v;
+    out.kind = TextNumber::Kind::Float;
+    auto [end, ec] = std::from_chars(start, p_, out.floatValue);
+    return ec == std::errc() && end == p_ && std::isfinite(out.floatValue);
+}
+
+bool JsonTextParser::Number(ordered_json& out)
+{
+    TextNumber number;
+    if (!NumberAt(number)) return false;
+    switch (number.kind)
+    {
+    case TextNumber::Kind::Unsigned:
+        out = number.unsignedValue;
+        break;
+    case TextNumber::Kind::Signed:
+        out = number.signedValue;
+        break;
+    case TextNumber::Kind::Float:
+        out = number.floatValue;
+        break;
+    }
     return true;
 }
 

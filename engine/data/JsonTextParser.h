@@ -11,6 +11,7 @@
 // refuse the text, so a text read to its end by the steps is one TryParse takes whole, with the same
 // values. A reader that meets a false answer leaves the whole text to the general path.
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -18,6 +19,22 @@
 
 namespace Engine::Json::Detail
 {
+
+// A number of the text as the document holds it: non-negative integers unsigned, negative ones
+// signed, and anything with a fraction or exponent (or too large for 64 bits) a finite double.
+struct TextNumber
+{
+    enum class Kind
+    {
+        Unsigned,
+        Signed,
+        Float
+    };
+    Kind kind = Kind::Unsigned;
+    std::uint64_t unsignedValue = 0;
+    std::int64_t signedValue = 0;
+    double floatValue = 0;
+};
 
 class JsonTextParser
 {
@@ -55,6 +72,10 @@ public:
     bool String(std::string& out);
     // One value of any kind, built as TryParse builds it.
     bool Value(nlohmann::ordered_json& out);
+    // A number, held as Value would hold it.
+    bool Number(TextNumber& out);
+    // true or false.
+    bool Boolean(bool& out);
     // One value of any kind, checked as strictly as Value but not built; `text` is its text.
     bool Skip(std::string_view& text);
 
@@ -75,6 +96,7 @@ private:
     bool Hex4(unsigned& out);
     bool Utf8();
     bool Number(nlohmann::ordered_json& out);
+    bool NumberAt(TextNumber& out);
 
     const char* p_;
     const char* end_;

@@ -160,23 +160,31 @@ double Number(const ordered_json& in, const JsonPath& path)
 
 } // namespace
 
+bool FloatFromDouble(double value, float& out)
+{
+    // Halfway between the largest float and the next power of two: anything below rounds to a finite
+    // float, so the shortest text of FLT_MAX (a little above it) still reads back.
+    constexpr double limit = 0x1.ffffffp127;
+    if (std::fabs(value) >= limit) return false;
+    // Round the decimal to a float directly: going through the double can land on a float midpoint and
+    // round the wrong way (7.038531e-26 would read back one step off).
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, value);
+    out = 0;
+    auto read = std::from_chars(text, written.ptr, out);
+    if (read.ec != std::errc())
+        out = static_cast<float>(value); // underflow: the cast gives the nearest subnormal or zero
+    return true;
+}
+
 float ReadFloat(const ordered_json& in, const JsonPath& path)
 {
     if (in.is_number_unsigned()) return static_cast<float>(in.get<std::uint64_t>());
     if (in.is_number_integer()) return static_cast<float>(in.get<std::int64_t>());
     double value = Number(in, path);
-    // Halfway between the largest float and the next power of two: anything below rounds to a finite
-    // float, so the shortest text of FLT_MAX (a little above it) still reads back.
-    constexpr double limit = 0x1.ffffffp127;
-    if (std::fabs(value) >= limit) path.Fail(fmt::format("expected number in float range, got {}", value));
-    // Round the decimal to a float directly: going through the double can land on a float midpoint and
-    // round the wrong way (7.038531e-26 would read back one step off).
-    char text[32];
-    auto written = std::to_chars(text, text + sizeof text, value);
     float result = 0;
-    auto read = std::from_chars(text, written.ptr, result);
-    if (read.ec != std::errc())
-        return static_cast<float>(value); // underflow: the cast gives the nearest subnormal or zero
+    if (!FloatFromDouble(value, result))
+        path.Fail(fmt::format("expected number in float range, got {}", value));
     return result;
 }
 

@@ -66,6 +66,8 @@ std::uint64_t ReadUnsigned(const nlohmann::ordered_json& in, const JsonPath& pat
 void WriteFloat(float value, nlohmann::ordered_json& out, const JsonPath& path);
 void WriteDouble(double value, nlohmann::ordered_json& out, const JsonPath& path);
 float ReadFloat(const nlohmann::ordered_json& in, const JsonPath& path);
+// The float a finite JSON double reads as; false outside the float range.
+bool FloatFromDouble(double value, float& out);
 double ReadDouble(const nlohmann::ordered_json& in, const JsonPath& path);
 void RequireKind(const nlohmann::ordered_json& in, const JsonPath& path, nlohmann::ordered_json::value_t kind,
                  const char* expected);

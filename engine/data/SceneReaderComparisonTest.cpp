@@ -136,6 +136,108 @@ TEST_F(SceneReaderComparisonTest, TakesPlainFilesAndLeavesTheRestToTheDocumentWa
     }
 }
 
+// Plain field values are read straight from the text with the document's rules; the forms built as
+// a small document (integral doubles and negative zero for integers and ids) read as it reads them,
+// and any value the document refuses leaves the file to it.
+TEST_F(SceneReaderComparisonTest, ReadsScalarFieldsAsTheDocumentDoes)
+{
+    struct Case
+    {
+        const char* type;
+        const char* fields;
+        bool read; // a file the straight reader reads cleanly is taken by it; others are left whole
+    };
+    const Case cases[] = {
+        {"Everything", R"("count": 2147483647)", true},
+        {"Everything", R"("count": -2147483648)", true},
+        {"Everything", R"("count": 2147483648)", false},
+        {"Everything", R"("count": -2147483649)", false},
+        {"Everything", R"("count": -0)", true},
+        {"Everything", R"("count": 1.0)", true},
+        {"Everything", R"("count": 1e2)", true},
+        {"Everything", R"("count": 1.5)", false},
+        {"Everything", R"("count": 99999999999999999999)", false},
+        {"Everything", R"("count": true)", false},
+        {"Everything", R"("count": "3")", false},
+        {"Everything", R"("count": null)", false},
+        {"Everything", R"("count": [1])", false},
+        {"Everything", R"("count": 01)", false},
+        {"Everything", R"("count": -)", false},
+        {"Everything", R"("speed": 1.5, "count": 3)", true},
+        {"Everything", R"("speed": -0)", true},
+        {"Everything", R"("speed": -0.0)", true},
+        {"Everything", R"("speed": 16777217)", true},
+        {"Everything", R"("speed": -16777217)", true},
+        {"Everything", R"("speed": 7.038531e-26)", true},
+        {"Everything", R"("speed": 3.4028235e38)", true},
+        {"Everything", R"("speed": -3.4028235E+38)", true},
+        {"Everything", R"("speed": 3.5e38)", false},
+        {"Everything", R"("speed": 1e-50)", true},
+        {"Everything", R"("speed": 1e400)", false},
+        {"Everything", R"("speed": 123456789012345678901234567890)", true},
+        {"Everything", R"("speed": 1.)", false},
+        {"Everything", R"("speed": .5)", false},
+        {"Everything", R"("speed": "1")", false},
+        {"Everything", R"("speed": false)", false},
+        {"Everything", R"("flag": true, "count": 1)", true},
+        {"Everything", R"("flag": false)", true},
+        {"Everything", R"("flag": 1)", false},
+        {"Everything", R"("flag": "true")", false},
+        {"Everything", R"("flag": tru)", false},
+        {"Everything", R"("flag": null)", false},
+        {"Everything", R"("title": "a\"b\\c\/\b\f\n\r\t\u00e9\ud83d\ude00")", true},
+        {"Everything", R"("title": "\ud83d")", false},
+        {"Everything", R"("title": 3)", false},
+        {"Everything", R"("mood": 3)", true},
+        {"Everything", R"("mood": 3.0)", true},
+        {"Everything", R"("mood": "angry")", false},
+        {"Everything", R"("numbers": [1, -0, 2.0, 3])", true},
+        {"Everything", R"("numbers": [1, 2147483648])", false},
+        {"Everything", R"("offset": {"x": 1, "y": -0.5e1, "z": 2})", true},
+        {"Everything", R"("offset": {"x": "1"})", false},
+        {"Everything", R"("target": 1, "probe": 11, "probes": [11, 0])", true},
+        {"Everything", R"("target": 1.0)", false},
+        {"Everything", R"("target": -0)", true},
+        {"Everything", R"("target": 2147483648)", false},
+        {"Everything", R"("target": "1")", false},
+        {"Everything", R"("probe": 1)", false},
+        {"Everything", R"("probe": 12)", false},
+        {"Everything", R"("settings": "Resources/G\u006fod.asset")", true},
+        {"Everything", R"("settings": "")", true},
+        {"Everything", R"("settings": 3)", false},
+        {"Everything", R"("prefab": "Resources/Good.asset")", false},
+        {"Numbers", R"("small": 255, "halfWord": -32768, "wide": -9223372036854775808)", true},
+        {"Numbers", R"("small": 256)", false},
+        {"Numbers", R"("small": -1)", false},
+        {"Numbers", R"("small": 255.0)", true},
+        {"Numbers", R"("halfWord": 32768)", false},
+        {"Numbers", R"("halfWord": -32769)", false},
+        {"Numbers", R"("wide": 9223372036854775807)", true},
+        {"Numbers", R"("wide": 9223372036854775808)", false},
+        {"Numbers", R"("big": 18446744073709551615)", true},
+        {"Numbers", R"("big": 18446744073709551616)", false},
+        {"Numbers", R"("big": 1e19)", true},
+        {"Numbers", R"("precise": 0.1, "wide": 0)", true},
+        {"Numbers", R"("precise": 5e-324)", true},
+        {"Numbers", R"("precise": 1.7976931348623157e308)", true},
+        {"Numbers", R"("precise": 18446744073709551616)", true},
+        {"Numbers", R"("precise": -9223372036854775809)", true},
+        {"Numbers", R"("precise": 2e308)", false},
+        {"Numbers", R"("precise": true)", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.fields);
+        const std::string text = std::string(R"({"objects": [{"id": 1, "components": [
+            {"id": 11, "type": "SceneTest.Probe"}, {"type": "SceneTest.)") +
+                                 c.type + R"(", "fields": {)" + c.fields + "}}]}]}";
+        SceneReadComparison compared = Compare(text);
+        EXPECT_EQ(compared.difference, "");
+        EXPECT_EQ(compared.takenByText, c.read);
+        EXPECT_EQ(compared.read, c.read);
+    }
+}
+
 // Every fuzzing input, as a scene and as a template, with the fuzz registry's types.
 TEST(SceneReaderComparison, AgreesOnEveryFuzzInput)
 {

@@ -12,6 +12,7 @@
 #include "engine/data/TemplateAsset.h"
 #include "engine/testing/FrameTrace.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,26 @@ public:
     }
 };
 
+// Number fields of every width and sign the scene files may hold.
+class Numbers : public Component
+{
+public:
+    std::uint8_t small = 0;
+    std::int16_t halfWord = 0;
+    std::int64_t wide = 0;
+    std::uint64_t big = 0;
+    double precise = 0;
+
+    template <class V> void Fields(V& v)
+    {
+        v("small", small);
+        v("halfWord", halfWord);
+        v("wide", wide);
+        v("big", big);
+        v("precise", precise);
+    }
+};
+
 inline void RegisterSceneTestTypes()
 {
     static bool done = []
@@ -200,6 +221,7 @@ inline void RegisterSceneTestTypes()
         c.Register<Trigger>("SceneTest.Trigger", 0);
         c.Register<Loader>("SceneTest.Loader", 0);
         c.Register<Everything>("SceneTest.Everything", 0);
+        c.Register<Numbers>("SceneTest.Numbers", 0);
         AssetTypeRegistry& a = AssetTypeRegistry::Global();
         a.Register<Settings>("SceneTest.Settings");
         a.Register<OtherSettings>("SceneTest.OtherSettings");
