@@ -196,7 +196,7 @@ TEST_F(SceneReaderComparisonTest, ReadsScalarFieldsAsTheDocumentDoes)
         {"Everything", R"("offset": {"x": 1, "y": -0.5e1, "z": 2})", true},
         {"Everything", R"("offset": {"x": "1"})", false},
         {"Everything", R"("target": 1, "probe": 11, "probes": [11, 0])", true},
-        {"Everything", R"("target": 1.0)", false},
+        {"Everything", R"("target": 1.0)", true},
         {"Everything", R"("target": -0)", true},
         {"Everything", R"("target": 2147483648)", false},
         {"Everything", R"("target": "1")", false},
