@@ -28,6 +28,7 @@ struct AssetTypeRegistration
     std::unique_ptr<Asset> (*create)() = nullptr;
     void (*readFields)(Asset&, const nlohmann::ordered_json& fields, FieldReadContext& ctx) = nullptr;
     void (*copyFields)(const Asset& from, Asset& to) = nullptr;
+    void (*describeFields)(const Asset&, FieldsDescription& into) = nullptr; // for tests comparing reads
 };
 
 namespace Detail
@@ -94,6 +95,10 @@ template <class T> const AssetTypeRegistration& AssetTypeRegistry::Register(std:
     { ReadFields(fields, static_cast<T&>(a), ctx); };
     entry->copyFields = [](const Asset& from, Asset& to)
     { Detail::CopyFields(static_cast<const T&>(from), static_cast<T&>(to)); };
+    entry->describeFields = [](const Asset& a, FieldsDescription& into)
+    {
+        if constexpr (HasFields<T>) Detail::DescribeValue(static_cast<const T&>(a), into);
+    };
     return Insert(std::move(entry));
 }
 

@@ -447,11 +447,20 @@ template <class F> bool ReadValueText(Json::Detail::JsonTextParser& in, F& field
         IsHandle<F>::value || IsAssetRef<F>::value || std::is_same_v<F, EventBinding> || IsTextMap<F>::value;
     if constexpr (!special && IsVector<F>::value && !std::is_same_v<F, std::vector<bool>>)
     {
+        bool empty = false;
+        bool more = false;
+        if (!ctx.references) // nothing refers into the elements (asset files): read as they come
+        {
+            F list;
+            if (!in.BeginArray(empty)) return false;
+            for (more = !empty; more;)
+                if (!ReadValueText(in, list.emplace_back(), ctx) || !in.NextElement(more)) return false;
+            field = std::move(list);
+            return true;
+        }
         // Counted first: the elements are read in place, as ReadValue reads them.
         Json::Detail::JsonTextParser counter = in;
         std::size_t size = 0;
-        bool empty = false;
-        bool more = false;
         std::string_view skipped;
         if (!counter.BeginArray(empty)) return false;
         for (more = !empty; more; ++size)

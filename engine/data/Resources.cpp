@@ -1,5 +1,6 @@
 #include "engine/data/Resources.h"
 
+#include "engine/data/AssetText.h"
 #include "engine/data/FieldReader.h"
 #include "engine/data/Json.h"
 
@@ -337,7 +338,18 @@ Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems
     std::unique_ptr<Asset> made;
     const AssetTypeRegistration* type = nullptr;
     ordered_json document;
-    if (kind != kTextFile)
+    // Most asset files are read straight from their text, without a document; anything else is
+    // read as a document, which also says what is wrong with a file.
+    constexpr std::size_t kMaxMembers = 64;
+    TextMember members[kMaxMembers];
+    std::size_t memberCount = 0;
+    std::string straightType;
+    bool straightFields = false;
+    const bool straight =
+        kind == kAssetFile && Detail::AssetTextReadingState().enabled &&
+        SplitAssetText(text, straightType, straightFields, members, kMaxMembers, memberCount) &&
+        (type = assetTypes_->Find(straightType)) != nullptr;
+    if (kind != kTextFile && !straight)
     {
         try
         {
@@ -350,7 +362,9 @@ Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems
         if (!document.is_object())
             return fail(fmt::format("expected a JSON object, got {}", Json::Detail::TypeName(document)));
     }
-    if (kind == kTextFile)
+    if (straight)
+        made = type->create();
+    else if (kind == kTextFile)
         made = std::make_unique<TextAsset>(std::move(text));
     else if (kind == kTemplateFile)
     {
@@ -381,23 +395,61 @@ Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems
     // Known before its fields are read, so assets that refer to each other meet the same instance.
     owned_.push_back(std::move(made));
     byPath_[contentPath] = asset;
+    auto drop = [&]() -> Asset*
+    {
+        asset->MarkDead();
+        byPath_.erase(contentPath);
+        std::erase_if(owned_, [asset](const auto& p) { return p.get() == asset; });
+        return nullptr;
+    };
 
     if (type)
     {
+        auto context = [&](ContentProblems& into)
+        {
+            FieldReadContext ctx;
+            ctx.problems = &into;
+            ctx.where.file = contentPath;
+            ctx.resources = this;
+            return ctx;
+        };
+        if (straight)
+        {
+            // A text the straight read does not take cleanly is read again as a document, which
+            // reports its problems as it always did; the instance stays the one others may hold.
+            ContentProblems unreported;
+            FieldReadContext ctx = context(unreported);
+            ctx.fromText = true;
+            ctx.textMembers = members;
+            ctx.textMemberCount = memberCount;
+            static const ordered_json kNoDocument;
+            // Left out, the fields keep the constructor's values unchecked, as a document's do.
+            if (straightFields)
+                type->readFields(*asset, kNoDocument, ctx);
+            else
+                ctx.textTaken = true;
+            if (ctx.textTaken && unreported.empty())
+            {
+                if (auto* taken = Detail::AssetTextReadingState().taken) taken->push_back(contentPath);
+                Enable(asset);
+                return asset;
+            }
+            type->copyFields(*type->create(), *asset); // back to the constructor's values
+            try
+            {
+                document = Json::Detail::ParseText(text);
+            }
+            catch (const Json::JsonError& e)
+            {
+                problems.Add({contentPath, {}, {}, {}, e.what()});
+                return drop();
+            }
+        }
         std::size_t before = problems.total();
-        FieldReadContext ctx;
-        ctx.problems = &problems;
-        ctx.where.file = contentPath;
-        ctx.resources = this;
+        FieldReadContext ctx = context(problems);
         if (auto fields = document.find("fields"); fields != document.end())
             type->readFields(*asset, *fields, ctx);
-        if (problems.total() != before)
-        {
-            asset->MarkDead();
-            byPath_.erase(contentPath);
-            std::erase_if(owned_, [asset](const auto& p) { return p.get() == asset; });
-            return nullptr;
-        }
+        if (problems.total() != before) return drop();
     }
     Enable(asset);
     return asset;

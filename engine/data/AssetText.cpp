@@ -1,0 +1,49 @@
+#include "engine/data/AssetText.h"
+
+namespace Engine
+{
+
+bool SplitAssetText(std::string_view text, std::string& typeName, bool& fields, TextMember* members,
+                    std::size_t capacity, std::size_t& count)
+{
+    Json::Detail::JsonTextParser in(text);
+    bool empty = false;
+    bool more = false;
+    bool haveType = false;
+    fields = false;
+    count = 0;
+    if (!in.BeginObject(empty)) return false;
+    for (more = !empty; more;)
+    {
+        std::string_view key;
+        if (!in.PlainKey(key)) return false;
+        if (key == "type" && !haveType)
+        {
+            typeName.clear();
+            if (in.Peek() != '"' || !in.String(typeName)) return false;
+            haveType = true;
+        }
+        else if (key == "fields" && !fields)
+        {
+            if (!Detail::SplitMembersText(in, members, capacity, count)) return false;
+            fields = true;
+        }
+        else
+            return false; // unknown or repeated: the document path reports or resolves it
+        if (!in.NextMember(more)) return false;
+    }
+    return haveType && in.AtEnd();
+}
+
+namespace Detail
+{
+
+AssetTextReading& AssetTextReadingState()
+{
+    static AssetTextReading state;
+    return state;
+}
+
+} // namespace Detail
+
+} // namespace Engine
