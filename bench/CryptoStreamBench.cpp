@@ -2,6 +2,7 @@
 // beside the same work as raw zlib and OpenSSL calls on the same bytes, interleaved pair by pair;
 // `ratio_median` is the median of the per-pair ratios (streams / raw).
 
+#include "bench/BareGzipAes.h"
 #include "bench/Paired.h"
 #include "engine/platform/AesStream.h"
 #include "engine/platform/GzipStream.h"
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <openssl/evp.h>
-#include <zlib.h>
 
 namespace
 {
@@ -41,25 +40,7 @@ std::size_t Streams(const Engine::Bytes& plain, const Engine::AesKey& key)
 
 std::size_t Raw(const Engine::Bytes& plain, const Engine::AesKey& key)
 {
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    Engine::Bytes packed(deflateBound(&z, static_cast<uLong>(plain.size())) + 32);
-    z.next_in = const_cast<Bytef*>(plain.data());
-    z.avail_in = static_cast<uInt>(plain.size());
-    z.next_out = packed.data();
-    z.avail_out = static_cast<uInt>(packed.size());
-    deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key.key.data(), key.iv.data());
-    Engine::Bytes cipher(packed.size() + 16);
-    int n = 0, m = 0;
-    EVP_EncryptUpdate(ctx, cipher.data(), &n, packed.data(), static_cast<int>(packed.size()));
-    EVP_EncryptFinal_ex(ctx, cipher.data() + n, &m);
-    EVP_CIPHER_CTX_free(ctx);
-    cipher.resize(static_cast<std::size_t>(n + m));
-    return cipher.size();
+    return Bench::BareGzipAes(plain.data(), plain.size(), key).size();
 }
 
 void PairedGzipAes1MB(benchmark::State& state)

@@ -5,6 +5,7 @@
 // and rebuild the values). Interleaved pair by pair, order alternating; `ratio_median` is the median of
 // the per-pair ratios (library / bare).
 
+#include "bench/BareGzipAes.h"
 #include "bench/Paired.h"
 #include "engine/core/World.h"
 #include "engine/data/Json.h"
@@ -96,28 +97,14 @@ std::size_t Bare(Rig& rig, const std::string& path)
     nlohmann::ordered_json doc;
     doc["keyedData"] = std::move(rows);
     std::string text = "\xEF\xBB\xBF" + doc.dump();
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    Engine::Bytes packed(deflateBound(&z, static_cast<uLong>(text.size())) + 32);
-    z.next_in = reinterpret_cast<Bytef*>(text.data());
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = packed.data();
-    z.avail_out = static_cast<uInt>(packed.size());
-    deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, rig.key.key.data(), rig.key.iv.data());
-    Engine::Bytes cipher(packed.size() + 16);
-    int n = 0, m = 0;
-    EVP_EncryptUpdate(ctx, cipher.data(), &n, packed.data(), static_cast<int>(packed.size()));
-    EVP_EncryptFinal_ex(ctx, cipher.data() + n, &m);
-    cipher.resize(static_cast<std::size_t>(n + m));
+    const Engine::Bytes cipher = Bench::BareGzipAes(text.data(), text.size(), rig.key);
     WriteDurably(path, cipher);
 
     // Load: read, decrypt, inflate, parse, rebuild the values.
     std::ifstream in(path, std::ios::binary);
     Engine::Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int n = 0, m = 0;
     EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, rig.key.key.data(), rig.key.iv.data());
     Engine::Bytes plain(file.size() + 16);
     EVP_DecryptUpdate(ctx, plain.data(), &n, file.data(), static_cast<int>(file.size()));
