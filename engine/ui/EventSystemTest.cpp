@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/SpriteTable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiTestScene.h"
 
@@ -139,6 +140,24 @@ INSTANTIATE_TEST_SUITE_P(
                                       s.scene.AddImage("late", &s.back->gameObject(), {55, 55, 20, 20});
                                   },
                                   {57, 57},
+                                  "front"},
+                      // Graphics of two types: scene order decides between them, whichever type
+                      // the index lists first.
+                      RaycastCase{"LaterGraphicOfAnotherTypeOnTop",
+                                  [](RaycastScene& s) {
+                                      s.scene.AddRect("label", &s.front->gameObject(), {40, 40, 40, 40})
+                                          ->gameObject()
+                                          .AddComponent<Text>();
+                                  },
+                                  {100, 100},
+                                  "label"},
+                      RaycastCase{"EarlierGraphicOfAnotherTypeBelow",
+                                  [](RaycastScene& s) {
+                                      s.scene.AddRect("label", &s.back->gameObject(), {90, 90, 40, 40})
+                                          ->gameObject()
+                                          .AddComponent<Text>();
+                                  },
+                                  {100, 100},
                                   "front"},
                       RaycastCase{"EdgeIsInside", none, {0, 0}, "back"},
                       RaycastCase{"FarEdgeIsOutside", none, {250, 100}, "none"},
