@@ -347,6 +347,21 @@ TEST_F(AnimatorTest, BadControllersAreRefused)
          },
          "event 'early'"},
     };
+    // Refused with the message, the animator keeping what it had.
+    auto expectRefused = [](Animator* a, const std::shared_ptr<AnimatorController>& c, const char* message)
+    {
+        const std::shared_ptr<const AnimatorController> kept = a->controller();
+        try
+        {
+            a->SetController(c);
+            ADD_FAILURE() << "no AnimatorError";
+        }
+        catch (const AnimatorError& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(a->controller(), kept);
+    };
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
@@ -355,30 +370,12 @@ TEST_F(AnimatorTest, BadControllersAreRefused)
         auto* a = world.CreateObject("a")->AddComponent<Animator>();
         auto good = PanelController();
         a->SetController(good);
-        try
-        {
-            a->SetController(c);
-            ADD_FAILURE() << "no AnimatorError";
-        }
-        catch (const AnimatorError& e)
-        {
-            EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
-        }
+        expectRefused(a, c, k.message);
         EXPECT_EQ(a->controller(), good);
 
         // Spoiled after an animator ran it: what was worked out for it then is not taken again.
         k.spoil(*good);
-        auto* b = world.CreateObject("b")->AddComponent<Animator>();
-        try
-        {
-            b->SetController(good);
-            ADD_FAILURE() << "no AnimatorError for the controller spoiled after use";
-        }
-        catch (const AnimatorError& e)
-        {
-            EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
-        }
-        EXPECT_EQ(b->controller(), nullptr);
+        expectRefused(world.CreateObject("b")->AddComponent<Animator>(), good, k.message);
     }
 }
 

@@ -95,6 +95,12 @@ TEST_P(Topmost, TargetUnderThePoint)
 
 auto none = [](RaycastScene&) {};
 
+// A text named "label" under `parent`, placed relative to it.
+void AddLabel(RaycastScene& s, Graphic* parent, Rect r)
+{
+    s.scene.AddRect("label", &parent->gameObject(), r)->gameObject().AddComponent<Text>();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EventSystem, Topmost,
     ::testing::Values(RaycastCase{"OnlyOne", none, {10, 10}, "back"},
@@ -145,17 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // the index lists first.
                       RaycastCase{"LaterGraphicOfAnotherTypeOnTop",
                                   [](RaycastScene& s) {
-                                      s.scene.AddRect("label", &s.front->gameObject(), {40, 40, 40, 40})
-                                          ->gameObject()
-                                          .AddComponent<Text>();
+                                      AddLabel(s, s.front, {40, 40, 40, 40});
                                   },
                                   {100, 100},
                                   "label"},
                       RaycastCase{"EarlierGraphicOfAnotherTypeBelow",
                                   [](RaycastScene& s) {
-                                      s.scene.AddRect("label", &s.back->gameObject(), {90, 90, 40, 40})
-                                          ->gameObject()
-                                          .AddComponent<Text>();
+                                      AddLabel(s, s.back, {90, 90, 40, 40});
                                   },
                                   {100, 100},
                                   "front"},
