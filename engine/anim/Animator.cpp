@@ -22,80 +22,134 @@ Animator::~Animator()
 
 // ---- set-up --------------------------------------------------------------------------------
 
+namespace
+{
+
+bool SameState(const AnimatorState& a, const AnimatorState& b)
+{
+    return a.name == b.name && a.timeline.path() == b.timeline.path() &&
+           a.timeline.Get() == b.timeline.Get() && a.tween == b.tween && a.events == b.events;
+}
+
+// The run worked out before still fits: the controller holds what it was worked out from, and
+// each state's timeline is the one it keeps, loaded and valid (a timeline is checked every time,
+// as the controller's own check does).
+bool Fits(const AnimatorControllerRun& run, const AnimatorController& c)
+{
+    if (run.fromParameters != c.parameters || run.fromTransitions != c.transitions ||
+        run.fromStates.size() != c.states.size())
+        return false;
+    for (std::size_t i = 0; i < c.states.size(); ++i)
+    {
+        const AnimatorState& s = c.states[i];
+        if (!SameState(run.fromStates[i], s)) return false;
+        if (s.timeline.empty()) continue;
+        const TimelineAsset* timeline = s.timeline.Get();
+        if (!timeline || timeline != run.timelines[i].get() || !timeline->Validate().empty()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller)
 {
-    std::vector<Value> values;
-    std::vector<Condition> conditions;
-    std::vector<Transition> transitions;
-    std::vector<std::shared_ptr<const TimelineAsset>> timelines;
-    std::vector<double> lastEventTimes;
+    std::shared_ptr<const AnimatorControllerRun> run;
     if (controller)
     {
         const AnimatorController& c = *controller;
-        auto fail = [&](const std::string& what)
-        { throw AnimatorError("Animator on '" + gameObject().name() + "': " + what); };
-        if (std::string error = c.Validate(); !error.empty()) fail(error);
-        values.reserve(c.parameters.size());
-        timelines.reserve(c.states.size());
-        transitions.reserve(c.transitions.size());
-        std::size_t conditionCount = 0;
-        for (const AnimatorTransition& t : c.transitions)
-            conditionCount += t.conditions.size();
-        conditions.reserve(conditionCount);
-        // Validated: every name below is found.
-        auto parameterIndex = [&](const std::string& name) -> std::size_t
+        if (c.run && Fits(*c.run, c))
+            run = c.run;
+        else
         {
-            std::size_t i = 0;
-            while (c.parameters[i].name != name)
-                ++i;
-            return i;
-        };
-        auto stateIndex = [&](const std::string& name) -> int
-        {
-            int i = 0;
-            while (c.states[static_cast<std::size_t>(i)].name != name)
-                ++i;
-            return i;
-        };
-        for (const AnimatorParameter& p : c.parameters)
-        {
-            Value v;
-            v.flag = p.type == AnimatorParameterType::Bool && p.defaultValue != 0;
-            v.integer = static_cast<int>(p.defaultValue);
-            v.number = p.defaultValue;
-            values.push_back(v);
-        }
-        for (const AnimatorState& s : c.states)
-        {
-            // Kept for as long as this controller is: the state refers to it weakly.
-            std::shared_ptr<const TimelineAsset> timeline = s.timeline.Shared();
-            if (!s.timeline.empty() && !timeline)
-                fail("state '" + s.name +
-                     "': its timeline is held by no std::shared_ptr or resources service");
-            timelines.push_back(std::move(timeline));
-            double last = -std::numeric_limits<double>::infinity();
-            for (const AnimationEventMarker& e : s.events)
-                last = std::isnan(e.normalizedTime) ? std::numeric_limits<double>::infinity()
-                                                    : std::max(last, static_cast<double>(e.normalizedTime));
-            lastEventTimes.push_back(last);
-        }
-        for (const AnimatorTransition& t : c.transitions)
-        {
-            transitions.push_back({t.from.empty() ? -1 : stateIndex(t.from), stateIndex(t.to), t.hasExitTime,
-                                   t.exitTime, conditions.size(), t.conditions.size()});
-            for (const AnimatorCondition& k : t.conditions)
-                conditions.push_back({k.kind, parameterIndex(k.parameter), k.threshold, k.value});
+            run = Derive(c);
+            c.run = run;
         }
     }
     controller_ = std::move(controller);
-    values_ = std::move(values);
-    conditions_ = std::move(conditions);
-    transitions_ = std::move(transitions);
-    timelines_ = std::move(timelines);
-    lastEventTime_ = std::move(lastEventTimes);
+    run_ = std::move(run);
+    if (run_)
+    {
+        values_.assign(run_->defaults.begin(), run_->defaults.end());
+        conditions_ = run_->conditions;
+        transitions_ = run_->transitions;
+        timelines_ = run_->timelines;
+        lastEventTime_ = run_->lastEventTimes;
+    }
+    else
+    {
+        values_.clear();
+        conditions_ = {};
+        transitions_ = {};
+        timelines_ = {};
+        lastEventTime_ = {};
+    }
     current_ = -1;
     stateTime_ = 0;
     ++stateSeq_;
+}
+
+std::shared_ptr<const AnimatorControllerRun> Animator::Derive(const AnimatorController& c) const
+{
+    auto fail = [&](const std::string& what)
+    { throw AnimatorError("Animator on '" + gameObject().name() + "': " + what); };
+    if (std::string error = c.Validate(); !error.empty()) fail(error);
+    auto run = std::make_shared<AnimatorControllerRun>();
+    run->defaults.reserve(c.parameters.size());
+    run->timelines.reserve(c.states.size());
+    run->lastEventTimes.reserve(c.states.size());
+    run->transitions.reserve(c.transitions.size());
+    std::size_t conditionCount = 0;
+    for (const AnimatorTransition& t : c.transitions)
+        conditionCount += t.conditions.size();
+    run->conditions.reserve(conditionCount);
+    // Validated: every name below is found.
+    auto parameterIndex = [&](const std::string& name) -> std::size_t
+    {
+        std::size_t i = 0;
+        while (c.parameters[i].name != name)
+            ++i;
+        return i;
+    };
+    auto stateIndex = [&](const std::string& name) -> int
+    {
+        int i = 0;
+        while (c.states[static_cast<std::size_t>(i)].name != name)
+            ++i;
+        return i;
+    };
+    for (const AnimatorParameter& p : c.parameters)
+    {
+        Value v;
+        v.flag = p.type == AnimatorParameterType::Bool && p.defaultValue != 0;
+        v.integer = static_cast<int>(p.defaultValue);
+        v.number = p.defaultValue;
+        run->defaults.push_back(v);
+    }
+    for (const AnimatorState& s : c.states)
+    {
+        // Kept for as long as this controller's run is: the state refers to it weakly.
+        std::shared_ptr<const TimelineAsset> timeline = s.timeline.Shared();
+        if (!s.timeline.empty() && !timeline)
+            fail("state '" + s.name + "': its timeline is held by no std::shared_ptr or resources service");
+        run->timelines.push_back(std::move(timeline));
+        double last = -std::numeric_limits<double>::infinity();
+        for (const AnimationEventMarker& e : s.events)
+            last = std::isnan(e.normalizedTime) ? std::numeric_limits<double>::infinity()
+                                                : std::max(last, static_cast<double>(e.normalizedTime));
+        run->lastEventTimes.push_back(last);
+    }
+    for (const AnimatorTransition& t : c.transitions)
+    {
+        run->transitions.push_back({t.from.empty() ? -1 : stateIndex(t.from), stateIndex(t.to), t.hasExitTime,
+                                    t.exitTime, run->conditions.size(), t.conditions.size()});
+        for (const AnimatorCondition& k : t.conditions)
+            run->conditions.push_back({k.kind, parameterIndex(k.parameter), k.threshold, k.value});
+    }
+    run->fromParameters = c.parameters;
+    run->fromStates = c.states;
+    run->fromTransitions = c.transitions;
+    return run;
 }
 
 void Animator::OnFieldsApplied()

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,45 @@ namespace Engine
 
 class PlayableDirector;
 class TimelineSystem;
+
+// What an Animator works out from a controller before it can run it, the same for every animator
+// of that controller: kept on the controller, with a copy of the parameters, states and
+// transitions it was worked out from, and used again only while the controller still holds them.
+struct AnimatorControllerRun
+{
+    struct Value
+    {
+        bool flag = false; // triggers and bools
+        int integer = 0;
+        float number = 0;
+    };
+    struct Condition
+    {
+        ConditionKind kind;
+        std::size_t parameter;
+        float threshold;
+        bool value;
+    };
+    struct Transition
+    {
+        int from; // -1: any state
+        int to;
+        bool hasExitTime;
+        float exitTime;
+        std::size_t firstCondition;
+        std::size_t conditionCount;
+    };
+
+    std::vector<Value> defaults; // per parameter
+    std::vector<Condition> conditions;
+    std::vector<Transition> transitions;
+    std::vector<std::shared_ptr<const TimelineAsset>> timelines; // per state; null for none
+    std::vector<double> lastEventTimes;                          // per state
+    // Worked out from these.
+    std::vector<AnimatorParameter> fromParameters;
+    std::vector<AnimatorState> fromStates;
+    std::vector<AnimatorTransition> fromTransitions;
+};
 
 class Animator : public Component
 {
@@ -76,29 +116,12 @@ public:
 private:
     friend class TimelineSystem;
 
-    struct Value
-    {
-        bool flag = false; // triggers and bools
-        int integer = 0;
-        float number = 0;
-    };
-    struct Condition
-    {
-        ConditionKind kind;
-        std::size_t parameter;
-        float threshold;
-        bool value;
-    };
-    struct Transition
-    {
-        int from; // -1: any state
-        int to;
-        bool hasExitTime;
-        float exitTime;
-        std::size_t firstCondition;
-        std::size_t conditionCount;
-    };
+    using Value = AnimatorControllerRun::Value;
+    using Condition = AnimatorControllerRun::Condition;
+    using Transition = AnimatorControllerRun::Transition;
 
+    // Checks the controller and works out its run; throws AnimatorError.
+    std::shared_ptr<const AnimatorControllerRun> Derive(const AnimatorController& c) const;
     // By the timeline system only: active and enabled.
     void Advance(double delta);
     // Found for a write: the resting animator tests its transitions again.
@@ -112,13 +135,15 @@ private:
     double Length(std::size_t state) const;
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::vector<std::shared_ptr<const TimelineAsset>> timelines_; // per state; null for none
+    // What the controller's run holds, shared with the other animators of the controller.
+    std::shared_ptr<const AnimatorControllerRun> run_;
+    std::span<const std::shared_ptr<const TimelineAsset>> timelines_; // per state; null for none
     // Per state: no event of it lies at or after this normalised time (+inf with one at NaN).
-    std::vector<double> lastEventTime_;
+    std::span<const double> lastEventTime_;
     AssetRef<AnimatorController> authoredController_;
     std::vector<Value> values_;
-    std::vector<Condition> conditions_;
-    std::vector<Transition> transitions_;
+    std::span<const Condition> conditions_;
+    std::span<const Transition> transitions_;
     int current_ = -1;
     double stateTime_ = 0;
     bool eventsIncludeStart_ = true;

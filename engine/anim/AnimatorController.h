@@ -32,6 +32,8 @@
 namespace Engine
 {
 
+struct AnimatorControllerRun; // Animator.h
+
 // A controller an Animator cannot run, naming what is wrong; thrown by Animator::SetController.
 class AnimatorError : public std::invalid_argument
 {
@@ -54,6 +56,7 @@ struct AnimatorParameter
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Trigger;
     float defaultValue = 0; // bools: non-zero is true; ints: truncated
+    friend bool operator==(const AnimatorParameter&, const AnimatorParameter&) = default;
     template <class V> void Fields(V& v)
     {
         v("name", name);
@@ -79,6 +82,7 @@ struct PropertyTween
     float fromAlpha = 0;
     float toAlpha = 1;
     double duration = 0;
+    friend bool operator==(const PropertyTween&, const PropertyTween&) = default;
     template <class V> void Fields(V& v)
     {
         v("property", property);
@@ -95,6 +99,7 @@ struct AnimationEventMarker
 {
     float normalizedTime = 0;
     std::string name;
+    friend bool operator==(const AnimationEventMarker&, const AnimationEventMarker&) = default;
     template <class V> void Fields(V& v)
     {
         v("normalizedTime", normalizedTime);
@@ -133,6 +138,7 @@ struct AnimatorCondition
     std::string parameter;
     float threshold = 0;
     bool value = true;
+    friend bool operator==(const AnimatorCondition&, const AnimatorCondition&) = default;
     template <class V> void Fields(V& v)
     {
         v("kind", kind);
@@ -151,6 +157,7 @@ struct AnimatorTransition
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
     float exitTime = 1;
+    friend bool operator==(const AnimatorTransition&, const AnimatorTransition&) = default;
     template <class V> void Fields(V& v)
     {
         v("from", from);
@@ -170,6 +177,10 @@ struct AnimatorController : SettingsAsset
     // Empty when an Animator can run it; otherwise what is wrong, naming the item. A state's
     // timeline that is set but not loaded counts as wrong.
     std::string Validate() const;
+
+    // What Animator::SetController worked out from this controller last, shared by the animators
+    // that run it; used again only while the controller still holds what it was worked out from.
+    mutable std::shared_ptr<const AnimatorControllerRun> run;
 
     template <class V> void Fields(V& v)
     {

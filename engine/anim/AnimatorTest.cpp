@@ -347,6 +347,21 @@ TEST_F(AnimatorTest, BadControllersAreRefused)
          },
          "event 'early'"},
     };
+    // Refused with the message, the animator keeping what it had.
+    auto expectRefused = [](Animator* a, const std::shared_ptr<AnimatorController>& c, const char* message)
+    {
+        const std::shared_ptr<const AnimatorController> kept = a->controller();
+        try
+        {
+            a->SetController(c);
+            ADD_FAILURE() << "no AnimatorError";
+        }
+        catch (const AnimatorError& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(a->controller(), kept);
+    };
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
@@ -355,17 +370,50 @@ TEST_F(AnimatorTest, BadControllersAreRefused)
         auto* a = world.CreateObject("a")->AddComponent<Animator>();
         auto good = PanelController();
         a->SetController(good);
-        try
-        {
-            a->SetController(c);
-            ADD_FAILURE() << "no AnimatorError";
-        }
-        catch (const AnimatorError& e)
-        {
-            EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
-        }
+        expectRefused(a, c, k.message);
         EXPECT_EQ(a->controller(), good);
+
+        // Spoiled after an animator ran it: what was worked out for it then is not taken again.
+        k.spoil(*good);
+        expectRefused(world.CreateObject("b")->AddComponent<Animator>(), good, k.message);
     }
+}
+
+TEST_F(AnimatorTest, AControllerChangedAfterUseRunsAsItNowIs)
+{
+    // Two animators of one controller, the second set after the controller changed: the first
+    // keeps what it was given, the second runs the controller as it is now.
+    auto c = PanelController();
+    auto* before = world.CreateObject("before")->AddComponent<Animator>();
+    before->SetController(c);
+    c->transitions[0].to = "Close";
+    c->parameters.push_back({"Speed", AnimatorParameterType::Float, 3});
+    auto* after = world.CreateObject("after")->AddComponent<Animator>();
+    after->SetController(c);
+    EXPECT_EQ(after->GetFloat("Speed"), 3);
+    before->SetTrigger("Show");
+    after->SetTrigger("Show");
+    trace.Frames(2);
+    EXPECT_EQ(before->currentState(), "Open");
+    EXPECT_EQ(after->currentState(), "Close");
+
+    // A state's timeline is checked at every use, as it may have changed since.
+    auto timeline = std::make_shared<TimelineAsset>();
+    timeline->duration = 4 * kFrame;
+    auto t = std::make_shared<AnimatorController>();
+    t->states = {{"Playing", timeline.get(), {}, {}}};
+    world.CreateObject("first")->AddComponent<Animator>()->SetController(t);
+    timeline->duration = -1;
+    EXPECT_THROW(world.CreateObject("second")->AddComponent<Animator>()->SetController(t), AnimatorError);
+    timeline->duration = 4 * kFrame;
+    auto other = std::make_shared<TimelineAsset>();
+    other->duration = 8 * kFrame;
+    t->states[0].timeline = AssetRef<TimelineAsset>(other.get());
+    GameObject* third = world.CreateObject("third");
+    auto* d = third->AddComponent<PlayableDirector>();
+    third->AddComponent<Animator>()->SetController(t);
+    trace.Frames(1);
+    EXPECT_EQ(d->asset(), other);
 }
 
 TEST_F(AnimatorTest, UnknownOrMistypedParametersAreWarnedAbout)

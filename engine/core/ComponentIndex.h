@@ -58,6 +58,20 @@ public:
     }
     // Every component that is a `query`, in scene order.
     void All(TypeQuery& query, std::vector<Component*>& out) const;
+    // Calls `f` with every component that is a `query`, in no set order (for searches that rank
+    // what they meet themselves): no list is built and nothing is merged. `f` must leave the index
+    // alone.
+    template <class F> void Each(TypeQuery& query, F&& f) const
+    {
+        const Slot& slot = SlotFor(query);
+        for (std::uint32_t type : slot.types)
+        {
+            List& list = lists_[type];
+            if (list.queued) Tidy(list);
+            for (Component* c : list.items)
+                f(c);
+        }
+    }
 
     // Scene order of two components / objects of one world.
     static bool Before(const Component* a, const Component* b);

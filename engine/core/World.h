@@ -166,6 +166,9 @@ public:
     // not grow with the scene (ComponentIndex.h).
     template <class T> T* FindFirstActive() const;
     template <class T> std::vector<T*> FindAllActive() const;
+    // The components FindAllActive answers, each passed to `f`, in no set order and without a list;
+    // `f` must not add, activate, deactivate or destroy anything.
+    template <class T, class F> void ForEachActive(F&& f) const;
 
     // One instance of T per world, made on first use (T(World&) or T()); destroyed after the
     // scenes when the world goes, newest first. For engine services such as the timeline or audio
@@ -305,6 +308,12 @@ template <class T> T* World::FindFirstActive() const
     TypeQuery& query = TypeQueryOf<T>();
     Component* c = index_.First(query);
     return c ? AdjustTo<T>(c, query.OffsetIn(c, c->typeInfo().id)) : nullptr;
+}
+
+template <class T, class F> void World::ForEachActive(F&& f) const
+{
+    TypeQuery& query = TypeQueryOf<T>();
+    index_.Each(query, [&](Component* c) { f(AdjustTo<T>(c, query.OffsetIn(c, c->typeInfo().id))); });
 }
 
 template <class T> std::vector<T*> World::FindAllActive() const

@@ -17,6 +17,14 @@ bool Usable(const GameObject* o)
     return o && o->activeInHierarchy() && !o->IsDestroyMarked();
 }
 
+// Whether `c` is an I, through the type's kept answer: no dynamic_cast per component and tap.
+template <class I> I* As(Component* c)
+{
+    TypeQuery& query = TypeQueryOf<I>();
+    const std::ptrdiff_t at = query.OffsetIn(c, c->typeInfo().id);
+    return at == TypeQuery::kNotA ? nullptr : AdjustTo<I>(c, at);
+}
+
 template <class I> GameObject* FindHandlerObject(GameObject* from)
 {
     for (GameObject* o = from; o; o = o->parent())
@@ -25,25 +33,37 @@ template <class I> GameObject* FindHandlerObject(GameObject* from)
         for (std::size_t i = 0; i < o->componentCount(); ++i)
         {
             Component* c = o->component(i);
-            if (dynamic_cast<I*>(c) && c->IsActiveAndEnabled()) return o;
+            if (!c->IsDead() && As<I>(c) && c->IsActiveAndEnabled()) return o;
         }
     }
     return nullptr;
 }
 
-// Handlers are gathered first: one may destroy or disable another, which then gets nothing.
+// Handlers are gathered first: one may destroy or disable another, which then gets nothing. An
+// object rarely has more than a few, so they are gathered without an allocation.
 template <class I, class F> void Send(World& world, GameObject* o, const char* what, F call)
 {
     if (!Usable(o)) return;
-    std::vector<Handle<Component>> targets;
+    constexpr std::size_t kInline = 4;
+    Handle<Component> inlineTargets[kInline];
+    std::vector<Handle<Component>> moreTargets;
+    std::size_t count = 0;
     for (std::size_t i = 0; i < o->componentCount(); ++i)
     {
         Component* c = o->component(i);
-        if (dynamic_cast<I*>(c) && c->IsActiveAndEnabled()) targets.emplace_back(c);
+        if (c->IsDead() || !As<I>(c) || !c->IsActiveAndEnabled()) continue;
+        if (count < kInline)
+            inlineTargets[count] = Handle<Component>(c);
+        else
+            moreTargets.emplace_back(c);
+        ++count;
     }
-    for (const Handle<Component>& h : targets)
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const Handle<Component>& h = k < kInline ? inlineTargets[k] : moreTargets[k - kInline];
         if (Component* c = h.Get(); c && c->IsActiveAndEnabled())
-            world.Guard(what, c, [&] { call(*dynamic_cast<I*>(c)); });
+            world.Guard(what, c, [&] { call(*As<I>(c)); });
+    }
 }
 
 } // namespace
@@ -65,33 +85,35 @@ EventSystem& EventSystem::For(World& world)
 
 Graphic* EventSystem::Raycast(Vec2 screenPoint) const
 {
-    // The live graphics come from the world's index, in scene order (persistent scene first,
-    // depth-first), so no walk of the scenes: a graphic counts inside a canvas, none of whose
+    // The live graphics come from the world's index, so no walk of the scenes, and in no set
+    // order, so no list is made for them: a graphic counts inside a canvas, none of whose
     // canvases on the way up is disabled, at the sort order of its outermost canvas. Of the hits,
     // the one of the highest order wins, the latest in scene order among equals (drawn last).
     Graphic* best = nullptr;
     int bestOrder = 0;
-    for (Graphic* g : world_.FindAllActive<Graphic>())
-    {
-        // The cheap tests first: most graphics are no raycast target, and the walk up is dearer.
-        if (!g->raycastTarget() || !g->IsActiveAndEnabled()) continue;
-        const Canvas* outer = nullptr;
-        bool disabled = false;
-        for (const GameObject* o = &g->gameObject(); o && !disabled; o = o->parent())
-            if (const Canvas* canvas = o->GetComponent<Canvas>())
-            {
-                disabled = !canvas->enabled();
-                outer = canvas;
-            }
-        if (!outer || disabled) continue;
-        const int order = outer->sortOrder();
-        if (best && order < bestOrder) continue;
-        RectTransform* rect = g->rectTransform();
-        if (!rect || !rect->worldRect().Contains(screenPoint) || !g->IsRaycastLocationValid(screenPoint))
-            continue;
-        best = g;
-        bestOrder = order;
-    }
+    world_.ForEachActive<Graphic>(
+        [&](Graphic* g)
+        {
+            // The cheap tests first: most graphics are no raycast target, and the walk up is dearer.
+            if (!g->raycastTarget() || !g->IsActiveAndEnabled()) return;
+            const Canvas* outer = nullptr;
+            bool disabled = false;
+            for (const GameObject* o = &g->gameObject(); o && !disabled; o = o->parent())
+                if (const Canvas* canvas = o->GetComponent<Canvas>())
+                {
+                    disabled = !canvas->enabled();
+                    outer = canvas;
+                }
+            if (!outer || disabled) return;
+            const int order = outer->sortOrder();
+            if (best && (order < bestOrder || (order == bestOrder && ComponentIndex::Before(g, best))))
+                return;
+            RectTransform* rect = g->rectTransform();
+            if (!rect || !rect->worldRect().Contains(screenPoint) || !g->IsRaycastLocationValid(screenPoint))
+                return;
+            best = g;
+            bestOrder = order;
+        });
     return best;
 }
 
@@ -110,6 +132,9 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const
 
 void EventSystem::OnInput()
 {
+    // Most frames: no pointer held, no finger down and no mouse, so nothing to send or let go.
+    if (pointers_.empty() && input_.touches().empty() && (input_.mouseAsTouch() || !input_.mousePresent()))
+        return;
     for (Pointer& p : pointers_)
         p.seen = false;
     for (const Touch& t : input_.touches())

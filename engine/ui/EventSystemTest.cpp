@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/SpriteTable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiTestScene.h"
 
@@ -94,6 +95,12 @@ TEST_P(Topmost, TargetUnderThePoint)
 
 auto none = [](RaycastScene&) {};
 
+// A text named "label" under `parent`, placed relative to it.
+void AddLabel(RaycastScene& s, Graphic* parent, Rect r)
+{
+    s.scene.AddRect("label", &parent->gameObject(), r)->gameObject().AddComponent<Text>();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EventSystem, Topmost,
     ::testing::Values(RaycastCase{"OnlyOne", none, {10, 10}, "back"},
@@ -139,6 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
                                       s.scene.AddImage("late", &s.back->gameObject(), {55, 55, 20, 20});
                                   },
                                   {57, 57},
+                                  "front"},
+                      // Graphics of two types: scene order decides between them, whichever type
+                      // the index lists first.
+                      RaycastCase{"LaterGraphicOfAnotherTypeOnTop",
+                                  [](RaycastScene& s) {
+                                      AddLabel(s, s.front, {40, 40, 40, 40});
+                                  },
+                                  {100, 100},
+                                  "label"},
+                      RaycastCase{"EarlierGraphicOfAnotherTypeBelow",
+                                  [](RaycastScene& s) {
+                                      AddLabel(s, s.back, {90, 90, 40, 40});
+                                  },
+                                  {100, 100},
                                   "front"},
                       RaycastCase{"EdgeIsInside", none, {0, 0}, "back"},
                       RaycastCase{"FarEdgeIsOutside", none, {250, 100}, "none"},

@@ -60,10 +60,13 @@ void ChoiceUI::BuildButtons()
                                     : "a container");
         return;
     }
+    // One build function for all the buttons: it holds the template by handle, so each call finds
+    // it anew.
+    const std::function<Engine::GameObject*(Engine::World&, Engine::GameObject*)> build =
+        Engine::TemplateInstancer::Builder(*asset);
     for (const Gameplay::ChoiceOption& option : puzzle->Options())
     {
-        Engine::GameObject* root =
-            container->Instantiate(Engine::TemplateInstancer::Builder(*asset), buttonContainer.Get());
+        Engine::GameObject* root = container->Instantiate(build, buttonContainer.Get());
         auto* button = root ? root->GetComponent<ChoiceButton>() : nullptr;
         if (!button)
         {
