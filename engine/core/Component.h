@@ -89,4 +89,8 @@ template <class T> T* Component::GetComponent() const
 {
     return gameObject_->GetComponent<T>();
 }
+inline bool Component::IsActiveAndEnabled() const
+{
+    return enabled_ && !IsDead() && gameObject_->activeInHierarchy();
+}
 } // namespace Engine

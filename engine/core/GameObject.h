@@ -70,6 +70,8 @@ public:
                                bool runLifecycle = true);
     // Room for `count` components in all, for builds that know how many they attach.
     void ReserveComponents(std::size_t count) { components_.reserve(count); }
+    // Room for `count` children in all, likewise.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
 
 private:
     friend class World;
@@ -88,8 +90,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
-    std::vector<std::unique_ptr<GameObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    PooledVector<std::unique_ptr<GameObject>> children_;
+    PooledVector<std::unique_ptr<Component>> components_;
 };
 
 } // namespace Engine

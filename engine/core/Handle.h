@@ -5,6 +5,8 @@
 // Alive() is the liveness test, and Get() of a dead target is null. A target dies the moment it
 // is destroy-marked, although its memory lives until the end of the frame.
 
+#include "engine/core/BlockPool.h"
+
 #include <cstdint>
 #include <type_traits>
 
@@ -61,6 +63,20 @@ public:
     HandleTarget(const HandleTarget&) = delete;
     HandleTarget& operator=(const HandleTarget&) = delete;
     virtual ~HandleTarget();
+
+    // Objects, components and assets come and go by the scene: their memory is pooled (BlockPool.h).
+    static void* operator new(std::size_t size) { return PooledNew(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { PooledDelete(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t align)
+    {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept
+    {
+        ::operator delete(p, size, align);
+    }
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     HandleId handleId() const { return id_; }
     bool IsDead() const { return dead_; }

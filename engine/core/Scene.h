@@ -1,6 +1,8 @@
 #pragma once
 // A loaded scene: owns its root objects.
 
+#include "engine/core/BlockPool.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,7 +38,7 @@ private:
     std::string name_;
     bool persistent_;
     std::uint64_t order_; // scenes are listed in the order they were made
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    PooledVector<std::unique_ptr<GameObject>> roots_;
 };
 
 } // namespace Engine

@@ -279,11 +279,13 @@ void World::RunActivationBatch(const std::vector<GameObject*>& roots)
     std::vector<GameObject*> objects;
     for (GameObject* root : roots)
         if (!root->IsDestroyMarked() && root->activeSelf()) CollectActive(root, objects);
+    // One already active in the hierarchy (a scene just built and bound) has its components listed.
     for (GameObject* o : objects)
-    {
-        o->activeInHierarchy_ = true;
-        SyncIndex(o);
-    }
+        if (!o->activeInHierarchy_)
+        {
+            o->activeInHierarchy_ = true;
+            SyncIndex(o);
+        }
 
     // Every wake of the batch before its enables, parents first; each callback re-checks its
     // object, which an earlier callback may have deactivated or destroyed.
@@ -412,13 +414,16 @@ void World::MarkObject(GameObject* object)
     if (object->IsDestroyMarked()) return;
     object->MarkDead();
     markedObjects_.push_back(object);
+    // Dead with its object: out of the index in the same pass.
     for (auto& c : object->components_)
+    {
         if (!c->IsDead())
         {
-            routines_.StopAll(c.get());
+            if (!c->routines_.empty()) routines_.StopAll(c.get());
             c->MarkDead();
         }
-    SyncIndex(object);
+        index_.Remove(c.get());
+    }
     for (auto& child : object->children_)
         MarkObject(child.get());
 }
@@ -496,7 +501,7 @@ void World::FlushDestroys()
         for (GameObject* owner : owners)
             std::erase_if(owner->components_, [](const auto& p) { return p->destroyQueued_; });
         // Only the tops of the marked trees are taken out, each container once; the rest go with them.
-        std::vector<std::vector<std::unique_ptr<GameObject>>*> containers;
+        std::vector<PooledVector<std::unique_ptr<GameObject>>*> containers;
         for (GameObject* o : objects)
         {
             if (o->parent_ && o->parent_->destroyQueued_) continue;
@@ -680,9 +685,14 @@ void World::LoadScene(std::unique_ptr<SceneSource> source, std::function<void(bo
     loads_.push_back({std::move(source), std::move(done)});
 }
 
-void World::RunSceneLoads()
+[[gnu::noinline]] void World::RunSceneLoads()
 {
-    if (loads_.empty()) return;
+    // Nearly every frame has none: the check stays a few instructions, without the frame of the load.
+    if (!loads_.empty()) RunQueuedLoads();
+}
+
+[[gnu::noinline]] void World::RunQueuedLoads()
+{
     std::vector<PendingLoad> loads;
     loads.swap(loads_); // loads asked for from here on wait for the next frame
     auto fail = [this](std::function<void(bool)>& done)

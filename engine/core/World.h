@@ -227,6 +227,7 @@ private:
     void RunUpdates(bool late);
     void RunDestroys();
     void RunSceneLoads();
+    void RunQueuedLoads();
     void MarkObject(GameObject* object);
     void MarkComponent(Component* c);
     void TearDownScene(Scene& scene);

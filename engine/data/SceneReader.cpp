@@ -776,13 +776,18 @@ std::vector<GameObject*> PreparedScene::Build(World& world, GameObject* parent)
     built_ = true;
     std::vector<GameObject*> made(objects_.size(), nullptr);
     std::vector<std::pair<Component*, const ComponentRegistration*>> attached;
+    // Each object's children counted first, so its list is made once at its size.
+    std::vector<std::uint32_t> children(objects_.size(), 0);
     std::size_t components = 0;
     for (const PreparedObject& o : objects_)
+    {
         components += o.components.size();
+        if (o.parent >= 0) ++children[static_cast<std::size_t>(o.parent)];
+    }
     attached.reserve(components);
     try
     {
-        BuildObjects(world, parent, made, attached);
+        BuildObjects(world, parent, children, made, attached);
     }
     catch (...)
     {
@@ -807,7 +812,8 @@ std::vector<GameObject*> PreparedScene::Build(World& world, GameObject* parent)
     return made;
 }
 
-void PreparedScene::BuildObjects(World& world, GameObject* parent, std::vector<GameObject*>& made,
+void PreparedScene::BuildObjects(World& world, GameObject* parent, const std::vector<std::uint32_t>& children,
+                                 std::vector<GameObject*>& made,
                                  std::vector<std::pair<Component*, const ComponentRegistration*>>& toApply)
 {
     for (std::size_t i = 0; i < objects_.size(); ++i)
@@ -825,6 +831,7 @@ void PreparedScene::BuildObjects(World& world, GameObject* parent, std::vector<G
         g->transform().localScale = o.localScale;
         g->transform().localRotationZ = o.localRotationZ;
         g->ReserveComponents(o.components.size());
+        if (children[i] != 0) g->ReserveChildren(children[i]);
         for (PreparedComponent& c : o.components)
         {
             Component* attached = g->AttachComponent(std::move(c.instance), *c.type->typeInfo, false);

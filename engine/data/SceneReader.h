@@ -93,7 +93,8 @@ public:
 private:
     friend class SceneReader;
     friend class TemplatePrototype; // makes copies of a read template
-    void BuildObjects(World& world, GameObject* parent, std::vector<GameObject*>& made,
+    void BuildObjects(World& world, GameObject* parent, const std::vector<std::uint32_t>& children,
+                      std::vector<GameObject*>& made,
                       std::vector<std::pair<Component*, const ComponentRegistration*>>& toApply);
 
     std::string file_;
