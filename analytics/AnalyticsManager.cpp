@@ -326,7 +326,7 @@ Engine::Routine AnalyticsManager::InitialiseFirebaseAnalytics()
 
 void AnalyticsManager::Update()
 {
-    S().totalGamePlayTime += static_cast<float>(world().clock().deltaTime());
+    state_->totalGamePlayTime += static_cast<float>(world().clock().deltaTime());
 }
 
 void AnalyticsManager::AppIsInFocus(bool focused)

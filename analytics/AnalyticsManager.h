@@ -33,6 +33,12 @@ class FirebaseApp;
 namespace Norvale::Analytics
 {
 
+namespace Detail
+{
+struct AnalyticsManagerState;
+AnalyticsManagerState& ManagerState();
+} // namespace Detail
+
 class AnalyticsManager : public Singleton::SceneSingleton<AnalyticsManager>
 {
 public:
@@ -118,6 +124,9 @@ private:
                                              const std::string& importantParameter);
     // Sends every queued Firebase event in order; false when one of them failed.
     static bool CheckPendingFirebaseEvents();
+
+    // The library's state (AnalyticsManagerState.h), kept at hand for the per-frame count.
+    Detail::AnalyticsManagerState* state_ = &Detail::ManagerState();
 };
 
 } // namespace Norvale::Analytics

@@ -108,10 +108,8 @@ GameUI::ChoiceButton* HeadlessPlayer::Choose(const GameUI::ChoiceUI& ui, bool pl
     return nullptr;
 }
 
-bool HeadlessPlayer::TapPopup(Engine::World& world)
+bool HeadlessPlayer::TapPopup(Engine::World& world, GameUI::NoInternetPopup* popup)
 {
-    auto* popup = world.FindFirstActive<GameUI::NoInternetPopup>();
-    if (!popup) return false;
     const double now = world.clock().unscaledTime();
     if (popupTappedAt_ >= 0 && now - popupTappedAt_ < kRetrySeconds) return true;
     auto* ok = popup->gameObject().GetComponentInChildren<Engine::Button>();
@@ -127,10 +125,15 @@ bool HeadlessPlayer::TapPopup(Engine::World& world)
 
 void HeadlessPlayer::Tick(Engine::World& world)
 {
-    if (TapPopup(world)) return;
-    auto* manager = world.FindFirstActive<Gameplay::ChoicePartManager>();
+    if (GameUI::NoInternetPopup* popup = popup_.Get(world); popup && TapPopup(world, popup)) return;
+    Gameplay::ChoicePartManager* manager = manager_.Get(world);
     if (!manager) return;
-    if (followed_.Get() != manager) Follow(world, *manager);
+    // The found manager is the same object for as long as the lookups have not changed.
+    if (world.lookupEpoch() != followCheckedAt_)
+    {
+        if (followed_.Get() != manager) Follow(world, *manager);
+        followCheckedAt_ = world.lookupEpoch();
+    }
 
     Gameplay::ChoicePuzzle* puzzle = manager->CurrentPuzzle();
     if (!puzzle || puzzle->ChoicePuzzleState() != Gameplay::ChoicePuzzleState::idle)
@@ -138,6 +141,11 @@ void HeadlessPlayer::Tick(Engine::World& world)
         idlePuzzle_ = {};
         return;
     }
+    PlayIdle(world, puzzle);
+}
+
+void HeadlessPlayer::PlayIdle(Engine::World& world, Gameplay::ChoicePuzzle* puzzle)
+{
     const double now = world.clock().time();
     if (idlePuzzle_.Get() != puzzle)
     {

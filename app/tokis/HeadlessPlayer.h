@@ -5,7 +5,9 @@
 // captions as they read (in the current language), each tap and the part's win or loss.
 
 #include "engine/core/Handle.h"
+#include "engine/core/RememberedFirst.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Engine
@@ -21,6 +23,7 @@ namespace GameUI
 {
 class ChoiceButton;
 class ChoiceUI;
+class NoInternetPopup;
 } // namespace GameUI
 
 enum class PlayerStrategy
@@ -45,7 +48,7 @@ public:
 
     explicit HeadlessPlayer(PlayerStrategy strategy) : strategy_(strategy) {}
 
-    // Call once after each frame.
+    // Call once after each frame of one world.
     void Tick(Engine::World& world);
 
     int picks() const { return picks_; }
@@ -54,10 +57,19 @@ private:
     void Follow(Engine::World& world, Gameplay::ChoicePartManager& manager);
     // The button to tap now, or null.
     GameUI::ChoiceButton* Choose(const GameUI::ChoiceUI& ui, bool plainOnly) const;
-    bool TapPopup(Engine::World& world);
+    // Out of line, so that a frame with nothing to do stays a few tests. True while the shown
+    // pop-up holds the player.
+    [[gnu::noinline]] bool TapPopup(Engine::World& world, GameUI::NoInternetPopup* popup);
+    // The current puzzle shows its options: times the think and taps.
+    [[gnu::noinline]] void PlayIdle(Engine::World& world, Gameplay::ChoicePuzzle* puzzle);
 
     PlayerStrategy strategy_;
+    // Looked up every frame, found again only when the world's lookups changed.
+    Engine::RememberedFirst<GameUI::NoInternetPopup> popup_;
+    Engine::RememberedFirst<Gameplay::ChoicePartManager> manager_;
     Engine::Handle<Gameplay::ChoicePartManager> followed_;
+    // The world's lookup epoch when the found manager was last seen to be the followed one.
+    std::uint64_t followCheckedAt_ = UINT64_MAX;
     Engine::Handle<Gameplay::ChoicePuzzle> idlePuzzle_; // the puzzle whose idle is being timed
     double idleSince_ = 0;
     double tappedAt_ = -1;       // the last option tap on this puzzle; -1: none yet

@@ -166,6 +166,9 @@ public:
     // not grow with the scene (ComponentIndex.h).
     template <class T> T* FindFirstActive() const;
     template <class T> std::vector<T*> FindAllActive() const;
+    // Changes whenever a component comes into or leaves those lookups; while it stays the same,
+    // they answer as before (RememberedFirst.h keeps an answer on it).
+    std::uint64_t lookupEpoch() const { return index_.epoch(); }
 
     // One instance of T per world, made on first use (T(World&) or T()); destroyed after the
     // scenes when the world goes, newest first. For engine services such as the timeline or audio
