@@ -68,9 +68,14 @@ void AnalyticsDebugMenu::Start()
         [this]
         {
             if (showMenu) return true;
-            if (!drawnRows.empty()) drawnRows.clear();
+            if (!drawnRows.empty()) ForgetRows();
             return false;
         });
+}
+
+void AnalyticsDebugMenu::ForgetRows()
+{
+    drawnRows.clear();
 }
 
 void AnalyticsDebugMenu::Update()

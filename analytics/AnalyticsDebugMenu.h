@@ -65,8 +65,9 @@ public:
 
 private:
     void OnGui();
-    // Out of line: the idle frame's update is a few tests.
+    // Out of line: the idle frame's update and visibility test are a few tests each.
     [[gnu::noinline]] void FollowPattern(const Engine::Input& input);
+    [[gnu::noinline]] void ForgetRows();
 
     Engine::ImGuiLayer::CallbackId guiId = 0;
     std::vector<std::string> drawnRows;

@@ -123,16 +123,24 @@ bool HeadlessPlayer::TapPopup(Engine::World& world, GameUI::NoInternetPopup* pop
     return true;
 }
 
+void HeadlessPlayer::LookAgain(Engine::World& world)
+{
+    popup_ = world.FindFirstActive<GameUI::NoInternetPopup>();
+    manager_ = world.FindFirstActive<Gameplay::ChoicePartManager>();
+    followChecked_ = false;
+    lookedAt_ = world.lookupEpoch();
+}
+
 void HeadlessPlayer::Tick(Engine::World& world)
 {
-    if (GameUI::NoInternetPopup* popup = popup_.Get(world); popup && TapPopup(world, popup)) return;
-    Gameplay::ChoicePartManager* manager = manager_.Get(world);
+    if (world.lookupEpoch() != lookedAt_) LookAgain(world);
+    if (popup_ && TapPopup(world, popup_)) return;
+    Gameplay::ChoicePartManager* manager = manager_;
     if (!manager) return;
-    // The found manager is the same object for as long as the lookups have not changed.
-    if (world.lookupEpoch() != followCheckedAt_)
+    if (!followChecked_)
     {
         if (followed_.Get() != manager) Follow(world, *manager);
-        followCheckedAt_ = world.lookupEpoch();
+        followChecked_ = true;
     }
 
     Gameplay::ChoicePuzzle* puzzle = manager->CurrentPuzzle();

@@ -5,7 +5,6 @@
 // captions as they read (in the current language), each tap and the part's win or loss.
 
 #include "engine/core/Handle.h"
-#include "engine/core/RememberedFirst.h"
 
 #include <cstdint>
 #include <string>
@@ -57,19 +56,21 @@ private:
     void Follow(Engine::World& world, Gameplay::ChoicePartManager& manager);
     // The button to tap now, or null.
     GameUI::ChoiceButton* Choose(const GameUI::ChoiceUI& ui, bool plainOnly) const;
-    // Out of line, so that a frame with nothing to do stays a few tests. True while the shown
-    // pop-up holds the player.
+    // Out of line, so that a frame with nothing to do stays a few tests.
+    [[gnu::noinline]] void LookAgain(Engine::World& world);
+    // True while the shown pop-up holds the player.
     [[gnu::noinline]] bool TapPopup(Engine::World& world, GameUI::NoInternetPopup* popup);
     // The current puzzle shows its options: times the think and taps.
     [[gnu::noinline]] void PlayIdle(Engine::World& world, Gameplay::ChoicePuzzle* puzzle);
 
     PlayerStrategy strategy_;
-    // Looked up every frame, found again only when the world's lookups changed.
-    Engine::RememberedFirst<GameUI::NoInternetPopup> popup_;
-    Engine::RememberedFirst<Gameplay::ChoicePartManager> manager_;
+    // The shown pop-up and the part's manager as the lookups last answered (Engine::World::
+    // lookupEpoch); while the epoch stays, both are alive and still the first found.
+    std::uint64_t lookedAt_ = UINT64_MAX;
+    GameUI::NoInternetPopup* popup_ = nullptr;
+    Gameplay::ChoicePartManager* manager_ = nullptr;
+    bool followChecked_ = false; // the manager found is known to be the followed one
     Engine::Handle<Gameplay::ChoicePartManager> followed_;
-    // The world's lookup epoch when the found manager was last seen to be the followed one.
-    std::uint64_t followCheckedAt_ = UINT64_MAX;
     Engine::Handle<Gameplay::ChoicePuzzle> idlePuzzle_; // the puzzle whose idle is being timed
     double idleSince_ = 0;
     double tappedAt_ = -1;       // the last option tap on this puzzle; -1: none yet
