@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/EnabledFlagChanges.h"
 #include "engine/core/World.h"
 
 namespace Engine
@@ -15,10 +16,21 @@ bool Component::IsActiveAndEnabled() const
     return enabled_ && !IsDead() && gameObject_->activeInHierarchy();
 }
 
+namespace
+{
+thread_local std::uint64_t gEnabledFlagChanges = 0;
+}
+
+std::uint64_t EnabledFlagChanges()
+{
+    return gEnabledFlagChanges;
+}
+
 void Component::SetEnabled(bool value)
 {
     if (enabled_ == value) return;
     enabled_ = value;
+    ++gEnabledFlagChanges;
     if (IsDead()) return;
     if (value)
     {
