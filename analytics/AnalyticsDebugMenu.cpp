@@ -67,14 +67,27 @@ void AnalyticsDebugMenu::Start()
         GetHandle<Component>(), [this] { OnGui(); },
         [this]
         {
-            if (!showMenu) drawnRows.clear();
-            return showMenu;
+            if (showMenu) return true;
+            if (!drawnRows.empty()) ForgetRows();
+            return false;
         });
+}
+
+void AnalyticsDebugMenu::ForgetRows()
+{
+    drawnRows.clear();
 }
 
 void AnalyticsDebugMenu::Update()
 {
-    const Engine::Input& input = Engine::Input::For(world());
+    if (!input_) input_ = &Engine::Input::For(world());
+    // No pattern under way and nothing pressed: nothing to count or to time out.
+    if (debugInputPatternIndex == 0 && input_->touchCount() == 0 && !input_->GetMouseButtonDown(0)) return;
+    FollowPattern(*input_);
+}
+
+void AnalyticsDebugMenu::FollowPattern(const Engine::Input& input)
+{
     const float now = static_cast<float>(world().clock().unscaledTime());
     const bool touch = input.touchCount() > 0;
     const Engine::Touch* first = touch ? &input.GetTouch(0) : nullptr;

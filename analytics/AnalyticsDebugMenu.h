@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace Engine
+{
+class Input;
+}
+
 class AnalyticsDebugMenu : public Engine::Component
 {
 public:
@@ -60,7 +65,11 @@ public:
 
 private:
     void OnGui();
+    // Out of line: the idle frame's update and visibility test are a few tests each.
+    [[gnu::noinline]] void FollowPattern(const Engine::Input& input);
+    [[gnu::noinline]] void ForgetRows();
 
     Engine::ImGuiLayer::CallbackId guiId = 0;
     std::vector<std::string> drawnRows;
+    Engine::Input* input_ = nullptr; // the world's, found at the first update
 };

@@ -199,7 +199,8 @@ bool AnalyticsManager::SendFirebaseNow(const std::string& name, const AnalyticsP
     Detail::AnalyticsManagerState& s = S();
     try
     {
-        Engine::Log::Info("[AnalyticsManager] Sending Firebase Events {0}", name);
+        // Joined rather than formatted: every Firebase send writes it.
+        Engine::Log::Write(Engine::LogKind::Info, "[AnalyticsManager] Sending Firebase Events " + name);
         s.firebaseCheckDependencies = true;
         if (!parameters || parameters->empty())
             Firebase::Analytics::FirebaseAnalytics::LogEvent(name);

@@ -326,7 +326,8 @@ Engine::Routine AnalyticsManager::InitialiseFirebaseAnalytics()
 
 void AnalyticsManager::Update()
 {
-    S().totalGamePlayTime += static_cast<float>(world().clock().deltaTime());
+    if (!clock_) clock_ = &world().clock();
+    state_->totalGamePlayTime += static_cast<float>(clock_->deltaTime());
 }
 
 void AnalyticsManager::AppIsInFocus(bool focused)

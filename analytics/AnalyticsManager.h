@@ -25,6 +25,10 @@
 #include <optional>
 #include <string>
 
+namespace Engine
+{
+class Clock;
+}
 namespace Firebase
 {
 class FirebaseApp;
@@ -32,6 +36,12 @@ class FirebaseApp;
 
 namespace Norvale::Analytics
 {
+
+namespace Detail
+{
+struct AnalyticsManagerState;
+AnalyticsManagerState& ManagerState();
+} // namespace Detail
 
 class AnalyticsManager : public Singleton::SceneSingleton<AnalyticsManager>
 {
@@ -118,6 +128,11 @@ private:
                                              const std::string& importantParameter);
     // Sends every queued Firebase event in order; false when one of them failed.
     static bool CheckPendingFirebaseEvents();
+
+    // The library's state (AnalyticsManagerState.h) and the world's clock, kept at hand for the
+    // per-frame count; the clock is found at the first update.
+    Detail::AnalyticsManagerState* state_ = &Detail::ManagerState();
+    const Engine::Clock* clock_ = nullptr;
 };
 
 } // namespace Norvale::Analytics

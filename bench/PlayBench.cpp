@@ -12,6 +12,7 @@
 #include "bench/GameStart.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/RememberedFirst.h"
 #include "engine/core/World.h"
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
@@ -46,6 +47,8 @@ struct PlayStats
     if (!scenes || !progression) return false;
     scenes->LoadPart(progression->GetPartData(part), 0);
     HeadlessPlayer player(PlayerStrategy::correct);
+    Engine::AudioSystem& audio = Engine::AudioSystem::For(world);
+    Engine::RememberedFirst<Gameplay::LevelManager> levels;
     // The level of the part before stays in its ended state until this part's scene replaces it.
     bool loaded = false;
     for (int i = 0; i < kMaxFramesPerPart; ++i)
@@ -58,9 +61,9 @@ struct PlayStats
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++stats.frames;
         player.Tick(world);
-        Engine::AudioSystem::For(world).ClearPlayed(); // as the runner does, less its log lines
+        audio.ClearPlayed(); // as the runner does, less its log lines
         loaded = loaded || stats.sceneChanged;
-        auto* level = loaded ? world.FindFirstActive<Gameplay::LevelManager>() : nullptr;
+        auto* level = loaded ? levels.Get(world) : nullptr;
         if (level && level->LevelState() == Gameplay::LevelState::Engame)
         {
             stats.won += level->PlayerWon() ? 1 : 0;

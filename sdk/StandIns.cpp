@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace Sdk
 {
@@ -62,7 +64,16 @@ StandIns* StandIns::For(const char* call)
 {
     StandIns* sdks = gCurrent.load();
     if (!sdks)
-        Engine::Log::Error("{0}: no SDK stand-ins are installed in this run; the call is ignored", call);
+    {
+        // Joined rather than formatted: without stand-ins every SDK call of the run comes here.
+        static constexpr std::string_view kIgnored =
+            ": no SDK stand-ins are installed in this run; the call is ignored";
+        const std::string_view name = call;
+        std::string text;
+        text.reserve(name.size() + kIgnored.size());
+        text.append(name).append(kIgnored);
+        Engine::Log::Write(Engine::LogKind::Error, std::move(text));
+    }
     return sdks;
 }
 

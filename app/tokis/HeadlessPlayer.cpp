@@ -108,10 +108,8 @@ GameUI::ChoiceButton* HeadlessPlayer::Choose(const GameUI::ChoiceUI& ui, bool pl
     return nullptr;
 }
 
-bool HeadlessPlayer::TapPopup(Engine::World& world)
+bool HeadlessPlayer::TapPopup(Engine::World& world, GameUI::NoInternetPopup* popup)
 {
-    auto* popup = world.FindFirstActive<GameUI::NoInternetPopup>();
-    if (!popup) return false;
     const double now = world.clock().unscaledTime();
     if (popupTappedAt_ >= 0 && now - popupTappedAt_ < kRetrySeconds) return true;
     auto* ok = popup->gameObject().GetComponentInChildren<Engine::Button>();
@@ -125,12 +123,25 @@ bool HeadlessPlayer::TapPopup(Engine::World& world)
     return true;
 }
 
+void HeadlessPlayer::LookAgain(Engine::World& world)
+{
+    popup_ = world.FindFirstActive<GameUI::NoInternetPopup>();
+    manager_ = world.FindFirstActive<Gameplay::ChoicePartManager>();
+    followChecked_ = false;
+    lookedAt_ = world.lookupEpoch();
+}
+
 void HeadlessPlayer::Tick(Engine::World& world)
 {
-    if (TapPopup(world)) return;
-    auto* manager = world.FindFirstActive<Gameplay::ChoicePartManager>();
+    if (world.lookupEpoch() != lookedAt_) LookAgain(world);
+    if (popup_ && TapPopup(world, popup_)) return;
+    Gameplay::ChoicePartManager* manager = manager_;
     if (!manager) return;
-    if (followed_.Get() != manager) Follow(world, *manager);
+    if (!followChecked_)
+    {
+        if (followed_.Get() != manager) Follow(world, *manager);
+        followChecked_ = true;
+    }
 
     Gameplay::ChoicePuzzle* puzzle = manager->CurrentPuzzle();
     if (!puzzle || puzzle->ChoicePuzzleState() != Gameplay::ChoicePuzzleState::idle)
@@ -138,6 +149,11 @@ void HeadlessPlayer::Tick(Engine::World& world)
         idlePuzzle_ = {};
         return;
     }
+    PlayIdle(world, puzzle);
+}
+
+void HeadlessPlayer::PlayIdle(Engine::World& world, Gameplay::ChoicePuzzle* puzzle)
+{
     const double now = world.clock().time();
     if (idlePuzzle_.Get() != puzzle)
     {

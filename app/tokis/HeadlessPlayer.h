@@ -6,6 +6,7 @@
 
 #include "engine/core/Handle.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Engine
@@ -21,6 +22,7 @@ namespace GameUI
 {
 class ChoiceButton;
 class ChoiceUI;
+class NoInternetPopup;
 } // namespace GameUI
 
 enum class PlayerStrategy
@@ -45,7 +47,7 @@ public:
 
     explicit HeadlessPlayer(PlayerStrategy strategy) : strategy_(strategy) {}
 
-    // Call once after each frame.
+    // Call once after each frame of one world.
     void Tick(Engine::World& world);
 
     int picks() const { return picks_; }
@@ -54,9 +56,20 @@ private:
     void Follow(Engine::World& world, Gameplay::ChoicePartManager& manager);
     // The button to tap now, or null.
     GameUI::ChoiceButton* Choose(const GameUI::ChoiceUI& ui, bool plainOnly) const;
-    bool TapPopup(Engine::World& world);
+    // Out of line, so that a frame with nothing to do stays a few tests.
+    [[gnu::noinline]] void LookAgain(Engine::World& world);
+    // True while the shown pop-up holds the player.
+    [[gnu::noinline]] bool TapPopup(Engine::World& world, GameUI::NoInternetPopup* popup);
+    // The current puzzle shows its options: times the think and taps.
+    [[gnu::noinline]] void PlayIdle(Engine::World& world, Gameplay::ChoicePuzzle* puzzle);
 
     PlayerStrategy strategy_;
+    // The shown pop-up and the part's manager as the lookups last answered (Engine::World::
+    // lookupEpoch); while the epoch stays, both are alive and still the first found.
+    std::uint64_t lookedAt_ = UINT64_MAX;
+    GameUI::NoInternetPopup* popup_ = nullptr;
+    Gameplay::ChoicePartManager* manager_ = nullptr;
+    bool followChecked_ = false; // the manager found is known to be the followed one
     Engine::Handle<Gameplay::ChoicePartManager> followed_;
     Engine::Handle<Gameplay::ChoicePuzzle> idlePuzzle_; // the puzzle whose idle is being timed
     double idleSince_ = 0;

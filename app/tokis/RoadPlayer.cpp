@@ -23,8 +23,8 @@ bool Click(Engine::Button* button)
 void RoadPlayer::Tick(Engine::World& world)
 {
     // The pop-up is the headless player's to dismiss; nothing goes on behind it.
-    if (world.FindFirstActive<GameUI::NoInternetPopup>()) return;
-    auto* scenes = world.FindFirstActive<GameUI::GameSceneManager>();
+    if (popup_.Get(world)) return;
+    GameUI::GameSceneManager* scenes = scenes_.Get(world);
     if (scenes && scenes->PartLoadInFlight()) return;
     PressPlay(world);
     GoOnAfterEnd(world);
@@ -32,11 +32,11 @@ void RoadPlayer::Tick(Engine::World& world)
 
 void RoadPlayer::PressPlay(Engine::World& world)
 {
-    auto* play = world.FindFirstActive<GameUI::LoadCurrentPartButton>();
+    GameUI::LoadCurrentPartButton* play = play_.Get(world);
     if (!play) return;
     Engine::Button* button = play->button;
     if (!button || pressedPlay_.Get() == button) return; // pressed once per menu shown
-    if (button->onClick.Empty()) return;                  // the button takes clicks once it has started
+    if (button->onClick.Empty()) return;                 // the button takes clicks once it has started
     pressedPlay_ = Engine::Handle<Engine::Button>(button);
     Engine::Log::Info("tokis: presses play on the main menu");
     if (Click(button)) ++partsLoaded_;
@@ -44,7 +44,7 @@ void RoadPlayer::PressPlay(Engine::World& world)
 
 void RoadPlayer::GoOnAfterEnd(Engine::World& world)
 {
-    auto* level = world.FindFirstActive<Gameplay::LevelManager>();
+    Gameplay::LevelManager* level = level_.Get(world);
     if (!level || level->LevelState() != Gameplay::LevelState::Engame || endedLevel_.Get() == level)
     {
         if (!level || level->LevelState() != Gameplay::LevelState::Engame) endedAt_ = -1;

@@ -6,6 +6,7 @@
 // without network ends there instead of asking again and again.
 
 #include "engine/core/Handle.h"
+#include "engine/core/RememberedFirst.h"
 
 namespace Engine
 {
@@ -16,6 +17,12 @@ namespace Gameplay
 {
 class LevelManager;
 }
+namespace GameUI
+{
+class GameSceneManager;
+class LoadCurrentPartButton;
+class NoInternetPopup;
+} // namespace GameUI
 
 class RoadPlayer
 {
@@ -23,7 +30,7 @@ public:
     // What the end screens would show before a person could tap on.
     static constexpr double kEndPauseSeconds = 1.5;
 
-    // Call once after each frame.
+    // Call once after each frame of one world.
     void Tick(Engine::World& world);
 
     int partsLoaded() const { return partsLoaded_; }
@@ -33,6 +40,11 @@ private:
     void GoOnAfterEnd(Engine::World& world);
     void LoadCurrentPart(Engine::World& world, const char* why);
 
+    // Looked up every frame, found again only when the world's lookups changed.
+    Engine::RememberedFirst<GameUI::NoInternetPopup> popup_;
+    Engine::RememberedFirst<GameUI::GameSceneManager> scenes_;
+    Engine::RememberedFirst<GameUI::LoadCurrentPartButton> play_;
+    Engine::RememberedFirst<Gameplay::LevelManager> level_;
     Engine::Handle<Gameplay::LevelManager> endedLevel_; // the ended part that was gone on from
     Engine::Handle<Engine::Button> pressedPlay_;
     double endedAt_ = -1;

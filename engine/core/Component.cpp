@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/EnabledFlagChanges.h"
 #include "engine/core/World.h"
 
 namespace Engine
@@ -10,10 +11,21 @@ World& Component::world() const
     return gameObject_->world();
 }
 
+namespace
+{
+thread_local std::uint64_t gEnabledFlagChanges = 0;
+}
+
+std::uint64_t EnabledFlagChanges()
+{
+    return gEnabledFlagChanges;
+}
+
 void Component::SetEnabled(bool value)
 {
     if (enabled_ == value) return;
     enabled_ = value;
+    ++gEnabledFlagChanges;
     if (IsDead()) return;
     if (value)
     {

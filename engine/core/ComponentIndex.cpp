@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Engine
 {
@@ -36,6 +37,12 @@ bool ComponentIndex::Before(const Component* a, const Component* b)
 {
     if (a->gameObject_ == b->gameObject_) return a->sceneOrder_ < b->sceneOrder_;
     return Before(a->gameObject_, b->gameObject_);
+}
+
+std::uint64_t ComponentIndex::FirstEpoch()
+{
+    static std::atomic<std::uint64_t> indexes{0};
+    return indexes.fetch_add(1, std::memory_order_relaxed) << 40;
 }
 
 void ComponentIndex::MarkDirty(std::uint32_t type)
@@ -97,6 +104,7 @@ void ComponentIndex::Insert(Component* c)
     // A list holding removed entries is tidied first: this component may be one of them.
     if (list.stale) Tidy(list);
     c->indexed_ = true;
+    ++epoch_;
     bool inOrder = list.sorted == list.items.size() && (list.items.empty() || Before(list.items.back(), c));
     list.items.push_back(c);
     if (inOrder)
@@ -109,6 +117,7 @@ void ComponentIndex::Remove(Component* c)
 {
     if (!c->indexed_) return;
     c->indexed_ = false;
+    ++epoch_;
     List& list = lists_[c->type_->id];
     list.stale = true;
     MarkDirty(c->type_->id);

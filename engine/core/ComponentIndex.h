@@ -72,6 +72,8 @@ public:
                 f(c);
         }
     }
+    // Changes whenever an entry comes or goes: while it stays, every lookup answers as before.
+    std::uint64_t epoch() const { return epoch_; }
 
     // Scene order of two components / objects of one world.
     static bool Before(const Component* a, const Component* b);
@@ -103,6 +105,10 @@ private:
     mutable std::vector<Slot> slots_; // by query id
     mutable std::vector<std::uint32_t> seenTypes_;
     std::vector<std::uint32_t> dirty_;
+    // Each index starts its epochs far from every other's, so a world made where an old one was
+    // never repeats the old one's values.
+    static std::uint64_t FirstEpoch();
+    std::uint64_t epoch_ = FirstEpoch();
 };
 
 } // namespace Engine

@@ -1,9 +1,10 @@
 // The world's type index against what a walk of the scenes would answer: scene order across scenes
 // and reparenting, activation, destroy marks, persistent objects, components not woken yet, and
-// queries for bases and interfaces.
+// queries for bases and interfaces; and answers remembered on its epoch against fresh lookups.
 
 #include "engine/core/ComponentIndex.h"
 
+#include "engine/core/RememberedFirst.h"
 #include "engine/core/World.h"
 
 #include <functional>
@@ -275,8 +276,12 @@ TEST_F(ComponentIndexTest, BaseAndInterfaceQueriesCoverEveryRegisteredSubtype)
 
 TEST(ComponentIndexOrder, ManyChangesAgreeWithAWalk)
 {
-    // A deterministic shuffle of creations, moves, activations and destroys over a few frames.
+    // A deterministic shuffle of creations, moves, activations and destroys over a few frames;
+    // remembered answers, kept from one step to the next, must agree as well.
     World world;
+    RememberedFirst<Tagged> rememberedTagged;
+    RememberedFirst<Gem> rememberedGem;
+    RememberedFirst<IShiny> rememberedShiny;
     std::vector<Handle<GameObject>> objects;
     std::uint32_t seed = 12345;
     auto next = [&](std::uint32_t n)
@@ -297,7 +302,9 @@ TEST(ComponentIndexOrder, ManyChangesAgreeWithAWalk)
         {
             GameObject* made = world.CreateObject("o", next(3) == 0 ? nullptr : some);
             objects.emplace_back(made);
-            if (next(2))
+            if (const std::uint32_t kind = next(5); kind == 0)
+                made->AddComponent<Coin>("c");
+            else if (kind < 3)
                 made->AddComponent<Gem>("g");
             else
                 made->AddComponent<Tagged>("t");
@@ -322,8 +329,95 @@ TEST(ComponentIndexOrder, ManyChangesAgreeWithAWalk)
         }
         ASSERT_EQ(world.FindAllActive<Tagged>(), Walked<Tagged>(world)) << "step " << step;
         ASSERT_EQ(world.FindAllActive<Gem>(), Walked<Gem>(world)) << "step " << step;
+        ASSERT_EQ(rememberedTagged.Get(world), world.FindFirstActive<Tagged>()) << "step " << step;
+        ASSERT_EQ(rememberedGem.Get(world), world.FindFirstActive<Gem>()) << "step " << step;
+        ASSERT_EQ(rememberedShiny.Get(world), world.FindFirstActive<IShiny>()) << "step " << step;
     }
     world.Quit();
+}
+
+// What a remembered answer must notice without a new lookup of its own: each change below alters
+// the first Tagged, and the one kept from before it must not be served.
+TEST(RememberedFirst, EveryKindOfChangeIsNoticed)
+{
+    // Roots "zero" (no Tagged, with an inactive child "hidden" that has one), "a" and "b".
+    struct Objects
+    {
+        GameObject* zero;
+        GameObject* hidden;
+        GameObject* a;
+        GameObject* b;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(World&, const Objects&)> change;
+        const char* expected; // the first Tagged's name afterwards, or null for none
+    };
+    const Case cases[] = {
+        {"first deactivated", [](World&, const Objects& o) { o.a->SetActive(false); }, "b"},
+        {"first destroyed", [](World& w, const Objects& o) { w.Destroy(o.a); }, "b"},
+        {"first's component destroyed",
+         [](World& w, const Objects& o) { w.Destroy(o.a->GetComponent<Tagged>()); }, "b"},
+        {"first moved after the second", [](World&, const Objects& o) { o.a->SetParent(o.b); }, "b"},
+        {"added to an earlier object", [](World&, const Objects& o) { o.zero->AddComponent<Gem>("zero"); },
+         "zero"},
+        {"an earlier one shown", [](World&, const Objects& o) { o.hidden->SetActive(true); }, "hidden"},
+        {"a persistent one made",
+         [](World& w, const Objects&)
+         { w.CreateObject("kept", nullptr, {.persistent = true})->AddComponent<Tagged>("kept"); },
+         "kept"},
+        {"both hidden",
+         [](World&, const Objects& o)
+         {
+             o.a->SetActive(false);
+             o.b->SetActive(false);
+         },
+         nullptr},
+        {"a scene loaded",
+         [](World& w, const Objects&)
+         {
+             w.LoadScene(std::make_unique<CodeSceneSource>(
+                 "Next", [](World& n, Scene&) { n.CreateObject("next")->AddComponent<Tagged>("next"); }));
+             w.Frame(1.0 / 64);
+         },
+         "next"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        World world;
+        Objects o{world.CreateObject("zero"), nullptr, world.CreateObject("a"), world.CreateObject("b")};
+        o.hidden = world.CreateObject("hidden", o.zero);
+        o.hidden->AddComponent<Tagged>("hidden");
+        o.hidden->SetActive(false);
+        o.a->AddComponent<Tagged>("a");
+        o.b->AddComponent<Tagged>("b");
+        RememberedFirst<Tagged> remembered;
+        ASSERT_EQ(remembered.Get(world)->name, "a");
+        ASSERT_EQ(remembered.Get(world)->name, "a"); // kept
+        c.change(world, o);
+        Tagged* found = remembered.Get(world);
+        EXPECT_EQ(found, world.FindFirstActive<Tagged>());
+        if (c.expected)
+            EXPECT_EQ(found ? found->name : "(none)", c.expected);
+        else
+            EXPECT_EQ(found, nullptr);
+        world.Quit();
+    }
+}
+
+TEST(RememberedFirst, AnotherWorldIsAskedAfresh)
+{
+    RememberedFirst<Tagged> remembered;
+    for (const char* name : {"first world", "second world"})
+    {
+        World world; // the second is likely made where the first was
+        world.CreateObject("o")->AddComponent<Tagged>(name);
+        ASSERT_NE(remembered.Get(world), nullptr);
+        EXPECT_EQ(remembered.Get(world)->name, name);
+        world.Quit();
+    }
 }
 
 } // namespace

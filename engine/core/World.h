@@ -169,6 +169,9 @@ public:
     // The components FindAllActive answers, each passed to `f`, in no set order and without a list;
     // `f` must not add, activate, deactivate or destroy anything.
     template <class T, class F> void ForEachActive(F&& f) const;
+    // Changes whenever a component comes into or leaves those lookups; while it stays the same,
+    // they answer as before (RememberedFirst.h keeps an answer on it).
+    std::uint64_t lookupEpoch() const { return index_.epoch(); }
 
     // One instance of T per world, made on first use (T(World&) or T()); destroyed after the
     // scenes when the world goes, newest first. For engine services such as the timeline or audio

@@ -8,8 +8,6 @@
 #include "game/progression/ProgressionManager.h"
 #include "game/services/AnalyticsManager.h"
 
-#include <fmt/format.h>
-
 namespace Backend
 {
 
@@ -36,6 +34,15 @@ const char* ContentActDownloadProcess::StatusName(Engine::OperationStatus status
 ContentActDownloadProcess::ContentActDownloadProcess(int actId, Completed onProcessCompleted)
     : actId_(actId), onProcessCompleted_(std::move(onProcessCompleted))
 {
+}
+
+std::string ContentActDownloadProcess::Label(int actId, std::string_view labelType)
+{
+    std::string label = "Act";
+    label += std::to_string(actId);
+    label += '_';
+    label += labelType;
+    return label;
 }
 
 float ContentActDownloadProcess::percentageProgress() const
@@ -73,7 +80,7 @@ std::shared_ptr<Engine::ContentOperation> ContentActDownloadProcess::Request(Eng
                                                                              const std::string& labelType)
 {
     operationHandle = runner.world().Service<Engine::Content>().service().DownloadDependenciesAsync(
-        fmt::format("Act{0}_{1}", actId_, labelType));
+        Label(actId_, labelType));
     return operationHandle;
 }
 

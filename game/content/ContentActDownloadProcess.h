@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Engine
 {
@@ -53,6 +54,8 @@ public:
     // The current label's completion fraction, 0 to 1.
     float percentageProgress() const;
 
+    // The content label of one kind of an act: "Act{actId}_{labelType}", e.g. "Act2_UI".
+    static std::string Label(int actId, std::string_view labelType);
     // "None", "Succeeded" or "Failed", as the logs name an operation's outcome.
     static const char* StatusName(Engine::OperationStatus status);
 

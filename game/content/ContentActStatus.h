@@ -13,6 +13,7 @@ struct ContentActStatus
     explicit ContentActStatus(int id) : actId(id) {}
 
     bool DownloadCompleted() const { return scenesDownloaded; }
+    friend bool operator==(const ContentActStatus&, const ContentActStatus&) = default;
 
     template <class V> void Fields(V& v)
     {

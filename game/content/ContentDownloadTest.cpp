@@ -1,6 +1,7 @@
 // The content manager's start-up (progression refresh, act statuses) and its act downloads, over a
 // content service double whose labels and assets each test sets.
 
+#include "engine/data/Json.h"
 #include "engine/di/SceneBinding.h"
 #include "engine/input/Input.h"
 #include "game/content/ContentActDownloadProcess.h"
@@ -9,7 +10,9 @@
 #include "game/core/FlowFixture.h"
 #include "game/services/AnalyticsRecorder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace FlowTest;
 using Backend::ContentManager;
@@ -194,10 +197,12 @@ TEST_F(ContentDownloadTest, AnIncompleteDownloadLeavesTheActUnmarkedAndCanBeAske
         SCOPED_TRACE(test.what);
         for (const char* label : kAllLabels)
             fake->SetLabel(label, {100, ""});
+        w.store.SetString("ASD", "overwritten"); // an unchanged record is still written out
         test.breakIt(*this);
         EXPECT_EQ(w.contentManager->currentActDownloadProcess, nullptr);
         EXPECT_FALSE(w.contentManager->GetIsActReady(2));
         EXPECT_TRUE(log.Contains(Engine::LogKind::Warning, "Act2 was not wholly downloaded"));
+        EXPECT_EQ(Stored(), Engine::Json::ToText(w.contentManager->saveData));
     }
     EXPECT_TRUE(log.Contains(Engine::LogKind::Warning, "Download operation failed"));
     for (const char* label : kAllLabels)
@@ -205,6 +210,21 @@ TEST_F(ContentDownloadTest, AnIncompleteDownloadLeavesTheActUnmarkedAndCanBeAske
     w.contentManager->ForceActDataDownload(2);
     Settle();
     EXPECT_TRUE(w.contentManager->GetIsActReady(2));
+    EXPECT_EQ(Stored(), Engine::Json::ToText(w.contentManager->saveData)); // the changed record
+    EXPECT_NE(Stored().find(R"({"actId":2,"scenesDownloaded":true})"), std::string::npos);
+}
+
+TEST(ContentActLabels, TheLabelIsTheOldFormatsText)
+{
+    const std::pair<int, const char*> cases[] = {{2, "UI"},
+                                                 {3, "Scenes"},
+                                                 {0, "Audio"},
+                                                 {-4, "Models"},
+                                                 {std::numeric_limits<int>::min(), ""},
+                                                 {std::numeric_limits<int>::max(), "{0}"}};
+    for (const auto& [act, type] : cases)
+        EXPECT_EQ(Backend::ContentActDownloadProcess::Label(act, type),
+                  fmt::format("Act{0}_{1}", act, std::string(type)));
 }
 
 TEST_F(ContentDownloadTest, AStatusOffTheListIsReadAsNotDownloadedAndNeverWritten)

@@ -199,7 +199,13 @@ void ContentManager::SaveContentSaveData()
 {
     try
     {
-        Engine::LocalStore::Get().SetString(ContentSaveData::kSaveKey, Engine::Json::ToText(saveData));
+        if (savedText_.empty() || savedActs_ != saveData.actsSaveData)
+        {
+            std::string text = Engine::Json::ToText(saveData);
+            savedActs_ = saveData.actsSaveData;
+            savedText_ = std::move(text);
+        }
+        Engine::LocalStore::Get().SetString(ContentSaveData::kSaveKey, savedText_);
     }
     catch (const std::exception& e)
     {
@@ -209,7 +215,8 @@ void ContentManager::SaveContentSaveData()
 
 void ContentManager::Update()
 {
-    Engine::Input& input = Engine::Input::For(world());
+    if (!input_) input_ = &Engine::Input::For(world());
+    const Engine::Input& input = *input_;
     if (input.GetKeyDown(Engine::Key::Alpha2)) ForceActDataDownload(2);
     if (input.GetKeyDown(Engine::Key::Alpha1)) StartRoutine(Test());
 }

@@ -24,7 +24,8 @@ class NoInternetPopup;
 namespace Engine
 {
 class ContentAssetOperation;
-}
+class Input;
+} // namespace Engine
 namespace Progression
 {
 class ProgressionData;
@@ -93,6 +94,10 @@ private:
     bool Offline();
 
     std::shared_ptr<Engine::ContentAssetOperation> progressionOperation_;
+    // The statuses of the last save and their text: an unchanged record is not written out again.
+    std::vector<ContentActStatus> savedActs_;
+    std::string savedText_;
+    Engine::Input* input_ = nullptr; // the world's, found at the first update
 };
 
 } // namespace Backend

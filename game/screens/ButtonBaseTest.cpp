@@ -20,6 +20,7 @@
 #include "game/screens/ButtonSound.h"
 #include "game/screens/UtilityButton.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -185,6 +186,39 @@ TEST(ButtonHaptic, PulsesWithTheSwitchAsItWasAndFollowsItEveryFrame)
     r.Frames(1);
     EXPECT_FALSE(on->enabled());
     EXPECT_TRUE(off->enabled());
+
+    // The images are put right within a frame as well, whoever changed them, and so is an image
+    // put in place of another; frames with nothing changed leave them alone.
+    struct Change
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    auto* other = r.w.world.CreateObject("Other", o)->AddComponent<Engine::Image>();
+    other->SetEnabled(false);
+    const Change changes[] = {
+        {"both images flipped",
+         [&]
+         {
+             on->SetEnabled(true);
+             off->SetEnabled(false);
+         }},
+        {"the off image hidden", [&] { off->SetEnabled(false); }},
+        {"the switch written straight into the record",
+         [&] { r.w.account->playerSaveData.isHapticEnabled = true; }},
+        {"another on image", [&] { b->hapticOnImage = other; }},
+    };
+    for (const Change& c : changes)
+    {
+        SCOPED_TRACE(c.what);
+        r.Frames(3);
+        c.change();
+        r.Frames(1);
+        const bool switchOn = r.w.account->IsHapticEnabled();
+        EXPECT_EQ(b->hapticOnImage.Get()->enabled(), switchOn);
+        EXPECT_EQ(off->enabled(), !switchOn);
+    }
+    EXPECT_TRUE(other->enabled());
 }
 
 TEST(ButtonSound, ShowsTheSwitchAtItsStartAndAfterItsOwnClicksOnly)

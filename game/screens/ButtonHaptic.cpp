@@ -1,5 +1,6 @@
 #include "game/screens/ButtonHaptic.h"
 
+#include "engine/core/EnabledFlagChanges.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 #include "game/progression/PlayerAccount.h"
@@ -13,6 +14,17 @@ void ButtonHaptic::ButtonClickedActions()
     Refresh();
 }
 
+void ButtonHaptic::Update()
+{
+    // Nothing to put right while the switch, the images and every enabled flag are as last left.
+    const PlayerAccount* account = playerAccount.Get();
+    if (!account) return;
+    if (account->IsHapticEnabled() == shownOn_ && Engine::EnabledFlagChanges() == shownAtFlagChanges_ &&
+        hapticOnImage.id() == shownOnImage_ && hapticOffImage.id() == shownOffImage_)
+        return;
+    Refresh();
+}
+
 void ButtonHaptic::Refresh()
 {
     const PlayerAccount* account = playerAccount.Get();
@@ -20,6 +32,10 @@ void ButtonHaptic::Refresh()
     const bool on = account->IsHapticEnabled();
     if (Engine::Image* image = hapticOnImage.Get(); image && image->enabled() != on) image->SetEnabled(on);
     if (Engine::Image* image = hapticOffImage.Get(); image && image->enabled() == on) image->SetEnabled(!on);
+    shownOn_ = on;
+    shownOnImage_ = hapticOnImage.id();
+    shownOffImage_ = hapticOffImage.id();
+    shownAtFlagChanges_ = Engine::EnabledFlagChanges();
 }
 
 } // namespace GameUI

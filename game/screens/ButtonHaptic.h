@@ -1,9 +1,11 @@
 #pragma once
 // The haptics switch's button: flips and saves the switch; its two images follow the saved switch
-// every frame, whoever changed it.
+// every frame, whoever changed the switch or the images.
 
 #include "game/progression/PlayerAccount.h"
 #include "game/screens/ButtonBase.h"
+
+#include <cstdint>
 
 namespace Engine
 {
@@ -31,13 +33,20 @@ public:
         in.Required("playerAccount", playerAccount);
     }
 
-    void Update() override { Refresh(); }
+    void Update() override;
 
 protected:
     void ButtonClickedActions() override;
 
 private:
-    void Refresh();
+    // Out of line: an update with nothing to put right is a few tests.
+    [[gnu::noinline]] void Refresh();
+
+    // What the last refresh left: the switch, the images and the count of enabled-flag changes
+    // after it. While all of them stay, the images are as the switch wants them.
+    bool shownOn_ = false;
+    Engine::HandleId shownOnImage_, shownOffImage_;
+    std::uint64_t shownAtFlagChanges_ = UINT64_MAX;
 };
 
 } // namespace GameUI

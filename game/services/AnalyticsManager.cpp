@@ -7,11 +7,44 @@
 #include "game/services/AnalyticsRecorder.h"
 
 #include <cmath>
+#include <cstdint>
+#include <fmt/compile.h>
+#include <stdexcept>
 
 namespace Backend
 {
 
 namespace Analytics = Norvale::Analytics;
+
+namespace
+{
+// An event's log line from a format fixed at compile time: the text the log's own formatting
+// gives, without reading the format again for every event.
+template <class Format, class... Args> void LogEvent(const Format& format, const Args&... args)
+{
+    Engine::Log::Write(Engine::LogKind::Info, fmt::format(format, args...));
+}
+
+// The recorder's copy of a sent event: the same names in order, each value of the same type.
+AnalyticsEvent Recorded(std::string name, const Analytics::AnalyticsParameters& parameters)
+{
+    AnalyticsEvent event{std::move(name), {}};
+    event.parameters.reserve(parameters.size());
+    for (const auto& [key, value] : parameters)
+    {
+        if (const std::int32_t* i = std::get_if<std::int32_t>(&value))
+            event.parameters.push_back({key, *i});
+        else if (const float* f = std::get_if<float>(&value))
+            event.parameters.push_back({key, *f});
+        else if (const std::string* text = std::get_if<std::string>(&value))
+            event.parameters.push_back({key, *text});
+        else
+            throw std::logic_error("AnalyticsManager: parameter '" + key +
+                                   "' has a type no game event sends");
+    }
+    return event;
+}
+} // namespace
 
 int AnalyticsManager::PartRetries::GetPuzzleRetries(int _partId, int _puzzleId)
 {
@@ -31,55 +64,53 @@ void AnalyticsManager::PartRetries::AddRetry(int _partId, int _puzzleId)
 
 void AnalyticsManager::SendEventLevelStart(int partIndex)
 {
-    Engine::Log::Info("Level Start event: {0}", partIndex);
-    Send({"levelStart", {{"scene", partIndex}}});
+    LogEvent(FMT_COMPILE("Level Start event: {0}"), partIndex);
+    Send("levelStart", Parameters(1)("scene", partIndex));
 }
 
 void AnalyticsManager::SendEventLevelWin(int partIndex)
 {
-    Engine::Log::Info("Level Win event: {0}", partIndex);
-    Send({"levelWin", {{"scene", partIndex}}});
+    LogEvent(FMT_COMPILE("Level Win event: {0}"), partIndex);
+    Send("levelWin", Parameters(1)("scene", partIndex));
 }
 
 void AnalyticsManager::SendEventLevelChoice(int partId, int puzzleId, int choiceIndex)
 {
-    Engine::Log::Info("Level Choice event: Scene_{0}, Stage_{1}, Choice_{2}", partId, puzzleId, choiceIndex);
-    Send({"levelChoice", {{"scene", partId}, {"stage", puzzleId}, {"choice", choiceIndex}}});
+    LogEvent(FMT_COMPILE("Level Choice event: Scene_{0}, Stage_{1}, Choice_{2}"), partId, puzzleId,
+             choiceIndex);
+    Send("levelChoice", Parameters(3)("scene", partId)("stage", puzzleId)("choice", choiceIndex));
 }
 
 void AnalyticsManager::SendEventLevelFailed(int partId, int puzzleId, int choiceIndex, std::string choiceName)
 {
-    Engine::Log::Info("Level Lost event: Scene_{0}, Stage_{1}, Choice_{2}, Option_{3}", partId, puzzleId,
-                      choiceIndex, choiceName);
-    Send({"levelLost",
-          {{"scene", partId},
-           {"stage", puzzleId},
-           {"choice", choiceIndex},
-           {"option", std::move(choiceName)}}});
+    LogEvent(FMT_COMPILE("Level Lost event: Scene_{0}, Stage_{1}, Choice_{2}, Option_{3}"), partId, puzzleId,
+             choiceIndex, choiceName);
+    Send("levelLost", Parameters(4)("scene", partId)("stage", puzzleId)("choice", choiceIndex)(
+                          "option", std::move(choiceName)));
 }
 
 void AnalyticsManager::SendEventStoreHatPurchased(std::string itemName, int itemPrice)
 {
     Engine::Log::Info("Store event: Hat Purchased");
-    Send({"hatPurchased", {{"itemId", std::move(itemName)}, {"price", itemPrice}}});
+    Send("hatPurchased", Parameters(2)("itemId", std::move(itemName))("price", itemPrice));
 }
 
 void AnalyticsManager::SendEventStoreGlassesPurchased(std::string itemName, int itemPrice)
 {
     Engine::Log::Info("Store event: Glasses Purchased");
-    Send({"glassesPurchased", {{"itemId", std::move(itemName)}, {"price", itemPrice}}});
+    Send("glassesPurchased", Parameters(2)("itemId", std::move(itemName))("price", itemPrice));
 }
 
 void AnalyticsManager::SendEventAirportItemPurchased(std::string itemName, int itemPrice)
 {
     Engine::Log::Info("Store event: Airport Item Purchased");
-    Send({"airportItemPurchased", {{"itemId", std::move(itemName)}, {"price", itemPrice}}});
+    Send("airportItemPurchased", Parameters(2)("itemId", std::move(itemName))("price", itemPrice));
 }
 
 void AnalyticsManager::SendEventColourSwapPurchased(std::string colorName)
 {
     Engine::Log::Info("Store event: Color Swap Purchased");
-    Send({"colorSwapPurchased", {{"itemId", std::move(colorName)}}});
+    Send("colorSwapPurchased", Parameters(1)("itemId", std::move(colorName)));
 }
 
 void AnalyticsManager::SendActContentDownloadStarted(int actId, std::string loadingType, int downloadSize,
@@ -100,14 +131,24 @@ void AnalyticsManager::SendGameLoadEvent(const char* phaseText, const char* phas
                                          AnalyticsValue loadDuration)
 {
     const float since = GetTimeSinceLasGameLoadEvent();
-    Engine::Log::Info("Act content load {0} event: Act{1} {2} \n{3} since last load event", phaseText, actId,
-                      loadingType, since);
-    Send({"gameLoadEvent",
-          {{"loadType", Engine::Log::Format("Act{0}{1}_{2}", actId, loadingType, phase)},
-           {"downloadSize", downloadSize},
-           {"msSinceLastLoadEvent", since},
-           {"loadDuration", std::move(loadDuration)}}});
+    LogEvent(FMT_COMPILE("Act content load {0} event: Act{1} {2} \n{3} since last load event"), phaseText,
+             actId, loadingType, since);
+    Parameters parameters(4);
+    parameters("loadType", LoadTypeText(actId, loadingType, phase))("downloadSize", downloadSize)(
+        "msSinceLastLoadEvent", since);
+    std::visit([&](auto& duration) { parameters("loadDuration", std::move(duration)); }, loadDuration);
+    Send("gameLoadEvent", parameters);
     lastLoadTime = Now();
+}
+
+std::string AnalyticsManager::LoadTypeText(int actId, std::string_view loadingType, std::string_view phase)
+{
+    std::string text = "Act";
+    text += std::to_string(actId);
+    text += loadingType;
+    text += '_';
+    text += phase;
+    return text;
 }
 
 void AnalyticsManager::SendAdDisplayedEvent(std::string adType)
@@ -145,14 +186,19 @@ float AnalyticsManager::GetTimeSinceLasGameLoadEvent() const
     return static_cast<float>(std::nearbyint((Now() - lastLoadTime) * 1000.0));
 }
 
-void AnalyticsManager::Send(AnalyticsEvent event)
+AnalyticsManager::Parameters::Parameters(std::size_t count)
+    : entries(std::make_shared<Analytics::AnalyticsParameters>())
 {
-    auto parameters = std::make_shared<Norvale::Analytics::AnalyticsParameters>();
-    parameters->reserve(event.parameters.size());
-    for (const AnalyticsParameter& p : event.parameters)
-        std::visit([&](const auto& v) { parameters->Add(p.name, v); }, p.value);
-    Analytics::AnalyticsManager::SendAnalyticEvent(event.name, parameters, Analytics::AnalyticsServices::All);
-    if (recorder) recorder->Record(std::move(event));
+    entries->reserve(count);
+}
+
+void AnalyticsManager::Send(const char* name, const Parameters& parameters)
+{
+    // Built straight into the library's dictionary; the recorder's copy is made only when asked for.
+    const std::string eventName = name;
+    Analytics::AnalyticsManager::SendAnalyticEvent(eventName, parameters.entries,
+                                                   Analytics::AnalyticsServices::All);
+    if (recorder) recorder->Record(Recorded(eventName, *parameters.entries));
 }
 
 } // namespace Backend

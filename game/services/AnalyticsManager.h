@@ -3,10 +3,13 @@
 // parameters in a fixed order and handed to the analytics library for every service. When a
 // recorder is set it also receives a copy of each event, for tests and tools.
 
+#include "analytics/AnalyticsParameters.h"
 #include "engine/core/Component.h"
 #include "game/services/AnalyticsEvent.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace Backend
@@ -67,11 +70,26 @@ public:
     // rounded to the nearest whole number, ties to even.
     float GetTimeSinceLasGameLoadEvent() const;
 
+    // The content-load event's "loadType": "Act{actId}{loadingType}_{phase}", e.g. "Act3UI_Started".
+    static std::string LoadTypeText(int actId, std::string_view loadingType, std::string_view phase);
+
 private:
+    // An event's parameters as the analytics library takes them, added in the event's order.
+    struct Parameters
+    {
+        explicit Parameters(std::size_t count);
+        Parameters& operator()(std::string name, Sdk::Value value)
+        {
+            entries->Add(std::move(name), std::move(value));
+            return *this;
+        }
+        Norvale::Analytics::ParametersPtr entries;
+    };
+
     // "loadDuration" is an integer 0 in a started event, the caller's float in a completed one.
     void SendGameLoadEvent(const char* phaseText, const char* phase, int actId,
                            const std::string& loadingType, int downloadSize, AnalyticsValue loadDuration);
-    void Send(AnalyticsEvent event);
+    void Send(const char* name, const Parameters& parameters);
     double Now() const;
 };
 

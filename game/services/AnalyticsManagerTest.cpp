@@ -4,9 +4,13 @@
 #include "engine/core/Log.h"
 #include "game/services/AnalyticsRecorder.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 using namespace Backend;
@@ -181,6 +185,165 @@ TEST_F(AnalyticsFacadeTest, ContentLoadEventsMeasureScaledMillisecondsSinceTheLa
     EXPECT_EQ(all[2]["params"][3]["value"], 4000.5);
     EXPECT_EQ(rig.log.Texts(Engine::LogKind::Info).front(),
               "Act content load completed event: Act3 UI \n4000 since last load event");
+}
+
+// The facade once built each event as its own AnalyticsEvent, formatted its log line and the
+// content-load type with the log's runtime formatting, and converted the event value by value into
+// the library's dictionary. Now it builds the dictionary and the texts directly: each service must
+// still receive the same lines, the recorder the same event and the log the same text.
+struct OldAndNewCase
+{
+    const char* what;
+    std::function<void(AnalyticsManager&)> send;
+    double lastLoadAgo; // seconds before now of the last content-load event; < 0: none yet
+    // As the facade built them before, from the interval it measured.
+    std::function<AnalyticsEvent(float since)> oldEvent;
+    std::function<std::string(float since)> oldLogLine;
+};
+
+// What reached the services before: the old event, converted the way the facade converted it.
+void SendTheOldWay(const AnalyticsEvent& event)
+{
+    auto parameters = std::make_shared<Norvale::Analytics::AnalyticsParameters>();
+    for (const AnalyticsParameter& p : event.parameters)
+        std::visit([&](const auto& v) { parameters->Add(p.name, v); }, p.value);
+    Norvale::Analytics::AnalyticsManager::SendAnalyticEvent(event.name, parameters,
+                                                            Norvale::Analytics::AnalyticsServices::All);
+}
+
+AnalyticsEvent OldLoadEvent(int act, const std::string& type, const char* phase, int size, float since,
+                            AnalyticsValue duration)
+{
+    return {"gameLoadEvent",
+            {{"loadType", Engine::Log::Format("Act{0}{1}_{2}", act, type, phase)},
+             {"downloadSize", size},
+             {"msSinceLastLoadEvent", since},
+             {"loadDuration", std::move(duration)}}};
+}
+
+std::string OldLoadLine(const char* phaseText, int act, const std::string& type, float since)
+{
+    return Engine::Log::Format("Act content load {0} event: Act{1} {2} \n{3} since last load event",
+                               phaseText, act, type, since);
+}
+
+TEST_F(AnalyticsFacadeTest, EventsAndLogLinesBuiltDirectlyMatchTheOldGenericBuild)
+{
+    const int lo = std::numeric_limits<int>::min();
+    const int hi = std::numeric_limits<int>::max();
+    const OldAndNewCase cases[] = {
+        {"start", [](AnalyticsManager& a) { a.SendEventLevelStart(-7); }, -1,
+         [](float) {
+             return AnalyticsEvent{"levelStart", {{"scene", -7}}};
+         },
+         [](float) { return Engine::Log::Format("Level Start event: {0}", -7); }},
+        {"win", [hi](AnalyticsManager& a) { a.SendEventLevelWin(hi); }, -1,
+         [hi](float) {
+             return AnalyticsEvent{"levelWin", {{"scene", hi}}};
+         },
+         [hi](float) { return Engine::Log::Format("Level Win event: {0}", hi); }},
+        {"choice", [lo](AnalyticsManager& a) { a.SendEventLevelChoice(lo, 0, 123456); }, -1,
+         [lo](float) {
+             return AnalyticsEvent{"levelChoice", {{"scene", lo}, {"stage", 0}, {"choice", 123456}}};
+         },
+         [lo](float) {
+             return Engine::Log::Format("Level Choice event: Scene_{0}, Stage_{1}, Choice_{2}", lo, 0,
+                                        123456);
+         }},
+        {"lost with braces and accents",
+         [](AnalyticsManager& a) { a.SendEventLevelFailed(3, 9, 2, "{0} \"été\""); }, -1,
+         [](float)
+         {
+             return AnalyticsEvent{
+                 "levelLost",
+                 {{"scene", 3}, {"stage", 9}, {"choice", 2}, {"option", std::string("{0} \"été\"")}}};
+         },
+         [](float)
+         {
+             return Engine::Log::Format("Level Lost event: Scene_{0}, Stage_{1}, Choice_{2}, Option_{3}", 3,
+                                        9, 2, std::string("{0} \"été\""));
+         }},
+        {"lost with an empty option", [](AnalyticsManager& a) { a.SendEventLevelFailed(1, 1, 0, ""); }, -1,
+         [](float)
+         {
+             return AnalyticsEvent{"levelLost",
+                                   {{"scene", 1}, {"stage", 1}, {"choice", 0}, {"option", std::string()}}};
+         },
+         [](float)
+         {
+             return Engine::Log::Format("Level Lost event: Scene_{0}, Stage_{1}, Choice_{2}, Option_{3}", 1,
+                                        1, 0, std::string());
+         }},
+        {"hat", [](AnalyticsManager& a) { a.SendEventStoreHatPurchased("a_rather_long_hat_identifier", -5); },
+         -1,
+         [](float)
+         {
+             return AnalyticsEvent{"hatPurchased",
+                                   {{"itemId", std::string("a_rather_long_hat_identifier")}, {"price", -5}}};
+         },
+         [](float) { return std::string("Store event: Hat Purchased"); }},
+        {"colour", [](AnalyticsManager& a) { a.SendEventColourSwapPurchased("sunset"); }, -1,
+         [](float) {
+             return AnalyticsEvent{"colorSwapPurchased", {{"itemId", std::string("sunset")}}};
+         },
+         [](float) { return std::string("Store event: Color Swap Purchased"); }},
+        {"load started, first",
+         [](AnalyticsManager& a) { a.SendActContentDownloadStarted(2, "Models", 0, 3); }, -1,
+         [](float since) { return OldLoadEvent(2, "Models", "Started", 0, since, 0); },
+         [](float since) { return OldLoadLine("started", 2, "Models", since); }},
+        {"load started, negative act and a braced type",
+         [lo](AnalyticsManager& a) { a.SendActContentDownloadStarted(lo, "{1}", hi, -1); }, 12.3456,
+         [lo, hi](float since) { return OldLoadEvent(lo, "{1}", "Started", hi, since, 0); },
+         [lo](float since) { return OldLoadLine("started", lo, "{1}", since); }},
+        {"load completed, fractional duration",
+         [](AnalyticsManager& a) { a.SendActContentDownloadCompleted(3, "Scenes", true, 4096, 7, 0.1f); },
+         0.0005, [](float since) { return OldLoadEvent(3, "Scenes", "Completed", 4096, since, 0.1f); },
+         [](float since) { return OldLoadLine("completed", 3, "Scenes", since); }},
+        {"load completed, huge interval and duration",
+         [](AnalyticsManager& a) { a.SendActContentDownloadCompleted(0, "", false, 1, 0, 3.0e20f); }, 1.0e13,
+         [](float since) { return OldLoadEvent(0, "", "Completed", 1, since, 3.0e20f); },
+         [](float since) { return OldLoadLine("completed", 0, "", since); }},
+    };
+    const std::vector<std::string> services = {"deltadna", "firebase", "facebook"};
+    for (const OldAndNewCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const double now = rig.sdk.world.clock().time();
+        analytics->lastLoadTime = c.lastLoadAgo < 0 ? -1 : now - c.lastLoadAgo;
+        const float since = analytics->GetTimeSinceLasGameLoadEvent();
+        const AnalyticsEvent old = c.oldEvent(since);
+
+        SendTheOldWay(old);
+        std::vector<nlohmann::ordered_json> oldLines;
+        for (const std::string& service : services)
+            oldLines.push_back(rig.Sent(service, old.name).back());
+        recorder.Clear();
+        rig.log.Clear();
+        c.send(*analytics);
+
+        EXPECT_EQ(recorder.events, std::vector<AnalyticsEvent>{old}) << ToString(old);
+        for (std::size_t i = 0; i < services.size(); ++i)
+            EXPECT_EQ(rig.Sent(services[i], old.name).back(), oldLines[i]) << services[i];
+        const auto info = rig.log.Texts(Engine::LogKind::Info);
+        ASSERT_FALSE(info.empty());
+        EXPECT_EQ(info[0], c.oldLogLine(since));
+        const std::string firebaseLine =
+            Engine::Log::Format("[AnalyticsManager] Sending Firebase Events {0}", old.name);
+        EXPECT_EQ(std::count(info.begin(), info.end(), firebaseLine), 1);
+        EXPECT_EQ(rig.log.Count(Engine::LogKind::Error), 0);
+    }
+}
+
+TEST_F(AnalyticsFacadeTest, TheLoadTypeTextIsTheOldFormatsText)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "UI"},       {3, "Audio"},
+        {-12, "Models"}, {std::numeric_limits<int>::min(), "Scenes"},
+        {1000000, ""},   {std::numeric_limits<int>::max(), "{0}_{1}"}};
+    for (const auto& [act, type] : cases)
+        for (const char* phase : {"Started", "Completed", ""})
+            EXPECT_EQ(AnalyticsManager::LoadTypeText(act, type, phase),
+                      Engine::Log::Format("Act{0}{1}_{2}", act, std::string(type), phase));
 }
 
 TEST(AnalyticsFacadeInterval, HalfwayMillisecondsRoundToTheEvenNeighbour)

@@ -231,8 +231,10 @@ TEST(MaxStandIn, CallsWithNoStandInsInstalledAreLoggedAndIgnored)
     EXPECT_FALSE(MaxSdk::IsRewardedAdReady("rewardedAd"));
     MaxSdk::LoadRewardedAd("rewardedAd");
     EXPECT_EQ(log.Count(Engine::LogKind::Error), 2);
-    EXPECT_TRUE(
-        log.Contains(Engine::LogKind::Error, "MaxSdk.LoadRewardedAd: no SDK stand-ins are installed"));
+    EXPECT_EQ(log.Texts(Engine::LogKind::Error),
+              (std::vector<std::string>{
+                  "MaxSdk.IsRewardedAdReady: no SDK stand-ins are installed in this run; the call is ignored",
+                  "MaxSdk.LoadRewardedAd: no SDK stand-ins are installed in this run; the call is ignored"}));
 }
 
 } // namespace
