@@ -10,11 +10,6 @@ World& Component::world() const
     return gameObject_->world();
 }
 
-bool Component::IsActiveAndEnabled() const
-{
-    return enabled_ && !IsDead() && gameObject_->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool value)
 {
     if (enabled_ == value) return;

@@ -520,8 +520,7 @@ void World::TearDownScene(Scene& scene)
 
 void World::RunPendingStarts()
 {
-    if (pendingStarts_.empty() && awaitingStart_.empty())
-        return; // a load with nothing to start still reports
+    // Also with nothing to start when a load waits for its report.
     startBatch_.swap(pendingStarts_);
     std::stable_sort(startBatch_.begin(), startBatch_.end(),
                      [](const Component* a, const Component* b)
@@ -623,7 +622,9 @@ void World::Frame(double unscaledDelta)
     }
 
     step_ = FrameStep::Starts;
-    RunPendingStarts();
+    // The steps' common idle cases are tested here: most frames start, late-update and destroy
+    // nothing, and a call that finds so would cost more than the test.
+    if (!pendingStarts_.empty() || !awaitingStart_.empty()) RunPendingStarts();
 
     step_ = FrameStep::Input;
     RunSystems(FrameSystem::kInputStep, [](FrameSystem* s) { s->OnInput(); });
@@ -651,7 +652,7 @@ void World::Frame(double unscaledDelta)
     step_ = FrameStep::Routines;
     routines_.RunRoutineStep();
     step_ = FrameStep::LateUpdate;
-    RunUpdates(true);
+    if (!lateUpdates_.empty()) RunUpdates(true);
     step_ = FrameStep::Render;
     RunSystems(FrameSystem::kLayoutStep, [](FrameSystem* s) { s->OnLayout(); });
     RunSystems(FrameSystem::kRenderStep, [](FrameSystem* s) { s->OnRender(); });
@@ -659,9 +660,11 @@ void World::Frame(double unscaledDelta)
     step_ = FrameStep::EndOfFrame;
     routines_.RunEndOfFrameStep();
     step_ = FrameStep::Destroys;
-    RunDestroys();
+    if (!timedDestroys_.empty() || !markedObjects_.empty() || !markedComponents_.empty() ||
+        index_.NeedsNormalize())
+        RunDestroys();
     step_ = FrameStep::SceneLoads;
-    RunSceneLoads();
+    if (!loads_.empty()) RunSceneLoads();
     RunSystems(FrameSystem::kFrameEndStep, [](FrameSystem* s) { s->OnFrameEnd(); });
     step_ = FrameStep::Idle;
     inFrame_ = false;
