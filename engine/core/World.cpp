@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Engine
 {
@@ -382,6 +383,7 @@ void World::Destroy(GameObject* object, double delay)
     if (delay > 0)
     {
         timedDestroys_.push_back({Handle<HandleTarget>(object), true, clock_.time() + delay});
+        nextTimedDestroy_ = std::min(nextTimedDestroy_, timedDestroys_.back().due);
         return;
     }
     MarkObject(object);
@@ -393,6 +395,7 @@ void World::Destroy(Component* component, double delay)
     if (delay > 0)
     {
         timedDestroys_.push_back({Handle<HandleTarget>(component), false, clock_.time() + delay});
+        nextTimedDestroy_ = std::min(nextTimedDestroy_, timedDestroys_.back().due);
         return;
     }
     MarkComponent(component);
@@ -442,6 +445,9 @@ void World::RunDestroys()
         }
         timedDestroys_.erase(timedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    nextTimedDestroy_ = std::numeric_limits<double>::infinity();
+    for (const TimedDestroy& t : timedDestroys_)
+        nextTimedDestroy_ = std::min(nextTimedDestroy_, t.due);
     if (!markedObjects_.empty() || !markedComponents_.empty()) FlushDestroys();
     index_.Normalize(); // what the frame flagged or appended, tidied once
 }
@@ -632,10 +638,14 @@ void World::Frame(double unscaledDelta)
     step_ = FrameStep::Physics;
     double fixedDelta = clock_.fixedDeltaTime();
     int steps = 0;
+    // The steps owed are counted the same way with no physics system (the usual case), so the
+    // fixed time one added later finds is the same; only the calls are left out.
+    const bool fixedSystems = !stepSystems_[FrameSystem::kFixedStep].empty();
     while (fixedDelta > 0 && fixedTime_ + fixedDelta <= clock_.time() + 1e-9)
     {
         fixedTime_ += fixedDelta;
-        RunSystems(FrameSystem::kFixedStep, [fixedDelta](FrameSystem* s) { s->OnFixedStep(fixedDelta); });
+        if (fixedSystems)
+            RunSystems(FrameSystem::kFixedStep, [fixedDelta](FrameSystem* s) { s->OnFixedStep(fixedDelta); });
         if (++steps == 8)
         {
             fixedTime_ = clock_.time(); // too far behind: drop what is owed rather than spiral
@@ -660,7 +670,7 @@ void World::Frame(double unscaledDelta)
     step_ = FrameStep::EndOfFrame;
     routines_.RunEndOfFrameStep();
     step_ = FrameStep::Destroys;
-    if (!timedDestroys_.empty() || !markedObjects_.empty() || !markedComponents_.empty() ||
+    if (clock_.time() >= nextTimedDestroy_ || !markedObjects_.empty() || !markedComponents_.empty() ||
         index_.NeedsNormalize())
         RunDestroys();
     step_ = FrameStep::SceneLoads;

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -259,6 +260,7 @@ private:
     std::vector<GameObject*> markedObjects_;
     std::vector<Component*> markedComponents_;
     std::vector<TimedDestroy> timedDestroys_;
+    double nextTimedDestroy_ = std::numeric_limits<double>::infinity(); // the earliest due of them
     std::vector<PendingLoad> loads_;
     std::vector<std::function<void(bool)>> awaitingStart_;
     std::vector<std::function<void(const std::string&, Scene&)>> sceneChanged_;
