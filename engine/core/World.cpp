@@ -92,8 +92,16 @@ void* World::MadeService(std::uint32_t id, std::shared_ptr<void> made, void* obj
     return object;
 }
 
+namespace
+{
+// Bumped whenever any world's systems change, so a step's walk can keep its list in registers and
+// look again only after a call that changed it.
+std::uint64_t gSystemChanges = 0;
+} // namespace
+
 void World::AddSystem(FrameSystem* system)
 {
+    ++gSystemChanges;
     systems_.push_back(system);
     for (unsigned step = 0; step < FrameSystem::kSteps; ++step)
         if (!(system->unusedSteps_ & (1u << step))) stepSystems_[step].push_back(system);
@@ -101,6 +109,7 @@ void World::AddSystem(FrameSystem* system)
 
 void World::RemoveSystem(FrameSystem* system)
 {
+    ++gSystemChanges;
     std::erase(systems_, system);
     for (auto& list : stepSystems_)
         std::erase(list, system);
@@ -109,9 +118,21 @@ void World::RemoveSystem(FrameSystem* system)
 template <class F> void World::RunSystems(FrameSystem::Step step, F&& call)
 {
     std::vector<FrameSystem*>& list = stepSystems_[step];
-    // A system may remove itself (and go) in its call: the loop reads none after calling it.
-    for (std::size_t i = 0; i < list.size(); ++i)
-        call(list[i]);
+    // A system may remove itself (and go) in its call: the loop reads none after calling it. Once a
+    // call changed the systems, the walk goes on by index over the list as it is then.
+    const std::uint64_t changes = gSystemChanges;
+    FrameSystem* const* const items = list.data();
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        call(items[i]);
+        if (gSystemChanges != changes) [[unlikely]]
+        {
+            for (++i; i < list.size(); ++i)
+                call(list[i]);
+            break;
+        }
+    }
     if (FrameSystem::unusedNoted_)
     {
         FrameSystem::unusedNoted_ = false;
