@@ -389,7 +389,7 @@ TEST_F(LifecycleTest, SystemsGetTheStepsTheyUseEveryFrameInTheOrderAdded)
 
 TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
 {
-    // A's render call takes out X (after it) and adds N: the same step goes on with B, then N.
+    // A's render call takes out X (after it) and adds N and M: the same step goes on with B, N, M.
     struct Render : FrameSystem
     {
         FrameTrace* trace = nullptr;
@@ -400,8 +400,8 @@ TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
             trace->Add(std::string("render ") + name);
             if (once) std::exchange(once, {})();
         }
-    } a, x, b, n;
-    for (auto [system, name] : {std::pair{&a, "A"}, {&x, "X"}, {&b, "B"}, {&n, "N"}})
+    } a, x, b, n, m;
+    for (auto [system, name] : {std::pair{&a, "A"}, {&x, "X"}, {&b, "B"}, {&n, "N"}, {&m, "M"}})
     {
         system->trace = &trace;
         system->name = name;
@@ -410,16 +410,17 @@ TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
     {
         world.RemoveSystem(&x);
         world.AddSystem(&n);
+        world.AddSystem(&m);
     };
     world.AddSystem(&a);
     world.AddSystem(&x);
     world.AddSystem(&b);
     trace.Frames(2);
-    for (FrameSystem* s :
-         {static_cast<FrameSystem*>(&a), static_cast<FrameSystem*>(&b), static_cast<FrameSystem*>(&n)})
-        world.RemoveSystem(s);
-    EXPECT_EQ(trace.rows, (Rows{"1 render render A", "1 render render B", "1 render render N",
-                                "2 render render A", "2 render render B", "2 render render N"}));
+    for (Render* r : {&a, &b, &n, &m})
+        world.RemoveSystem(r);
+    EXPECT_EQ(trace.rows,
+              (Rows{"1 render render A", "1 render render B", "1 render render N", "1 render render M",
+                    "2 render render A", "2 render render B", "2 render render N", "2 render render M"}));
 }
 
 TEST_F(LifecycleTest, OnlyTheLastLoadOfAFrameIsCarriedOut)
