@@ -279,11 +279,19 @@ void Animator::Advance(double delta)
     }
     else
     {
-        const double before = normalizedTime();
+        // The state's length, as normalizedTime() reads it; nothing between the two reads moves it.
+        const std::size_t state = static_cast<std::size_t>(current_);
+        const double length = Length(state);
+        const double before = length > 0 ? stateTime_ / length : 1;
         stateTime_ += delta;
-        const double after = normalizedTime();
-        ApplyTween(after);
-        if (!RaiseEvents(before, after)) return;
+        const double after = length > 0 ? stateTime_ / length : 1;
+        if (controller_->states[state].tween.property != TweenProperty::None) ApplyTween(after);
+        // Past the state's last event nothing is raised (an event fires at or after `before`
+        // only): the common case, tested here.
+        if (lastEventTime_[state] < before)
+            eventsIncludeStart_ = false;
+        else if (!RaiseEvents(before, after))
+            return;
         if (quiet_ && quietSeq_ == stateSeq_ && quietParams_ == paramsVersion_ && after < quietUntil_) return;
     }
     TakeTransition();
@@ -411,15 +419,28 @@ bool Animator::RaiseEvents(double before, double after)
     eventsIncludeStart_ = false;
     // Past the state's last event nothing is raised (an event fires at or after `before` only).
     if (lastEventTime_[static_cast<std::size_t>(current_)] < before) return true;
+    const auto due = [&](const AnimationEventMarker& e)
+    {
+        const double t = e.normalizedTime;
+        return !(t < before || (t == before && !includeStart));
+    };
+    // The first event to raise, found before anything is kept for the raise: most advances
+    // raise none.
+    const std::vector<AnimationEventMarker>& events =
+        controller_->states[static_cast<std::size_t>(current_)].events;
+    std::size_t first = 0;
+    while (first < events.size() && !(events[first].normalizedTime > after) && !due(events[first]))
+        ++first;
+    if (first == events.size() || events[first].normalizedTime > after) return true;
     // Kept for the raise: a handler may hand the animator another controller.
     const std::shared_ptr<const AnimatorController> keep = controller_;
     const std::uint64_t seq = stateSeq_;
     const AnimatorState& state = keep->states[static_cast<std::size_t>(current_)];
-    for (const AnimationEventMarker& e : state.events)
+    for (std::size_t i = first; i < state.events.size(); ++i)
     {
-        const double t = e.normalizedTime;
-        if (t > after) break;
-        if (t < before || (t == before && !includeStart)) continue;
+        const AnimationEventMarker& e = state.events[i];
+        if (e.normalizedTime > after) break;
+        if (!due(e)) continue;
         world().Guard("animation event", this, [&] { OnAnimationEvent.Raise(e.name); });
         if (stateSeq_ != seq || !IsActiveAndEnabled()) return false;
     }

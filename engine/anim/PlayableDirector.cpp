@@ -413,15 +413,30 @@ bool PlayableDirector::Continues(std::uint64_t playhead) const
 
 bool PlayableDirector::Raise(double from, double to, bool includeFrom, std::uint64_t playhead)
 {
-    auto first = includeFrom ? std::lower_bound(markers_.begin(), markers_.end(), from,
-                                                [](const Marker& m, double t) { return m.time < t; })
-                             : std::upper_bound(markers_.begin(), markers_.end(), from,
-                                                [](double t, const Marker& m) { return t < m.time; });
-    auto last =
-        std::upper_bound(first, markers_.end(), to, [](double t, const Marker& m) { return t < m.time; });
-    if (first == last) return true;
-    const std::size_t begin = static_cast<std::size_t>(first - markers_.begin());
-    const std::size_t end = static_cast<std::size_t>(last - markers_.begin());
+    // The markers before the range: those before `from`, and those at it unless it is included.
+    const auto ahead = [from, includeFrom](const Marker& m)
+    { return includeFrom ? m.time < from : !(from < m.time); };
+    const std::size_t n = markers_.size();
+    // An advance mostly starts where the last raise ended: that place is checked before any search.
+    std::size_t begin = markerCursor_;
+    if (begin > n || (begin > 0 && !ahead(markers_[begin - 1])) || (begin < n && ahead(markers_[begin])))
+        begin = static_cast<std::size_t>(std::partition_point(markers_.begin(), markers_.end(), ahead) -
+                                         markers_.begin());
+    if (begin == n || markers_[begin].time > to)
+    {
+        markerCursor_ = begin;
+        return true;
+    }
+    return RaiseFrom(begin, to, playhead);
+}
+
+bool PlayableDirector::RaiseFrom(std::size_t begin, double to, std::uint64_t playhead)
+{
+    const std::size_t end = static_cast<std::size_t>(
+        std::upper_bound(markers_.begin() + static_cast<std::ptrdiff_t>(begin), markers_.end(), to,
+                         [](double t, const Marker& m) { return t < m.time; }) -
+        markers_.begin());
+    markerCursor_ = end;
     // A handler may replace the asset; the captions and cues handed out stay valid meanwhile.
     const std::shared_ptr<const TimelineAsset> keep = asset_;
     for (std::size_t i = begin; i < end; ++i)

@@ -198,6 +198,9 @@ private:
     // Raises the markers in (from, to], or [from, to] with `includeFrom`; false when a handler
     // ended the advance.
     bool Raise(double from, double to, bool includeFrom, std::uint64_t playhead);
+    // Raise once it found a marker to raise at `begin`: apart, so the common advance that crosses
+    // none stays small.
+    [[gnu::noinline]] bool RaiseFrom(std::size_t begin, double to, std::uint64_t playhead);
     bool Continues(std::uint64_t playhead) const;
     void StopSilently();
     void Rewind();
@@ -217,6 +220,7 @@ private:
     std::uint64_t playStep_ = 0; // the timeline step it was played in (0: outside the step)
     std::vector<TrackBinding> bindings_;
     std::vector<Marker> markers_;
+    std::size_t markerCursor_ = 0; // where the last raise ended: a guess, checked before use
     std::uint64_t bindingsVersion_ = 0;
 
     std::shared_ptr<const TimelineAsset> asset_;

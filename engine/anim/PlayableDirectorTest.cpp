@@ -297,6 +297,51 @@ TEST_F(TimelineTest, AStepOfThousandsOfLapsRaisesTheFirstThousandWithAWarning)
     EXPECT_EQ(d->time(), 0);
 }
 
+// An advance goes on from where the last raise ended unless the playhead was moved: each case
+// moves it another way after frame 4 and plays on to frame 10.
+TEST(TimelineCursor, MarkersAfterTheMovedPlayheadFireAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(PlayableDirector*)> move;
+        Rows rows;
+    };
+    auto fewer = MakeAsset(4 * kFrame, {{kFrame, "a"}});
+    const std::vector<Case> cases = {
+        {"set back",
+         [](PlayableDirector* d) { d->SetTime(kFrame / 2); },
+         {"1 timelines d a", "3 timelines d b", "5 timelines d a", "7 timelines d b", "9 timelines d c"}},
+        {"a shorter asset",
+         [&](PlayableDirector* d)
+         {
+             d->SetAsset(fewer);
+             d->Play();
+         },
+         {"1 timelines d a", "3 timelines d b", "5 timelines d a", "8 timelines d stopped"}},
+        {"looping from here",
+         [](PlayableDirector* d) { d->wrapMode = WrapMode::Loop; },
+         {"1 timelines d a", "3 timelines d b", "5 timelines d c", "9 timelines d a"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        World caseWorld;
+        FrameTrace caseTrace{caseWorld};
+        auto* d = caseWorld.CreateObject("d")->AddComponent<PlayableDirector>();
+        d->SetAsset(MakeAsset(8 * kFrame, {{kFrame, "a"}, {3 * kFrame, "b"}, {5 * kFrame, "c"}}));
+        for (const char* name : {"a", "b", "c"})
+            d->BindSignal(name, [&caseTrace, name] { caseTrace.Add(std::string("d ") + name); });
+        d->OnStopped.Add([&](PlayableDirector*) { caseTrace.Add("d stopped"); });
+        d->Play();
+        caseTrace.Frames(4);
+        c.move(d);
+        caseTrace.Frames(6);
+        EXPECT_EQ(caseTrace.rows, c.rows);
+        caseWorld.Quit();
+    }
+}
+
 TEST_F(TimelineTest, AZeroLengthTimelineRaisesItsMarkersAndStopsAtItsFirstAdvance)
 {
     auto* d = AddDirector("d", MakeAsset(0, {{0, "only"}}));

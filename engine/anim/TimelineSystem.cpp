@@ -104,15 +104,20 @@ void TimelineSystem::OnTimelines()
     ++step_;
     inStep_ = true;
     // Those playing when the step began; one played during the step carries this step's stamp.
-    stepPlaying_.assign(playing_.begin(), playing_.end());
-    for (std::size_t i = 0; i < stepPlaying_.size(); ++i)
+    // A single one is read before its handlers run and the list is not read after them, so it
+    // needs no copy.
+    PlayableDirector* const single = playing_.size() == 1 ? playing_.front() : nullptr;
+    if (!single) stepPlaying_.assign(playing_.begin(), playing_.end());
+    const std::size_t count = single ? 1 : stepPlaying_.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        PlayableDirector* d = stepPlaying_[i];
+        PlayableDirector* d = single ? single : stepPlaying_[i];
         // Playing implies active and enabled: a director plays only between its OnEnable and
         // OnDisable. A destroy mark comes before the OnDisable, so it is tested.
         if (d && d->state_ == PlayState::Playing && d->playStep_ != step_ && d->IsAlive())
             world_.Guard("timeline advance", d, [d, delta] { d->Advance(delta); });
     }
+    stepPlaying_.clear();
     const std::size_t animatorCount = animators_.size();
     for (std::size_t i = 0; i < animatorCount; ++i)
     {
@@ -121,7 +126,6 @@ void TimelineSystem::OnTimelines()
             world_.Guard("animator advance", a, [a, delta] { a->Advance(delta); });
     }
     inStep_ = false;
-    stepPlaying_.clear();
 }
 
 } // namespace Engine

@@ -349,6 +349,7 @@ void AudioMixer::StartTransition(const std::vector<std::pair<AudioMixerGroup*, f
     transition_.active = true;
     transition_.duration = seconds;
     transition_.startFrame = system_->world().frameCount();
+    system_->MixerTransitionStarted();
 }
 
 void AudioMixer::Apply(double progress)

@@ -226,6 +226,31 @@ TEST_F(MixerTransition, NewTransitionStartsFromTheCurrentLevels)
     EXPECT_FALSE(mixer->transitioning());
 }
 
+// The audio step leaves idle mixers alone: a transition begun after the last one ended, and one
+// carried by a mixer that moves here while it runs, must still advance.
+TEST_F(MixerTransition, ATransitionBegunAfterIdleFramesOrBroughtByAMovedMixerRuns)
+{
+    pause->TransitionTo(0.25);
+    Run(20); // ended at -20 dB, then idle frames
+    ASSERT_FALSE(mixer->transitioning());
+    gameplay->TransitionTo(0.25);
+    Run(8); // half of it
+    EXPECT_FLOAT_EQ(music->volumeDb(), -10);
+
+    LogCapture log;
+    World other;
+    for (int i = 0; i < 30; ++i) // past this world's frame count, which the transition is stamped with
+        other.Frame(kStep);
+    pause->TransitionTo(0.25);
+    AudioSystem::For(other).Attach(mixer);
+    for (int i = 0; i < 8; ++i)
+        other.Frame(kStep);
+    EXPECT_FLOAT_EQ(music->volumeDb(), -15);
+    Run(8); // no longer this world's mixer
+    EXPECT_FLOAT_EQ(music->volumeDb(), -15);
+    EXPECT_TRUE(log.Contains(LogKind::Warning, "moves to another world"));
+}
+
 TEST_F(MixerTransition, ZeroSecondsAppliesAtOnce)
 {
     pause->TransitionTo(0);

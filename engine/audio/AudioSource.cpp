@@ -134,26 +134,4 @@ void AudioSource::OnDestroy()
     Stop();
 }
 
-void AudioSource::Advance(std::int64_t frame, double seconds)
-{
-    if (paused_) return;
-    double step = seconds * std::max(pitch, 0.0f);
-    auto ended = [&](Voice& v)
-    {
-        if (v.startFrame >= frame) return false;
-        v.time += step;
-        return v.time >= v.clip->length();
-    };
-    if (main_ && ended(*main_))
-    {
-        if (loop && main_->clip->length() > 0)
-            main_->time = std::fmod(main_->time, main_->clip->length());
-        else if (loop)
-            main_->time = 0;
-        else
-            main_.reset();
-    }
-    if (!oneShots_.empty()) std::erase_if(oneShots_, ended);
-}
-
 } // namespace Engine

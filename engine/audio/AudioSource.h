@@ -21,6 +21,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/AssetRef.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,7 +99,28 @@ private:
     bool CanPlay(const char* what, const AudioClip* clip) const;
     void StartVoice(const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot);
     // The audio step: advances every voice by `seconds` of playback; voices started in `frame` wait.
-    void Advance(std::int64_t frame, double seconds);
+    // Inline: the step makes it for every playing source each frame.
+    void Advance(std::int64_t frame, double seconds)
+    {
+        if (paused_) return;
+        double step = seconds * std::max(pitch, 0.0f);
+        auto ended = [&](Voice& v)
+        {
+            if (v.startFrame >= frame) return false;
+            v.time += step;
+            return v.time >= v.clip->length();
+        };
+        if (main_ && ended(*main_))
+        {
+            if (loop && main_->clip->length() > 0)
+                main_->time = std::fmod(main_->time, main_->clip->length());
+            else if (loop)
+                main_->time = 0;
+            else
+                main_.reset();
+        }
+        if (!oneShots_.empty()) std::erase_if(oneShots_, ended);
+    }
     bool HasVoices() const { return main_.has_value() || !oneShots_.empty(); }
 
     std::shared_ptr<AudioClip> clip_;

@@ -23,11 +23,6 @@ AudioSystem::~AudioSystem()
         if (auto mixer = m.weak.lock(); mixer && mixer->system_ == this) mixer->system_ = nullptr;
 }
 
-AudioSystem& AudioSystem::For(World& world)
-{
-    return world.Service<AudioSystem>();
-}
-
 void AudioSystem::Attach(const std::shared_ptr<AudioMixer>& mixer)
 {
     if (!mixer || mixer->system_ == this) return;
@@ -38,6 +33,7 @@ void AudioSystem::Attach(const std::shared_ptr<AudioMixer>& mixer)
     mixer->system_ = this;
     std::erase_if(mixers_, [](const Mixer& m) { return m.weak.expired(); });
     mixers_.push_back({mixer, mixer.get()});
+    if (mixer->transitioning()) mixersMoving_ = true;
 }
 
 void AudioSystem::SetListenerVolume(float volume)
@@ -89,27 +85,34 @@ void AudioSystem::Record(AudioPlayRecord record)
     played_.push_back(std::move(record));
 }
 
-void AudioSystem::OnRender()
+void AudioSystem::AdvanceMixers(std::int64_t frame, double scaledDelta)
 {
-    const Clock& clock = world_->clock();
-    std::int64_t frame = clock.frameCount();
-
     // One pass: a mixer gone or moved to another world drops out, the others advance. Only the
     // main thread holds mixers, so one not expired stays alive through its advance; a lock (an
     // atomic read-modify-write per mixer per frame) is not needed to use it.
+    bool moving = false;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < mixers_.size(); ++i)
     {
         Mixer& m = mixers_[i];
         if (m.weak.expired() || m.mixer->system_ != this) continue;
-        if (m.mixer->transitioning()) m.mixer->AdvanceTransition(frame, clock.deltaTime());
+        if (m.mixer->transitioning()) m.mixer->AdvanceTransition(frame, scaledDelta);
+        moving = moving || m.mixer->transitioning();
         if (kept != i) mixers_[kept] = std::move(m);
         ++kept;
     }
     if (kept != mixers_.size())
         mixers_.erase(mixers_.begin() + static_cast<std::ptrdiff_t>(kept), mixers_.end());
+    mixersMoving_ = moving;
+}
 
-    kept = 0;
+void AudioSystem::OnRender()
+{
+    const Clock& clock = world_->clock();
+    std::int64_t frame = clock.frameCount();
+    if (mixersMoving_) AdvanceMixers(frame, clock.deltaTime());
+
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < playing_.size(); ++i)
     {
         AudioSource* s = playing_[i].Get();

@@ -49,7 +49,10 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     // The world's instance, made and registered with the world on first use.
-    static AudioSystem& For(World& world);
+    static AudioSystem& For(World& world)
+    {
+        return world.Service<AudioSystem>();
+    } // inline: asked for each frame
     World& world() const { return *world_; }
 
     // Mixer transitions run on this world's clock from now on; a mixer attached to another live
@@ -79,6 +82,8 @@ public:
     void AddListener(AudioListener* listener);
     void RemoveListener(AudioListener* listener);
     void Record(AudioPlayRecord record);
+    // For mixers: one of them has a transition to run from the next audio step.
+    void MixerTransitionStarted() { mixersMoving_ = true; }
 
 private:
     struct Mixer
@@ -87,12 +92,16 @@ private:
         AudioMixer* mixer; // valid while `weak` has not expired
     };
 
+    void AdvanceMixers(std::int64_t frame, double scaledDelta);
+
     World* world_;
     std::vector<Mixer> mixers_;
     std::vector<Handle<AudioSource>> playing_;
     std::vector<Handle<AudioListener>> listeners_;
     std::vector<AudioPlayRecord> played_;
     bool playedDropped_ = false; // since the last clear
+    // Some attached mixer may be transitioning: the audio step walks the mixers only then.
+    bool mixersMoving_ = false;
     float listenerVolume_ = 1;
     bool paused_ = false;
 };

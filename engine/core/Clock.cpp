@@ -26,17 +26,6 @@ void Clock::SetCurrent(Clock* clock)
     gCurrent = clock;
 }
 
-void Clock::BeginFrame(double unscaledDelta)
-{
-    if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta)) unscaledDelta = 0;
-    frameTimeScale_ = pendingTimeScale_;
-    unscaledDeltaTime_ = unscaledDelta;
-    deltaTime_ = unscaledDelta * frameTimeScale_;
-    unscaledTime_ += unscaledDeltaTime_;
-    time_ += deltaTime_;
-    ++frameCount_;
-}
-
 void Clock::SetTimeScale(float scale)
 {
     if (!(scale >= 0) || !std::isfinite(scale))

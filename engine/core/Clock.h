@@ -3,6 +3,7 @@
 // UTC, delays) derives from the simulated time the frame loop advances, so a run is repeatable.
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 
 namespace Engine
@@ -21,7 +22,16 @@ public:
     static void SetCurrent(Clock* clock);
 
     // Fixes this frame's values; a time-scale change made during the previous frame applies now.
-    void BeginFrame(double unscaledDelta);
+    void BeginFrame(double unscaledDelta)
+    {
+        if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta)) unscaledDelta = 0;
+        frameTimeScale_ = pendingTimeScale_;
+        unscaledDeltaTime_ = unscaledDelta;
+        deltaTime_ = unscaledDelta * frameTimeScale_;
+        unscaledTime_ += unscaledDeltaTime_;
+        time_ += deltaTime_;
+        ++frameCount_;
+    }
 
     double deltaTime() const { return deltaTime_; }
     double unscaledDeltaTime() const { return unscaledDeltaTime_; }

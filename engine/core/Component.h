@@ -89,6 +89,8 @@ template <class T> T* Component::GetComponent() const
 {
     return gameObject_->GetComponent<T>();
 }
+
+// Inline: the frame's systems ask it of every component they walk.
 inline bool Component::IsActiveAndEnabled() const
 {
     return enabled_ && !IsDead() && gameObject_->activeInHierarchy();

@@ -40,6 +40,7 @@ public:
     {
         if (!dirty_.empty()) NormalizeDirty();
     }
+    bool NeedsNormalize() const { return !dirty_.empty(); }
 
     // The first component that is a `query`, in scene order, or null.
     Component* First(TypeQuery& query) const

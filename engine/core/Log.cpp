@@ -196,11 +196,13 @@ void Log::Unsubscribe(std::uint64_t token)
                subs.end());
 }
 
-void Log::DeliverPending()
+namespace
 {
-    if (!State().hasPending.load(std::memory_order_acquire)) return;
+// Apart from the check, which every frame makes and almost every frame ends at.
+[[gnu::noinline]] void DeliverPendingLines()
+{
     std::vector<LogLine> lines;
-    std::vector<std::pair<std::uint64_t, Subscriber>> subscribers;
+    std::vector<std::pair<std::uint64_t, Log::Subscriber>> subscribers;
     {
         std::lock_guard lock(State().mutex);
         State().hasPending.store(false, std::memory_order_relaxed);
@@ -210,6 +212,12 @@ void Log::DeliverPending()
     }
     for (const LogLine& line : lines)
         Deliver(subscribers, line);
+}
+} // namespace
+
+void Log::DeliverPending()
+{
+    if (State().hasPending.load(std::memory_order_acquire)) DeliverPendingLines();
 }
 
 void Log::SetConsole(bool on)

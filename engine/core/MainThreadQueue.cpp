@@ -59,12 +59,14 @@ bool MainThreadQueue::HasPending() const
 void MainThreadQueue::RunPending(double unscaledNow)
 {
     // NaN times are never due (the comparisons below say so too).
-    if (!hasPosted_.load(std::memory_order_acquire) &&
-        !(earliestTimer_.load(std::memory_order_acquire) <= unscaledNow))
-    {
-        Log::DeliverPending();
-        return;
-    }
+    if (hasPosted_.load(std::memory_order_acquire) ||
+        earliestTimer_.load(std::memory_order_acquire) <= unscaledNow)
+        RunDue(unscaledNow);
+    Log::DeliverPending();
+}
+
+void MainThreadQueue::RunDue(double unscaledNow)
+{
     std::vector<Timed> due;
     {
         std::lock_guard lock(mutex_);
@@ -126,7 +128,6 @@ void MainThreadQueue::RunPending(double unscaledNow)
         }
     }
     running_.clear();
-    Log::DeliverPending();
 }
 
 } // namespace Engine

@@ -45,6 +45,10 @@ private:
         bool offThread;
     };
 
+    // The step's work when something was posted or a timer is due; apart from the check, which
+    // most frames end at.
+    [[gnu::noinline]] void RunDue(double unscaledNow);
+
     mutable std::mutex mutex_;
     std::vector<Work> posted_;
     std::vector<Work> running_;

@@ -151,6 +151,24 @@ bool RoutineScheduler::BeginWait(std::uint32_t index)
     return false;
 }
 
+namespace
+{
+// The game's test of a predicate or custom wait, apart from the cheap kinds the step checks inline.
+[[gnu::noinline]] bool Tested(const WaitStep& w, Routine& routine)
+{
+    try
+    {
+        if (w.kind == WaitStep::Kind::Predicate) return !w.predicate || w.predicate();
+        return !w.custom || !w.custom->KeepWaiting();
+    }
+    catch (...)
+    {
+        routine.ThrowIntoAwait(std::current_exception());
+        return true;
+    }
+}
+} // namespace
+
 bool RoutineScheduler::Ready(Level& level, bool atReach)
 {
     if (!atReach && level.waitFrame >= clock_.frameCount()) return false;
@@ -166,16 +184,7 @@ bool RoutineScheduler::Ready(Level& level, bool atReach)
         return clock_.unscaledTime() - level.waitRealTime >= w.seconds;
     case WaitStep::Kind::Predicate:
     case WaitStep::Kind::Custom:
-        try
-        {
-            if (w.kind == WaitStep::Kind::Predicate) return !w.predicate || w.predicate();
-            return !w.custom || !w.custom->KeepWaiting();
-        }
-        catch (...)
-        {
-            level.routine->ThrowIntoAwait(std::current_exception());
-            return true;
-        }
+        return Tested(w, *level.routine);
     case WaitStep::Kind::EndOfFrame:
     case WaitStep::Kind::Nested:
     case WaitStep::Kind::Handle:
@@ -303,7 +312,7 @@ void RoutineScheduler::RunRoutineStep()
     phase_ = previous;
 }
 
-void RoutineScheduler::RunEndOfFrameStep()
+void RoutineScheduler::RunEndOfFrameWaits()
 {
     phase_ = Phase::EndOfFrame;
     if (endOfFrameWaits_)
@@ -322,7 +331,6 @@ void RoutineScheduler::RunEndOfFrameStep()
                         });
     }
     Compact();
-    phase_ = Phase::AfterEndOfFrame;
 }
 
 } // namespace Engine

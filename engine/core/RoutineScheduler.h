@@ -43,7 +43,12 @@ public:
     std::size_t RunningCount() const { return running_; }
 
     void RunRoutineStep();
-    void RunEndOfFrameStep();
+    void RunEndOfFrameStep()
+    {
+        // Most frames have no end-of-frame wait and nothing to tidy.
+        if (endOfFrameWaits_ || orderDirty_) RunEndOfFrameWaits();
+        phase_ = Phase::AfterEndOfFrame;
+    }
     // Stops everything (teardown at quit).
     void Clear();
 
@@ -78,6 +83,7 @@ private:
     void Finish(std::uint32_t index, bool stopped);
     void Examine(RoutineHandle handle, bool endOfFrame);
     void Compact();
+    void RunEndOfFrameWaits();
 
     const Clock& clock_;
     Phase phase_ = Phase::BeforeEndOfFrame;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Engine
 {
@@ -91,8 +92,16 @@ void* World::MadeService(std::uint32_t id, std::shared_ptr<void> made, void* obj
     return object;
 }
 
+namespace
+{
+// Bumped whenever any world's systems change, so a step's walk can keep its list in registers and
+// look again only after a call that changed it.
+std::uint64_t gSystemChanges = 0;
+} // namespace
+
 void World::AddSystem(FrameSystem* system)
 {
+    ++gSystemChanges;
     systems_.push_back(system);
     for (unsigned step = 0; step < FrameSystem::kSteps; ++step)
         if (!(system->unusedSteps_ & (1u << step))) stepSystems_[step].push_back(system);
@@ -100,6 +109,7 @@ void World::AddSystem(FrameSystem* system)
 
 void World::RemoveSystem(FrameSystem* system)
 {
+    ++gSystemChanges;
     std::erase(systems_, system);
     for (auto& list : stepSystems_)
         std::erase(list, system);
@@ -108,9 +118,21 @@ void World::RemoveSystem(FrameSystem* system)
 template <class F> void World::RunSystems(FrameSystem::Step step, F&& call)
 {
     std::vector<FrameSystem*>& list = stepSystems_[step];
-    // A system may remove itself (and go) in its call: the loop reads none after calling it.
-    for (std::size_t i = 0; i < list.size(); ++i)
-        call(list[i]);
+    // A system may remove itself (and go) in its call: the loop reads none after calling it. Once a
+    // call changed the systems, the walk goes on by index over the list as it is then.
+    const std::uint64_t changes = gSystemChanges;
+    FrameSystem* const* const items = list.data();
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        call(items[i]);
+        if (gSystemChanges != changes) [[unlikely]]
+        {
+            for (++i; i < list.size(); ++i)
+                call(list[i]);
+            break;
+        }
+    }
     if (FrameSystem::unusedNoted_)
     {
         FrameSystem::unusedNoted_ = false;
@@ -384,6 +406,7 @@ void World::Destroy(GameObject* object, double delay)
     if (delay > 0)
     {
         timedDestroys_.push_back({Handle<HandleTarget>(object), true, clock_.time() + delay});
+        nextTimedDestroy_ = std::min(nextTimedDestroy_, timedDestroys_.back().due);
         return;
     }
     MarkObject(object);
@@ -395,6 +418,7 @@ void World::Destroy(Component* component, double delay)
     if (delay > 0)
     {
         timedDestroys_.push_back({Handle<HandleTarget>(component), false, clock_.time() + delay});
+        nextTimedDestroy_ = std::min(nextTimedDestroy_, timedDestroys_.back().due);
         return;
     }
     MarkComponent(component);
@@ -447,6 +471,9 @@ void World::RunDestroys()
         }
         timedDestroys_.erase(timedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    nextTimedDestroy_ = std::numeric_limits<double>::infinity();
+    for (const TimedDestroy& t : timedDestroys_)
+        nextTimedDestroy_ = std::min(nextTimedDestroy_, t.due);
     if (!markedObjects_.empty() || !markedComponents_.empty()) FlushDestroys();
     index_.Normalize(); // what the frame flagged or appended, tidied once
 }
@@ -525,8 +552,7 @@ void World::TearDownScene(Scene& scene)
 
 void World::RunPendingStarts()
 {
-    if (pendingStarts_.empty() && awaitingStart_.empty())
-        return; // a load with nothing to start still reports
+    // Also with nothing to start when a load waits for its report.
     startBatch_.swap(pendingStarts_);
     std::stable_sort(startBatch_.begin(), startBatch_.end(),
                      [](const Component* a, const Component* b)
@@ -628,7 +654,9 @@ void World::Frame(double unscaledDelta)
     }
 
     step_ = FrameStep::Starts;
-    RunPendingStarts();
+    // The steps' common idle cases are tested here: most frames start, late-update and destroy
+    // nothing, and a call that finds so would cost more than the test.
+    if (!pendingStarts_.empty() || !awaitingStart_.empty()) RunPendingStarts();
 
     step_ = FrameStep::Input;
     RunSystems(FrameSystem::kInputStep, [](FrameSystem* s) { s->OnInput(); });
@@ -636,10 +664,14 @@ void World::Frame(double unscaledDelta)
     step_ = FrameStep::Physics;
     double fixedDelta = clock_.fixedDeltaTime();
     int steps = 0;
+    // The steps owed are counted the same way with no physics system (the usual case), so the
+    // fixed time one added later finds is the same; only the calls are left out.
+    const bool fixedSystems = !stepSystems_[FrameSystem::kFixedStep].empty();
     while (fixedDelta > 0 && fixedTime_ + fixedDelta <= clock_.time() + 1e-9)
     {
         fixedTime_ += fixedDelta;
-        RunSystems(FrameSystem::kFixedStep, [fixedDelta](FrameSystem* s) { s->OnFixedStep(fixedDelta); });
+        if (fixedSystems)
+            RunSystems(FrameSystem::kFixedStep, [fixedDelta](FrameSystem* s) { s->OnFixedStep(fixedDelta); });
         if (++steps == 8)
         {
             fixedTime_ = clock_.time(); // too far behind: drop what is owed rather than spiral
@@ -656,7 +688,7 @@ void World::Frame(double unscaledDelta)
     step_ = FrameStep::Routines;
     routines_.RunRoutineStep();
     step_ = FrameStep::LateUpdate;
-    RunUpdates(true);
+    if (!lateUpdates_.empty()) RunUpdates(true);
     step_ = FrameStep::Render;
     RunSystems(FrameSystem::kLayoutStep, [](FrameSystem* s) { s->OnLayout(); });
     RunSystems(FrameSystem::kRenderStep, [](FrameSystem* s) { s->OnRender(); });
@@ -664,9 +696,11 @@ void World::Frame(double unscaledDelta)
     step_ = FrameStep::EndOfFrame;
     routines_.RunEndOfFrameStep();
     step_ = FrameStep::Destroys;
-    RunDestroys();
+    if (clock_.time() >= nextTimedDestroy_ || !markedObjects_.empty() || !markedComponents_.empty() ||
+        index_.NeedsNormalize())
+        RunDestroys();
     step_ = FrameStep::SceneLoads;
-    RunSceneLoads();
+    if (!loads_.empty()) RunSceneLoads();
     RunSystems(FrameSystem::kFrameEndStep, [](FrameSystem* s) { s->OnFrameEnd(); });
     step_ = FrameStep::Idle;
     inFrame_ = false;

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -243,6 +244,7 @@ private:
     // After a subtree moved (new parent or scene): its entries take their new place.
     void ReindexSubtree(GameObject* root);
     std::uint64_t NextSiblingKey() { return nextSiblingKey_++; }
+    template <class T> T& MakeService(std::uint32_t id);
     void* MadeService(std::uint32_t id, std::shared_ptr<void> made, void* object);
     // Calls `call` on each system that may use `step`, in the order they were added.
     template <class F> void RunSystems(FrameSystem::Step step, F&& call);
@@ -265,6 +267,7 @@ private:
     std::vector<GameObject*> markedObjects_;
     std::vector<Component*> markedComponents_;
     std::vector<TimedDestroy> timedDestroys_;
+    double nextTimedDestroy_ = std::numeric_limits<double>::infinity(); // the earliest due of them
     std::vector<PendingLoad> loads_;
     std::vector<std::function<void(bool)>> awaitingStart_;
     std::vector<std::function<void(const std::string&, Scene&)>> sceneChanged_;
@@ -283,7 +286,14 @@ private:
 template <class T> T& World::Service()
 {
     const std::uint32_t id = TypeIds<ServiceFamily>::Of<T>();
-    if (id < serviceSlots_.size() && serviceSlots_[id]) return *static_cast<T*>(serviceSlots_[id]);
+    if (id < serviceSlots_.size() && serviceSlots_[id]) [[likely]]
+        return *static_cast<T*>(serviceSlots_[id]);
+    return MakeService<T>(id);
+}
+
+// Apart from the lookup, so the lookup stays a few loads where it is inlined.
+template <class T> [[gnu::noinline]] T& World::MakeService(std::uint32_t id)
+{
     std::shared_ptr<T> made;
     if constexpr (std::is_constructible_v<T, World&>)
         made = std::make_shared<T>(*this);

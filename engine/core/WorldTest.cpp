@@ -3,10 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/testing/FrameTrace.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Engine;
@@ -383,6 +385,42 @@ TEST_F(LifecycleTest, SystemsGetTheStepsTheyUseEveryFrameInTheOrderAdded)
               (Rows{"1 input input A", "1 render render A", "1 render render B", "1 sceneLoads end B",
                     "2 input input A", "2 render render A", "2 render render B", "2 sceneLoads end B",
                     "3 render render B", "3 sceneLoads end B"}));
+}
+
+TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
+{
+    // A's render call takes out X (after it) and adds N and M: the same step goes on with B, N, M.
+    struct Render : FrameSystem
+    {
+        FrameTrace* trace = nullptr;
+        const char* name = "";
+        std::function<void()> once;
+        void OnRender() override
+        {
+            trace->Add(std::string("render ") + name);
+            if (once) std::exchange(once, {})();
+        }
+    } a, x, b, n, m;
+    for (auto [system, name] : {std::pair{&a, "A"}, {&x, "X"}, {&b, "B"}, {&n, "N"}, {&m, "M"}})
+    {
+        system->trace = &trace;
+        system->name = name;
+    }
+    a.once = [&]
+    {
+        world.RemoveSystem(&x);
+        world.AddSystem(&n);
+        world.AddSystem(&m);
+    };
+    world.AddSystem(&a);
+    world.AddSystem(&x);
+    world.AddSystem(&b);
+    trace.Frames(2);
+    for (Render* r : {&a, &b, &n, &m})
+        world.RemoveSystem(r);
+    EXPECT_EQ(trace.rows,
+              (Rows{"1 render render A", "1 render render B", "1 render render N", "1 render render M",
+                    "2 render render A", "2 render render B", "2 render render N", "2 render render M"}));
 }
 
 TEST_F(LifecycleTest, OnlyTheLastLoadOfAFrameIsCarriedOut)

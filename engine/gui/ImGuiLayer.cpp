@@ -142,9 +142,21 @@ void ImGuiLayer::RunCallbacks()
 
 void ImGuiLayer::OnGui()
 {
-    std::erase_if(callbacks_, [](const Callback& c) { return !c.owner.Alive(); });
-    if (std::none_of(callbacks_.begin(), callbacks_.end(), [](const Callback& c) { return c.Wanted(); }))
-        return;
+    // Plain walks over the few callbacks there are; callbacks of dead owners go first.
+    for (const Callback& c : callbacks_)
+        if (!c.owner.Alive())
+        {
+            std::erase_if(callbacks_, [](const Callback& d) { return !d.owner.Alive(); });
+            break;
+        }
+    bool wanted = false;
+    for (const Callback& c : callbacks_)
+        if (c.Wanted())
+        {
+            wanted = true;
+            break;
+        }
+    if (!wanted) return;
     ContextScope scope(context_);
     Feed();
     ImGui::NewFrame();

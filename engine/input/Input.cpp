@@ -31,11 +31,6 @@ Input::~Input()
     world_.RemoveSystem(this);
 }
 
-Input& Input::For(World& world)
-{
-    return world.Service<Input>();
-}
-
 Touch* Input::FindTouch(int finger, bool emulated)
 {
     for (std::size_t i = 0; i < touches_.size(); ++i)

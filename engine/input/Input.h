@@ -39,7 +39,7 @@ public:
     Input& operator=(const Input&) = delete;
 
     // The world's input service, made and registered on first use.
-    static Input& For(World& world);
+    static Input& For(World& world) { return world.Service<Input>(); } // inline: asked for each frame
 
     // Where scripted and back-end events go.
     InputSource& source() { return source_; }

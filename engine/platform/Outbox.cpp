@@ -265,11 +265,8 @@ void Outbox::EndPendingQuery()
     pendingRepeat_ = 0;
 }
 
-void Outbox::Flush()
+void Outbox::WriteBuffered()
 {
-    // Most frames record nothing: no lock then. A line another thread is recording goes out with
-    // the next flush.
-    if (!buffered_.load(std::memory_order_acquire)) return;
     std::string problem;
     {
         std::lock_guard lock(mutex_);

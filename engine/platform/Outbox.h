@@ -90,8 +90,13 @@ public:
     // The same for a pure query, whose repeats collapse into one line.
     OutboxLine Query(std::string_view call);
 
-    // Writes the buffered lines (not a query still being counted).
-    void Flush();
+    // Writes the buffered lines (not a query still being counted). Most frames record nothing:
+    // that test is made here, with no lock; a line another thread is recording goes out with the
+    // next flush.
+    void Flush()
+    {
+        if (buffered_.load(std::memory_order_acquire)) WriteBuffered();
+    }
     // Ends the counting of a query, then writes everything: at quit.
     void FlushAll();
 
@@ -106,6 +111,7 @@ private:
     void EndLine(bool query);
     void EndPendingQuery();
     std::string WriteLocked(); // the problem, when writing failed
+    void WriteBuffered();
 
     std::string service_;
     const Clock* clock_;

@@ -37,7 +37,10 @@ public:
     std::size_t dirtyCount() const { return dirty_.size(); }
     bool rebuilding() const { return depth_ > 0; }
 
-    void OnLayout() override { RebuildDirty(); }
+    void OnLayout() override
+    {
+        if (!dirty_.empty()) RebuildDirty(); // most frames mark nothing
+    }
 
     // From RectTransform: its size changed; it was enabled or disabled.
     static void OnRectSizeChanged(RectTransform& rect);
