@@ -305,60 +305,37 @@ private:
         kUnknown = 1024
     };
 
-    // The size is checked first: then a compare of a known length, which the compiler makes a
-    // load or two.
-    template <std::size_t N> static bool Same(std::string_view key, const char (&word)[N])
+    struct Name
     {
-        return std::memcmp(key.data(), word, N - 1) == 0;
-    }
+        std::string_view text;
+        Member member;
+    };
+    static constexpr Name kObjectMembers[] = {{"id", kId},
+                                              {"name", kName},
+                                              {"components", kComponents},
+                                              {"children", kChildren},
+                                              {"transform", kTransform},
+                                              {"active", kActive},
+                                              {"layer", kLayer}};
+    static constexpr Name kComponentMembers[] = {
+        {"id", kId}, {"type", kType}, {"fields", kFields}, {"enabled", kEnabled}};
 
-    static Member ObjectMember(std::string_view key)
+    // Sizes first: a name is compared only with the one of its length.
+    template <std::size_t N> static Member Classify(std::string_view key, const Name (&names)[N])
     {
-        switch (key.size())
-        {
-        case 2:
-            return Same(key, "id") ? kId : kUnknown;
-        case 4:
-            return Same(key, "name") ? kName : kUnknown;
-        case 5:
-            return Same(key, "layer") ? kLayer : kUnknown;
-        case 6:
-            return Same(key, "active") ? kActive : kUnknown;
-        case 8:
-            return Same(key, "children") ? kChildren : kUnknown;
-        case 9:
-            return Same(key, "transform") ? kTransform : kUnknown;
-        case 10:
-            return Same(key, "components") ? kComponents : kUnknown;
-        default:
-            return kUnknown;
-        }
-    }
-
-    static Member ComponentMember(std::string_view key)
-    {
-        switch (key.size())
-        {
-        case 2:
-            return Same(key, "id") ? kId : kUnknown;
-        case 4:
-            return Same(key, "type") ? kType : kUnknown;
-        case 6:
-            return Same(key, "fields") ? kFields : kUnknown;
-        case 7:
-            return Same(key, "enabled") ? kEnabled : kUnknown;
-        default:
-            return kUnknown;
-        }
+        for (const Name& n : names)
+            if (n.text.size() == key.size() && std::memcmp(n.text.data(), key.data(), key.size()) == 0)
+                return n.member;
+        return kUnknown;
     }
 
     // The next member's name, once per object or component (a repeated or unknown member is a
     // problem, or for the document reader a value that replaces the first).
-    bool NextKey(unsigned& seen, Member (*classify)(std::string_view), Member& member)
+    template <std::size_t N> bool NextKey(unsigned& seen, const Name (&names)[N], Member& member)
     {
         std::string_view key;
         if (!in_.KeyView(key, keyScratch_)) return false;
-        member = classify(key);
+        member = Classify(key, names);
         if (member == kUnknown || (seen & member) != 0) return false;
         seen |= member;
         return true;
@@ -452,7 +429,7 @@ private:
         for (more = !empty; more;)
         {
             Member member = kUnknown;
-            if (!NextKey(seen, &ObjectMember, member)) return false;
+            if (!NextKey(seen, kObjectMembers, member)) return false;
             bool read = false;
             switch (member)
             {
@@ -521,7 +498,7 @@ private:
         for (more = !empty; more;)
         {
             Member member = kUnknown;
-            if (!NextKey(seen, &ComponentMember, member)) return false;
+            if (!NextKey(seen, kComponentMembers, member)) return false;
             bool read = false;
             switch (member)
             {
