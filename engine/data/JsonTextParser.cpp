@@ -53,46 +53,142 @@ void AppendUtf8(std::string& s, unsigned cp)
     }
 }
 
-// The first byte that is not a space. Indented text is mostly runs of spaces: sixteen at a time
-// where the processor compares vectors, else eight.
-const char* SkipSpaces(const char* p, const char* end)
+bool IsPlain(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b != '"' && b != '\\' && b >= 0x20 && b < 0x80;
+}
+
+// Characters of true, false, null and numbers: a scalar's text ends at the first other one.
+bool IsScalarChar(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+           c == '+' || c == '.';
+}
+
+// The scans below look at sixteen bytes at a time where the processor compares vectors; the tail
+// (and other processors) go byte by byte.
+
+bool IsWhite(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The first byte that is not white space. Indented text is a line end and a run of spaces: those
+// are compared 32 bytes at a time; tabs and carriage returns stop the run and go on byte by byte.
+const char* SkipWhite(const char* p, const char* end)
+{
+    for (;;)
+    {
+#if defined(__SSE2__)
+        const __m128i space = _mm_set1_epi8(' ');
+        const __m128i newline = _mm_set1_epi8('\n');
+        while (end - p >= 32)
+        {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+            const unsigned whiteA = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(a, newline))));
+            const unsigned whiteB = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, space), _mm_cmpeq_epi8(b, newline))));
+            const unsigned others = ~(whiteA | whiteB << 16);
+            if (others != 0)
+            {
+                p += std::countr_zero(others);
+                break;
+            }
+            p += 32;
+        }
+#endif
+        while (p != end && (*p == ' ' || *p == '\n'))
+            ++p;
+        if (p == end || (*p != '\t' && *p != '\r')) return p;
+        ++p;
+    }
+}
+
+// The first byte that is not plain string text: a quote, a backslash, a control character or a
+// byte past ASCII.
+const char* PlainRun(const char* p, const char* end)
 {
 #if defined(__SSE2__)
-    const __m128i spaces = _mm_set1_epi8(' ');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(' ');
     while (end - p >= 16)
     {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned others =
-            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, spaces))) & 0xFFFFu;
-        if (others != 0) return p + std::countr_zero(others);
+        // Signed: bytes past ASCII are negative, so one compare finds them and the control characters.
+        const __m128i stop =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                         _mm_cmplt_epi8(chunk, space));
+        const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (stops != 0) return p + std::countr_zero(stops);
         p += 16;
     }
 #endif
-    if constexpr (std::endian::native == std::endian::little)
-        while (end - p >= 8)
-        {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            word ^= 0x2020202020202020ull; // zero bytes are spaces
-            if (word != 0) return p + (std::countr_zero(word) >> 3);
-            p += 8;
-        }
-    while (p != end && *p == ' ')
+    while (p != end && IsPlain(*p))
+        ++p;
+    return p;
+}
+
+// The first quote or backslash.
+const char* QuoteOrEscape(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16)
+    {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned stops = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash))));
+        if (stops != 0) return p + std::countr_zero(stops);
+        p += 16;
+    }
+#endif
+    while (p != end && *p != '"' && *p != '\\')
+        ++p;
+    return p;
+}
+
+// The first quote or bracket.
+const char* QuoteOrBracket(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i lower = _mm_set1_epi8(0x20); // '[' and ']' become '{' and '}'
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    while (end - p >= 16)
+    {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i folded = _mm_or_si128(chunk, lower);
+        const __m128i stop =
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote),
+                         _mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close)));
+        const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (stops != 0) return p + std::countr_zero(stops);
+        p += 16;
+    }
+#endif
+    while (p != end && *p != '"' && *p != '{' && *p != '}' && *p != '[' && *p != ']')
         ++p;
     return p;
 }
 
 } // namespace
 
+const char* JsonTextParser::SkipWhiteSpace(const char* p, const char* end)
+{
+    return SkipWhite(p, end);
+}
+
 void JsonTextParser::SkipSpaceRun()
 {
-    for (;;)
-    {
-        while (p_ != end_ && (*p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
-            ++p_;
-        if (p_ == end_ || *p_ != ' ') return;
-        if (++p_ != end_ && *p_ == ' ') p_ = SkipSpaces(p_, end_);
-    }
+    // Called at a byte up to a space. One space (after a colon) is the commonest run.
+    if (!IsWhite(*p_)) return;
+    if (++p_ != end_ && IsWhite(*p_)) p_ = SkipWhite(p_, end_);
 }
 
 bool JsonTextParser::Literal(std::string_view word)
@@ -152,12 +248,20 @@ bool JsonTextParser::PlainKey(std::string_view& key)
     SkipSpace();
     if (p_ == end_ || *p_ != '"') return false;
     const char* start = ++p_;
-    while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
-           static_cast<unsigned char>(*p_) < 0x80)
-        ++p_;
+    p_ = PlainRun(p_, end_);
     if (p_ == end_ || *p_ != '"') return false;
     key = std::string_view(start, static_cast<std::size_t>(p_ - start));
     ++p_;
+    SkipSpace();
+    if (p_ == end_ || *p_ != ':') return false;
+    ++p_;
+    return true;
+}
+
+bool JsonTextParser::KeyView(std::string_view& key, std::string& scratch)
+{
+    SkipSpace();
+    if (p_ == end_ || *p_ != '"' || !StringViewAt(key, scratch)) return false;
     SkipSpace();
     if (p_ == end_ || *p_ != ':') return false;
     ++p_;
@@ -168,6 +272,29 @@ bool JsonTextParser::String(std::string& out)
 {
     SkipSpace();
     return p_ != end_ && *p_ == '"' && StringAt<true>(out);
+}
+
+bool JsonTextParser::StringView(std::string_view& out, std::string& scratch)
+{
+    SkipSpace();
+    return p_ != end_ && *p_ == '"' && StringViewAt(out, scratch);
+}
+
+// At the opening quote.
+bool JsonTextParser::StringViewAt(std::string_view& out, std::string& scratch)
+{
+    const char* start = p_ + 1;
+    const char* stop = PlainRun(start, end_);
+    if (stop != end_ && *stop == '"')
+    {
+        out = std::string_view(start, static_cast<std::size_t>(stop - start));
+        p_ = stop + 1;
+        return true;
+    }
+    scratch.clear();
+    if (!StringAt<true>(scratch)) return false;
+    out = scratch;
+    return true;
 }
 
 bool JsonTextParser::Value(ordered_json& out)
@@ -182,6 +309,47 @@ bool JsonTextParser::Skip(std::string_view& text)
     const char* start = p_;
     if (!SkipAt()) return false;
     text = std::string_view(start, static_cast<std::size_t>(p_ - start));
+    return true;
+}
+
+bool JsonTextParser::SkipSpan(std::string_view& text)
+{
+    SkipSpace();
+    if (p_ == end_) return false;
+    const char* p = p_;
+    if (*p == '"' || *p == '{' || *p == '[')
+    {
+        int depth = 0;
+        do
+        {
+            p = QuoteOrBracket(p, end_);
+            if (p == end_) return false;
+            const char c = *p++;
+            if (c == '"')
+                for (;;) // to the closing quote, stepping over escapes
+                {
+                    p = QuoteOrEscape(p, end_);
+                    if (p == end_) return false;
+                    if (*p++ == '"') break;
+                    if (p == end_) return false;
+                    ++p;
+                }
+            else if (c == '{' || c == '[')
+            {
+                if (depth_ + ++depth > kMaxDepth) return false;
+            }
+            else
+                --depth;
+        } while (depth > 0);
+    }
+    else
+    {
+        while (p != end_ && IsScalarChar(*p))
+            ++p;
+        if (p == p_) return false;
+    }
+    text = std::string_view(p_, static_cast<std::size_t>(p - p_));
+    p_ = p;
     return true;
 }
 
@@ -258,10 +426,7 @@ bool JsonTextParser::SkipAt()
     case 'n':
         return Literal("null");
     default:
-    {
-        TextNumber number;
-        return NumberAt(number);
-    }
+        return SkipNumber();
     }
 }
 
@@ -352,9 +517,7 @@ template <bool Build> bool JsonTextParser::StringAt(std::string& out)
     for (;;)
     {
         const char* run = p_;
-        while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
-               static_cast<unsigned char>(*p_) < 0x80)
-            ++p_;
+        p_ = PlainRun(p_, end_);
         if constexpr (Build) out.append(run, p_);
         if (p_ == end_) return false;
         const unsigned char c = static_cast<unsigned char>(*p_);
@@ -442,12 +605,13 @@ bool JsonTextParser::Boolean(bool& out)
     return true;
 }
 
-// At the number's first character.
-bool JsonTextParser::NumberAt(TextNumber& out)
+// At the number's first character: steps over it, checking its form. `fraction` is the place of
+// the decimal point (or null), `exponent` that of the 'e' (or null).
+bool JsonTextParser::NumberForm(const char*& fraction, const char*& exponent)
 {
-    const char* start = p_;
-    const bool negative = *p_ == '-';
-    if (negative) ++p_;
+    fraction = nullptr;
+    exponent = nullptr;
+    if (*p_ == '-') ++p_;
     const auto digit = [this] { return p_ != end_ && *p_ >= '0' && *p_ <= '9'; };
     if (!digit()) return false;
     if (*p_ == '0')
@@ -455,26 +619,65 @@ bool JsonTextParser::NumberAt(TextNumber& out)
     else
         while (digit())
             ++p_;
-    bool integer = true;
     if (p_ != end_ && *p_ == '.')
     {
-        integer = false;
-        ++p_;
+        fraction = p_++;
         if (!digit()) return false;
         while (digit())
             ++p_;
     }
     if (p_ != end_ && (*p_ == 'e' || *p_ == 'E'))
     {
-        integer = false;
-        ++p_;
+        exponent = p_++;
         if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
         if (!digit()) return false;
         while (digit())
             ++p_;
     }
-    if (integer)
+    return true;
+}
+
+bool JsonTextParser::SkipNumber()
+{
+    const char* start = p_;
+    const char* fraction = nullptr;
+    const char* exponent = nullptr;
+    if (!NumberForm(fraction, exponent)) return false;
+    // Only an exponent or some three hundred digits can make a number too large for a double.
+    if (!exponent && p_ - start < 300) return true;
+    p_ = start;
+    TextNumber number;
+    return NumberAt(number);
+}
+
+// At the number's first character.
+bool JsonTextParser::NumberAt(TextNumber& out)
+{
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    const char* fraction = nullptr;
+    const char* exponent = nullptr;
+    if (!NumberForm(fraction, exponent)) return false;
+    const char* digits = start + (negative ? 1 : 0);
+    if (!fraction && !exponent)
     {
+        if (p_ - digits <= 18) // fits in 63 bits whatever the digits
+        {
+            std::uint64_t value = 0;
+            for (const char* d = digits; d != p_; ++d)
+                value = value * 10 + static_cast<std::uint64_t>(*d - '0');
+            if (negative)
+            {
+                out.kind = TextNumber::Kind::Signed;
+                out.signedValue = -static_cast<std::int64_t>(value);
+            }
+            else
+            {
+                out.kind = TextNumber::Kind::Unsigned;
+                out.unsignedValue = value;
+            }
+            return true;
+        }
         if (negative)
         {
             out.kind = TextNumber::Kind::Signed;
@@ -488,6 +691,19 @@ bool JsonTextParser::NumberAt(TextNumber& out)
         // Too large for an integer: read as a double, as the general parser does.
     }
     out.kind = TextNumber::Kind::Float;
+    if (fraction && !exponent && p_ - digits <= 16)
+    {
+        // Up to 15 digits and 15 decimals: the digits as an integer and a power of ten are both
+        // exact doubles, and one division rounds their quotient correctly, as from_chars does.
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t value = 0;
+        for (const char* d = digits; d != p_; ++d)
+            if (d != fraction) value = value * 10 + static_cast<std::uint64_t>(*d - '0');
+        const double magnitude = static_cast<double>(value) / kPowers[p_ - fraction - 1];
+        out.floatValue = negative ? -magnitude : magnitude;
+        return true;
+    }
     auto [end, ec] = std::from_chars(start, p_, out.floatValue);
     return ec == std::errc() && end == p_ && std::isfinite(out.floatValue);
 }

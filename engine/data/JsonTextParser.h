@@ -42,6 +42,9 @@ public:
     // The document, or none when the text is not one this reader takes.
     static std::optional<nlohmann::ordered_json> TryParse(std::string_view text);
 
+    // The first byte from `p` that is not white space (many at a time).
+    static const char* SkipWhiteSpace(const char* p, const char* end);
+
     explicit JsonTextParser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
     // The next character after white space (not taken), or 0 at the end of the text.
@@ -68,8 +71,13 @@ public:
     // A member's name without escapes or bytes past ASCII, and its colon (false for any other name,
     // which no field has).
     bool PlainKey(std::string_view& key);
+    // A member's name and its colon: as it stands in the text when it has no escapes or bytes past
+    // ASCII, else decoded into `scratch` (which `key` then views).
+    bool KeyView(std::string_view& key, std::string& scratch);
     // A string value, appended to `out`.
     bool String(std::string& out);
+    // A string value, viewed in the text or decoded into `scratch` as KeyView does.
+    bool StringView(std::string_view& out, std::string& scratch);
     // One value of any kind, built as TryParse builds it.
     bool Value(nlohmann::ordered_json& out);
     // A number, held as Value would hold it.
@@ -78,6 +86,10 @@ public:
     bool Boolean(bool& out);
     // One value of any kind, checked as strictly as Value but not built; `text` is its text.
     bool Skip(std::string_view& text);
+    // One value's text, found by its brackets and quotes alone (a scalar by its characters) and not
+    // checked further: for a value that is then read by the steps above, which check it. On text
+    // Skip takes, it takes the same text; it answers false past the nesting limit, as Skip does.
+    bool SkipSpan(std::string_view& text);
 
 private:
     bool Begin(char open, char close, bool& empty);
@@ -93,10 +105,13 @@ private:
     bool Object(nlohmann::ordered_json& out);
     bool Array(nlohmann::ordered_json& out);
     template <bool Build> bool StringAt(std::string& out);
+    bool StringViewAt(std::string_view& out, std::string& scratch);
     bool Hex4(unsigned& out);
     bool Utf8();
     bool Number(nlohmann::ordered_json& out);
     bool NumberAt(TextNumber& out);
+    bool NumberForm(const char*& fraction, const char*& exponent);
+    bool SkipNumber();
 
     const char* p_;
     const char* end_;

@@ -1,5 +1,7 @@
 #include "engine/data/JsonTextParser.h"
 
+#include <bit>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +97,12 @@ const std::string kTaken[] = {
     R"("\ud83d\ude00")",
     R"("\u0000x")",
     "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"",
+    R"({"k": ["]", "\\", "\"}", {"[": "{"}, "a\\\"]"], "n": -0.5})",
+    "0.1",
+    "-0.0",
+    "123456789012345.6",
+    "0.000000000000001",
+    "99999999999999.9",
     R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "T", "fields": {"x": 0.1}}]}]})"};
 const std::string kRefused[] = {"",
                                 " ",
@@ -174,8 +182,80 @@ TEST(JsonTextParser, SkippingTakesAndRefusesWhatBuildingDoes)
         if (skips && builds)
         {
             EXPECT_EQ(Spelled(*JsonTextParser::TryParse(span)), Spelled(value));
+            // Passing over by brackets alone finds the same value in text that is well formed.
+            JsonTextParser spanned(text);
+            std::string_view found;
+            EXPECT_TRUE(spanned.SkipSpan(found) && spanned.AtEnd());
+            EXPECT_EQ(found, span);
         }
     }
+}
+
+// Decimals read by the quick route (a few digits and no exponent) round as from_chars rounds them.
+TEST(JsonTextParser, DecimalsRoundAsFromChars)
+{
+    std::uint64_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int digits = 2 + static_cast<int>(next() >> 60) % 16; // 2 to 17 digits, past the quick route
+        const int point = 1 + static_cast<int>((next() >> 40) % static_cast<unsigned>(digits - 1));
+        std::string text = (next() >> 63) ? "-" : "";
+        for (int d = 0; d < digits; ++d)
+        {
+            if (d == point) text += '.';
+            const bool leading = d == 0 && point > 1; // no leading zero before more digits
+            text += static_cast<char>(leading ? '1' + (next() >> 33) % 9 : '0' + (next() >> 33) % 10);
+        }
+        SCOPED_TRACE(text);
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        Engine::Json::Detail::TextNumber number;
+        JsonTextParser reader(text);
+        ASSERT_TRUE(reader.Number(number) && reader.AtEnd());
+        ASSERT_EQ(number.kind, Engine::Json::Detail::TextNumber::Kind::Float);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(number.floatValue), std::bit_cast<std::uint64_t>(expected));
+    }
+}
+
+// Strings and names without escapes are viewed where they stand; others are decoded as String does.
+TEST(JsonTextParser, ViewsPlainStringsAndDecodesTheRest)
+{
+    const struct
+    {
+        std::string text;
+        const char* value;
+        bool inPlace;
+    } cases[] = {
+        {R"("plain": 1)", "plain", true},
+        {R"("": 1)", "", true},
+        {R"("a\"b\u00e9": 1)", "a\"b\xC3\xA9", false},
+        {"\"caf\xC3\xA9\": 1", "caf\xC3\xA9", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::string scratch;
+        std::string_view key;
+        JsonTextParser keys(c.text);
+        ASSERT_TRUE(keys.KeyView(key, scratch));
+        EXPECT_EQ(key, c.value);
+        const char* begin = c.text.data();
+        EXPECT_EQ(key.data() >= begin && key.data() <= begin + c.text.size(), c.inPlace);
+        std::string_view value;
+        JsonTextParser values(c.text);
+        ASSERT_TRUE(values.StringView(value, scratch));
+        EXPECT_EQ(value, c.value);
+    }
+    std::string scratch;
+    std::string_view out;
+    for (const std::string bad : {"\"open", "\"tab\there\"", "\"\\x\"", "\"\xFF\"", "3"})
+    {
+        JsonTextParser reader(bad);
+        EXPECT_FALSE(reader.StringView(out, scratch)) << bad;
+    }
+    JsonTextParser noColon(R"("a" 1)");
+    EXPECT_FALSE(noColon.KeyView(out, scratch));
 }
 
 // White space is skipped many bytes at a time: runs of every length up to a few words, ending at

@@ -5,6 +5,7 @@
 #include "engine/data/Json.h"
 #include "engine/data/JsonTextParser.h"
 
+#include <cstring>
 #include <fmt/format.h>
 #include <stdexcept>
 
@@ -109,12 +110,12 @@ protected:
         where_.componentId = 0;
     }
 
-    void ReadFields(const PendingFields& p)
+    void ReadFields(const PendingFields& p, bool note = true)
     {
         At(p.object, p.component);
         description_.text.clear();
         p.type->readFields(*p.instance, *p.fields, ctx_);
-        if (options_.fieldsRead)
+        if (note && options_.fieldsRead)
             options_.fieldsRead->push_back(fmt::format("{}/{} {}", p.object, p.component, description_.text));
     }
 
@@ -173,23 +174,22 @@ public:
     {
         bool empty = false;
         bool more = false;
-        if (!in_.BeginObject(empty) || empty || !in_.Key(key_) || key_ != "objects" || !in_.BeginArray(empty))
+        std::string_view key;
+        if (!in_.BeginObject(empty) || empty || !in_.KeyView(key, keyScratch_) || key != "objects" ||
+            !in_.BeginArray(empty))
             return false;
         std::size_t roots = 0;
         for (more = !empty; more; ++roots)
             if (!Object(-1, 1) || !in_.NextElement(more)) return false;
         if (!in_.NextMember(more) || more || !in_.AtEnd()) return false;
         if (options_.isTemplate && roots != 1) return false;
+        // What refers to ids the walk had not met yet, now that every id is known.
         for (const Pending& p : pending_)
-        {
-            ctx_.fromText = true;
-            ctx_.textMembers = members_.data() + p.firstMember;
-            ctx_.textMemberCount = p.memberCount;
-            ctx_.textTaken = false;
-            ReadFields({p.instance, p.type, &NoFields(), p.object, p.component});
-            ctx_.fromText = false;
-            if (!ctx_.textTaken || !problems_.empty()) return false;
-        }
+            if (!ReadNow(p, problems_)) return false;
+        if (!pending_.empty()) OrderFixups();
+        if (options_.fieldsRead)
+            for (std::string& d : descriptions_)
+                options_.fieldsRead->push_back(std::move(d));
         NoteFixups();
         return true;
     }
@@ -203,7 +203,92 @@ private:
         std::size_t memberCount;
         std::size_t object;
         std::size_t component;
+        std::size_t order; // its place among the file's components
     };
+
+    // Reads a component's fields from its members' text; false (with what it added to the
+    // references taken back) when they do not read cleanly. The fixups it adds and its
+    // description are kept by the component's place, so both come out in file order whenever
+    // the component is read.
+    bool ReadNow(const Pending& p, ContentProblems& problems)
+    {
+        const std::size_t fixupsBefore = references_.fixups().size();
+        const std::size_t problemsBefore = problems.total();
+        ctx_.problems = &problems;
+        ctx_.fromText = true;
+        ctx_.textMembers = members_.data() + p.firstMember;
+        ctx_.textMemberCount = p.memberCount;
+        ctx_.textTaken = false;
+        ReadFields({p.instance, p.type, &NoFields(), p.object, p.component}, false);
+        ctx_.fromText = false;
+        ctx_.problems = &problems_;
+        if (!ctx_.textTaken || problems.total() != problemsBefore)
+        {
+            references_.DropFixupsFrom(fixupsBefore);
+            return false;
+        }
+        fixupRanges_[p.order] = {fixupsBefore, references_.fixups().size() - fixupsBefore};
+        if (options_.fieldsRead)
+            descriptions_[p.order] = fmt::format("{}/{} {}", p.object, p.component, description_.text);
+        return true;
+    }
+
+    // True when every plain integer in the members' values from `first` on (outside their strings)
+    // is 0 or an id met already: then no reference among them waits for a later id. Only decides
+    // when a component is read, never what it reads.
+    bool IdsKnown(std::size_t first) const
+    {
+        for (std::size_t m = first; m < members_.size(); ++m)
+        {
+            const char* p = members_[m].value.data();
+            const char* end = p + members_[m].value.size();
+            while (p != end)
+            {
+                const char c = *p;
+                if (c == '"')
+                {
+                    for (++p; p != end && *p != '"'; ++p)
+                        if (*p == '\\' && ++p == end) break;
+                    if (p != end) ++p;
+                }
+                else if ((c >= '0' && c <= '9') || c == '-' || (c >= 'a' && c <= 'z'))
+                {
+                    const char* token = p;
+                    std::uint64_t value = 0;
+                    bool plain = c != '-';
+                    for (; p != end && ((*p >= '0' && *p <= '9') || *p == '.' || *p == '-' || *p == '+' ||
+                                        (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'));
+                         ++p)
+                    {
+                        plain = plain && *p >= '0' && *p <= '9' && p - token < 12;
+                        if (plain) value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+                    }
+                    if (plain && value != 0 &&
+                        (value > static_cast<std::uint64_t>(SceneReferences::kMaxId) ||
+                         !references_.Find(static_cast<std::int64_t>(value))))
+                        return false;
+                }
+                else if (c == ' ' || c == '\n')
+                    p = Json::Detail::JsonTextParser::SkipWhiteSpace(p, end);
+                else
+                    ++p;
+            }
+        }
+        return true;
+    }
+
+    // Fixups in the order of the components that added them, as the document walk adds them.
+    void OrderFixups()
+    {
+        std::vector<SceneReferences::Fixup> ordered;
+        ordered.reserve(references_.fixups().size());
+        for (const auto& [first, count] : fixupRanges_)
+            ordered.insert(ordered.end(), references_.fixups().begin() + static_cast<std::ptrdiff_t>(first),
+                           references_.fixups().begin() + static_cast<std::ptrdiff_t>(first + count));
+        references_.DropFixupsFrom(0);
+        for (const SceneReferences::Fixup& f : ordered)
+            references_.AddObjectFixup(f.objectIndex, f.field, f.assign);
+    }
 
     enum Member : unsigned
     {
@@ -220,41 +305,47 @@ private:
         kUnknown = 1024
     };
 
-    static Member ObjectMember(std::string_view key)
+    struct Name
     {
-        if (key == "name") return kName;
-        if (key == "id") return kId;
-        if (key == "components") return kComponents;
-        if (key == "children") return kChildren;
-        if (key == "transform") return kTransform;
-        if (key == "active") return kActive;
-        if (key == "layer") return kLayer;
-        return kUnknown;
-    }
+        std::string_view text;
+        Member member;
+    };
+    static constexpr Name kObjectMembers[] = {{"id", kId},
+                                              {"name", kName},
+                                              {"components", kComponents},
+                                              {"children", kChildren},
+                                              {"transform", kTransform},
+                                              {"active", kActive},
+                                              {"layer", kLayer}};
+    static constexpr Name kComponentMembers[] = {
+        {"id", kId}, {"type", kType}, {"fields", kFields}, {"enabled", kEnabled}};
 
-    static Member ComponentMember(std::string_view key)
+    // Sizes first: a name is compared only with the one of its length.
+    template <std::size_t N> static Member Classify(std::string_view key, const Name (&names)[N])
     {
-        if (key == "type") return kType;
-        if (key == "id") return kId;
-        if (key == "fields") return kFields;
-        if (key == "enabled") return kEnabled;
+        for (const Name& n : names)
+            if (n.text.size() == key.size() && std::memcmp(n.text.data(), key.data(), key.size()) == 0)
+                return n.member;
         return kUnknown;
     }
 
     // The next member's name, once per object or component (a repeated or unknown member is a
     // problem, or for the document reader a value that replaces the first).
-    bool NextKey(unsigned& seen, Member (*classify)(std::string_view), Member& member)
+    template <std::size_t N> bool NextKey(unsigned& seen, const Name (&names)[N], Member& member)
     {
-        if (!in_.Key(key_)) return false;
-        member = classify(key_);
+        std::string_view key;
+        if (!in_.KeyView(key, keyScratch_)) return false;
+        member = Classify(key, names);
         if (member == kUnknown || (seen & member) != 0) return false;
         seen |= member;
         return true;
     }
 
-    // A scalar member read with the serialiser's rules.
+    // A scalar member read with the serialiser's rules: plain values straight from the text, the
+    // rarer forms as a small document.
     template <class T> bool Scalar(T& out)
     {
+        if (Detail::ReadScalarText(in_, out)) return true;
         ordered_json value;
         if (!in_.Value(value)) return false;
         try
@@ -270,6 +361,16 @@ private:
 
     bool Id(std::int64_t& id)
     {
+        Json::Detail::JsonTextParser probe = in_;
+        Json::Detail::TextNumber number;
+        if (probe.Number(number) && number.kind == Json::Detail::TextNumber::Kind::Unsigned &&
+            number.unsignedValue >= 1 &&
+            number.unsignedValue <= static_cast<std::uint64_t>(SceneReferences::kMaxId))
+        {
+            id = static_cast<std::int64_t>(number.unsignedValue);
+            in_ = probe;
+            return true;
+        }
         ordered_json value;
         if (!in_.Value(value)) return false;
         try
@@ -285,9 +386,26 @@ private:
 
     bool Transform(PreparedObject& o)
     {
+        TransformFields t;
+        const Json::Detail::JsonTextParser at = in_;
+        if (!Detail::ReadRecordText(in_, t, ctx_))
+        {
+            // A form the text route leaves (a repeated member): read as a small document.
+            if (!problems_.empty()) return false;
+            in_ = at;
+            t = TransformFields{};
+            if (!ReadTransformDocument(t)) return false;
+        }
+        o.localPosition = t.localPosition;
+        o.localScale = t.localScale;
+        o.localRotationZ = t.localRotationZ;
+        return true;
+    }
+
+    bool ReadTransformDocument(TransformFields& t)
+    {
         ordered_json value;
         if (!in_.Value(value)) return false;
-        TransformFields t;
         try
         {
             Detail::ReadRecord(value, t, ctx_);
@@ -296,11 +414,7 @@ private:
         {
             return false;
         }
-        if (!problems_.empty()) return false;
-        o.localPosition = t.localPosition;
-        o.localScale = t.localScale;
-        o.localRotationZ = t.localRotationZ;
-        return true;
+        return problems_.empty();
     }
 
     bool Object(int parent, int depth)
@@ -315,7 +429,7 @@ private:
         for (more = !empty; more;)
         {
             Member member = kUnknown;
-            if (!NextKey(seen, &ObjectMember, member)) return false;
+            if (!NextKey(seen, kObjectMembers, member)) return false;
             bool read = false;
             switch (member)
             {
@@ -378,18 +492,18 @@ private:
         if (!in_.BeginObject(empty)) return false;
         PreparedComponent made;
         made.index = index;
+        std::string_view typeName;
         const std::size_t firstMember = members_.size();
         unsigned seen = 0;
         for (more = !empty; more;)
         {
             Member member = kUnknown;
-            if (!NextKey(seen, &ComponentMember, member)) return false;
+            if (!NextKey(seen, kComponentMembers, member)) return false;
             bool read = false;
             switch (member)
             {
             case kType:
-                typeName_.clear();
-                read = in_.String(typeName_);
+                read = in_.StringView(typeName, typeScratch_);
                 break;
             case kId:
                 read = Id(made.id);
@@ -406,7 +520,7 @@ private:
             if (!read || !in_.NextMember(more)) return false;
         }
         if ((seen & kType) == 0) return false;
-        made.type = options_.components->Find(typeName_);
+        made.type = options_.components->Find(typeName);
         if (!made.type) return false;
         try
         {
@@ -420,28 +534,55 @@ private:
             !references_.Add(made.id, ReferenceTarget{false, object, made.instance.get(), made.type}))
             return false;
         auto& list = objects_[object].components;
-        pending_.push_back({made.instance.get(), made.type, firstMember, members_.size() - firstMember,
-                            object, list.size()});
+        const Pending p{
+            made.instance.get(), made.type,          firstMember, members_.size() - firstMember, object,
+            list.size(),         fixupRanges_.size()};
         list.push_back(std::move(made));
+        fixupRanges_.emplace_back(0, 0);
+        if (options_.fieldsRead) descriptions_.emplace_back();
+        // Read while its text is at hand. One that may refer to an id further on waits for the end
+        // of the walk, its members kept until then (as does one that does not read cleanly now).
+        if (IdsKnown(firstMember) && ReadNow(p, scratchProblems_))
+            members_.resize(firstMember);
+        else
+            pending_.push_back(p);
+        At(object);
         return true;
     }
 
-    // A component's "fields", split into its members (read once every id is known).
+    // A component's "fields", split into its members (read once every id is known). Each value is
+    // passed over by its brackets alone: the field reader checks it as it reads it, and a member no
+    // field takes leaves the file to the document walk.
     bool Members()
     {
-        constexpr std::size_t kMaxMembers = 64;
-        TextMember members[kMaxMembers];
-        std::size_t count = 0;
-        if (!Detail::SplitMembersText(in_, members, kMaxMembers, count)) return false;
-        members_.insert(members_.end(), members, members + count);
+        constexpr std::size_t kMaxMembers = 64; // as many as a record read from text may have
+        bool empty = false;
+        bool more = false;
+        if (!in_.BeginObject(empty)) return false;
+        const std::size_t first = members_.size();
+        for (more = !empty; more;)
+        {
+            std::string_view key;
+            std::string_view value;
+            if (members_.size() - first == kMaxMembers || !in_.PlainKey(key) || !in_.SkipSpan(value) ||
+                !in_.NextMember(more))
+                return false;
+            for (std::size_t i = first; i < members_.size(); ++i)
+                if (members_[i].key == key)
+                    return false; // the document's rule (the last value wins) is left to it
+            members_.push_back({key, value});
+        }
         return true;
     }
 
     Json::Detail::JsonTextParser in_;
-    std::string key_;
-    std::string typeName_;
+    std::string keyScratch_;  // a member name with escapes, decoded
+    std::string typeScratch_; // a type name with escapes, decoded
     std::vector<Pending> pending_;
     std::vector<TextMember> members_;
+    std::vector<std::pair<std::size_t, std::size_t>> fixupRanges_; // per component: first, count
+    std::vector<std::string> descriptions_;                        // per component, when asked for
+    ContentProblems scratchProblems_; // what a read before the end of the walk found, dropped
 };
 
 class Walker : ReadState

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Engine
@@ -45,6 +44,7 @@ public:
 
     // False when the id is taken; `previous` then describes its holder.
     bool Add(std::int64_t id, ReferenceTarget target, std::string* previous = nullptr);
+    // Valid until the next Add.
     const ReferenceTarget* Find(std::int64_t id) const;
 
     void AddObjectFixup(std::size_t objectIndex, void* field, Assign assign)
@@ -53,10 +53,25 @@ public:
     }
     const std::vector<Fixup>& fixups() const { return fixups_; }
     void ClearFixups() { fixups_.clear(); }
+    // Takes back the fixups added since there were `size` (a read that did not go through).
+    void DropFixupsFrom(std::size_t size) { fixups_.resize(size); }
 
 private:
+    // Ids in an open-addressed table (a power of two of slots, at most half full): a file has
+    // thousands of them, added once and looked up by every reference, so one flat block serves
+    // better than a node per id.
+    struct Slot
+    {
+        std::int64_t id = kEmpty;
+        ReferenceTarget target;
+    };
+    static constexpr std::int64_t kEmpty = INT64_MIN;
+    std::size_t SlotOf(std::int64_t id) const;
+    void Grow();
+
     Describer describe_;
-    std::unordered_map<std::int64_t, ReferenceTarget> ids_;
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
     std::vector<Fixup> fixups_;
 };
 

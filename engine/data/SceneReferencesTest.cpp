@@ -1,0 +1,49 @@
+#include "engine/data/SceneReferences.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Engine::ReferenceTarget;
+using Engine::SceneReferences;
+
+// Ids as files hold them: dense runs from 1, sparse large ones, and neighbours of the table's sizes,
+// each found again after the table has grown many times, and each refused a second time.
+TEST(SceneReferences, FindsEveryIdAfterGrowingAndRefusesRepeats)
+{
+    SceneReferences references;
+    references.SetDescriber([](const ReferenceTarget& t)
+                            { return "object " + std::to_string(t.objectIndex); });
+    std::vector<std::int64_t> ids;
+    for (std::int64_t id = 1; id <= 5000; ++id)
+        ids.push_back(id);
+    for (std::int64_t id = 1 << 20; id < (1 << 20) + 64 * 400; id += 64) // a stride that shares low bits
+        ids.push_back(id);
+    ids.push_back(SceneReferences::kMaxId);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ASSERT_TRUE(references.Add(ids[i], ReferenceTarget{true, i, nullptr, nullptr})) << ids[i];
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        const ReferenceTarget* found = references.Find(ids[i]);
+        ASSERT_NE(found, nullptr) << ids[i];
+        EXPECT_EQ(found->objectIndex, i);
+    }
+    for (std::int64_t absent :
+         {std::int64_t{0}, std::int64_t{-1}, std::int64_t{5001}, std::int64_t{(1 << 20) + 1},
+          SceneReferences::kMaxId - 1, INT64_MIN, INT64_MAX})
+        EXPECT_EQ(references.Find(absent), nullptr) << absent;
+
+    std::string previous;
+    EXPECT_FALSE(references.Add(4000, ReferenceTarget{true, 99999, nullptr, nullptr}, &previous));
+    EXPECT_EQ(previous, "object 3999");
+    EXPECT_EQ(references.Find(4000)->objectIndex, 3999u); // the first holder stays
+}
+
+TEST(SceneReferences, EmptyFindsNothing)
+{
+    const SceneReferences references;
+    EXPECT_EQ(references.Find(1), nullptr);
+}
+
+} // namespace
