@@ -30,25 +30,21 @@ constexpr Extension kExtensions[] = {{".asset", 1}, {".template", 2}, {".bytes",
                                      {".txt", 4},   {".tsv", 4},      {".json", 4}};
 
 // The common case, a plain "A/B/c.ext": no empty, "." or ".." part, no backslash or NUL, so already
-// normal. Every asset load asks, so it is one pass over the text.
+// normal. Every asset load asks, so it is a few scans of the text.
 bool PlainRelative(std::string_view path)
 {
-    std::size_t partStart = 0;
-    for (std::size_t i = 0; i <= path.size(); ++i)
+    const char* p = path.data();
+    const char* const end = p + path.size();
+    if (std::memchr(p, '\\', path.size()) || std::memchr(p, '\0', path.size())) return false;
+    for (;;)
     {
-        const char c = i < path.size() ? path[i] : '/';
-        if (c == '/')
-        {
-            const std::size_t length = i - partStart;
-            if (length == 0 ||
-                (length <= 2 && path[partStart] == '.' && (length == 1 || path[partStart + 1] == '.')))
-                return false;
-            partStart = i + 1;
-        }
-        else if (c == '\\' || c == '\0')
-            return false;
+        const char* slash = static_cast<const char*>(std::memchr(p, '/', static_cast<std::size_t>(end - p)));
+        const char* partEnd = slash ? slash : end;
+        const std::size_t length = static_cast<std::size_t>(partEnd - p);
+        if (length == 0 || (length <= 2 && p[0] == '.' && (length == 1 || p[1] == '.'))) return false;
+        if (!slash) return true;
+        p = slash + 1;
     }
-    return true;
 }
 
 // A path from data: relative, inside the content folder, with forward slashes.
@@ -127,9 +123,9 @@ enum class FileRead
 };
 
 // A regular file's bytes, read at its size in one go (a large scene is not copied through a
-// growing buffer). Opened without blocking, so a pipe under the content folder is answered as
-// not a file instead of waiting for a writer.
-FileRead ReadRegularFile(const char* full, std::string& text)
+// growing buffer) into room(size). Opened without blocking, so a pipe under the content folder is
+// answered as not a file instead of waiting for a writer.
+template <class Room> FileRead ReadRegularFile(const char* full, Room room)
 {
     const int fd = ::open(full, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return IsRegularFile(full) ? FileRead::failed : FileRead::notRegular;
@@ -142,11 +138,11 @@ FileRead ReadRegularFile(const char* full, std::string& text)
         else
         {
             const auto size = static_cast<std::size_t>(status.st_size);
-            text.resize(size);
+            char* const text = room(size);
             std::size_t got = 0;
             while (got < size)
             {
-                const ssize_t n = ::read(fd, text.data() + got, size - got);
+                const ssize_t n = ::read(fd, text + got, size - got);
                 if (n < 0 && errno == EINTR) continue;
                 if (n <= 0) break;
                 got += static_cast<std::size_t>(n);
@@ -241,12 +237,52 @@ bool Resources::ReadContentText(std::string_view contentPath, std::string& text,
     return CheckedRelative(contentPath, normal, error) && ReadNormalText(normal, text, error);
 }
 
+bool Resources::ReadContentText(std::string_view contentPath, ContentText& text, std::string& error) const
+{
+    std::string normal;
+    return CheckedRelative(contentPath, normal, error) && ReadNormalText(normal, text, error);
+}
+
+std::string_view Resources::ContentText::view() const
+{
+    return {data_.get(), size_};
+}
+
+char* Resources::ContentText::Room(std::size_t size)
+{
+    data_.reset(new char[size]); // left uninitialised: the file's bytes fill it
+    size_ = size;
+    return data_.get();
+}
+
 bool Resources::ReadNormalText(const std::string& normal, std::string& text, std::string& error) const
+{
+    return ReadNormal(
+        normal,
+        [&text](std::size_t size)
+        {
+            text.resize(size);
+            return text.data();
+        },
+        error);
+}
+
+bool Resources::ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const
+{
+    return ReadNormal(
+        normal, [&text](std::size_t size) { return text.Room(size); }, error);
+}
+
+template <class Room>
+bool Resources::ReadNormal(const std::string& normal, Room room, std::string& error) const
 {
     if (const std::string* mounted = FindMounted(normal);
         mounted && (root_.empty() || !IsRegularFile(FullPath(*this, normal).c_str())))
     {
-        text = *mounted;
+        if (!mounted->empty())
+            std::memcpy(room(mounted->size()), mounted->data(), mounted->size());
+        else
+            room(0);
         return true;
     }
     if (root_.empty())
@@ -254,7 +290,7 @@ bool Resources::ReadNormalText(const std::string& normal, std::string& text, std
         error = fmt::format("file '{}' cannot be read: no content folder is set", normal);
         return false;
     }
-    switch (ReadRegularFile(FullPath(*this, normal).c_str(), text))
+    switch (ReadRegularFile(FullPath(*this, normal).c_str(), room))
     {
     case FileRead::read:
         return true;
@@ -365,9 +401,13 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
     if (kind == 0)
         return fail(fmt::format(
             "asset '{}' is of no known kind (.asset, .template, .bytes, .txt, .tsv, .json)", contentPath));
+    // Text files keep their text; the others are only read through, from a buffer not cleared first.
     std::string text, error;
-    if (!ReadNormalText(contentPath, text, error))
+    ContentText buffer;
+    if (kind == kTextFile ? !ReadNormalText(contentPath, text, error)
+                          : !ReadNormalText(contentPath, buffer, error))
         return fail(fmt::format("asset '{}' not found", contentPath));
+    const std::string_view content = kind == kTextFile ? std::string_view(text) : buffer.view();
     if (kind == kAssetFile && Detail::AssetTextReadingState().enabled)
     {
         // The usual file of a plain type, read in one pass; nothing else saw it, so it is kept
@@ -377,7 +417,7 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
         ctx.problems = &unreported;
         ctx.resources = this;
         const AssetTypeRegistration* plainType = nullptr;
-        if (std::unique_ptr<Asset> made = ReadPlainAssetText(text, *assetTypes_, plainType, ctx))
+        if (std::unique_ptr<Asset> made = ReadPlainAssetText(content, *assetTypes_, plainType, ctx))
         {
             Asset* asset = Keep(std::move(made), std::move(contentPath), plainType->name);
             if (auto* taken = Detail::AssetTextReadingState().taken) taken->push_back(asset->path());
@@ -398,13 +438,13 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
     bool straightFields = false;
     const bool straight =
         kind == kAssetFile && Detail::AssetTextReadingState().enabled &&
-        SplitAssetText(text, straightType, straightFields, members, kMaxMembers, memberCount) &&
+        SplitAssetText(content, straightType, straightFields, members, kMaxMembers, memberCount) &&
         (type = assetTypes_->Find(straightType)) != nullptr;
     if (kind != kTextFile && !straight)
     {
         try
         {
-            document = Json::Detail::ParseText(text);
+            document = Json::Detail::ParseText(content);
         }
         catch (const Json::JsonError& e)
         {
@@ -484,7 +524,7 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
             type->copyFields(*type->create(), *asset); // back to the constructor's values
             try
             {
-                document = Json::Detail::ParseText(text);
+                document = Json::Detail::ParseText(content);
             }
             catch (const Json::JsonError& e)
             {

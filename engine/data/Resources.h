@@ -67,6 +67,20 @@ public:
     // A content file's text (scenes, templates, the build list); false with `error` when it cannot
     // be read. The path is relative to the content folder and may not leave it.
     bool ReadContentText(std::string_view contentPath, std::string& text, std::string& error) const;
+    // A file's bytes held only while they are read through (a scene file): no buffer is cleared
+    // before the file fills it.
+    class ContentText
+    {
+    public:
+        std::string_view view() const;
+
+    private:
+        friend class Resources;
+        char* Room(std::size_t size);
+        std::unique_ptr<char[]> data_;
+        std::size_t size_ = 0;
+    };
+    bool ReadContentText(std::string_view contentPath, ContentText& text, std::string& error) const;
     bool HasContentFile(std::string_view contentPath) const;
 
     std::size_t liveCount() const { return owned_.size(); }
@@ -88,6 +102,8 @@ private:
     Asset* Keep(std::unique_ptr<Asset> made, std::string contentPath, std::string typeName);
     // ReadContentText of a path already checked and normal.
     bool ReadNormalText(const std::string& normal, std::string& text, std::string& error) const;
+    bool ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const;
+    template <class Room> bool ReadNormal(const std::string& normal, Room room, std::string& error) const;
     void Enable(Asset* asset);
     void Disable(Asset* asset);
     void DisableAll();
