@@ -35,6 +35,32 @@ bool SplitAssetText(std::string_view text, std::string& typeName, bool& fields, 
     return haveType && in.AtEnd();
 }
 
+std::unique_ptr<Asset> ReadPlainAssetText(std::string_view text, const AssetTypeRegistry& types,
+                                          const AssetTypeRegistration*& type, FieldReadContext& ctx)
+{
+    Json::Detail::JsonTextParser in(text);
+    bool empty = false;
+    bool more = false;
+    std::string_view key;
+    std::string typeName;
+    if (!in.BeginObject(empty) || empty || !in.PlainKey(key) || key != "type" || in.Peek() != '"' ||
+        !in.String(typeName) || !in.NextMember(more))
+        return nullptr;
+    type = types.Find(typeName);
+    if (!type) return nullptr;
+    std::unique_ptr<Asset> made = type->create();
+    if (more)
+    {
+        const std::size_t before = ctx.problems->total();
+        if (!in.PlainKey(key) || key != "fields" ||
+            type->readStreamed(*made, in, ctx) != Detail::StreamedRead::read ||
+            ctx.problems->total() != before || !in.NextMember(more) || more)
+            return nullptr;
+    }
+    if (!in.AtEnd()) return nullptr;
+    return made;
+}
+
 namespace Detail
 {
 

@@ -27,6 +27,10 @@ struct AssetTypeRegistration
     const std::type_info* type = nullptr;
     std::unique_ptr<Asset> (*create)() = nullptr;
     void (*readFields)(Asset&, const nlohmann::ordered_json& fields, FieldReadContext& ctx) = nullptr;
+    // The "fields" object read from the text as its members come (unsuited unless the type is
+    // plain, Detail::PlainRecord).
+    Detail::StreamedRead (*readStreamed)(Asset&, Json::Detail::JsonTextParser& in,
+                                         FieldReadContext& ctx) = nullptr;
     void (*copyFields)(const Asset& from, Asset& to) = nullptr;
     void (*describeFields)(const Asset&, FieldsDescription& into) = nullptr; // for tests comparing reads
 };
@@ -93,6 +97,11 @@ template <class T> const AssetTypeRegistration& AssetTypeRegistry::Register(std:
     entry->create = []() -> std::unique_ptr<Asset> { return std::make_unique<T>(); };
     entry->readFields = [](Asset& a, const nlohmann::ordered_json& fields, FieldReadContext& ctx)
     { ReadFields(fields, static_cast<T&>(a), ctx); };
+    entry->readStreamed = [](Asset& a, Json::Detail::JsonTextParser& in, FieldReadContext& ctx)
+    {
+        if (!Detail::PlainRecord<T>()) return Detail::StreamedRead::unsuited;
+        return Detail::ReadStreamedText(in, static_cast<T&>(a), ctx);
+    };
     entry->copyFields = [](const Asset& from, Asset& to)
     { Detail::CopyFields(static_cast<const T&>(from), static_cast<T&>(to)); };
     entry->describeFields = [](const Asset& a, FieldsDescription& into)

@@ -3,6 +3,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Resources.h"
 
+#include <charconv>
+#include <cmath>
 #include <fmt/format.h>
 
 namespace Engine
@@ -114,6 +116,30 @@ void ReportUnknownMembers(const ordered_json& in, const std::vector<const char*>
         ctx.Report(names.empty() ? std::string("unknown field (this type has no fields)")
                                  : "unknown field (the fields are: " + names + ")");
     }
+}
+
+bool FloatFromNumberText(Json::Detail::JsonTextParser in, double value, float& out)
+{
+    // The document reader rounds the double's shortest text to a float. A decimal of at most 15
+    // significant digits is the shortest text of the normal double it reads as (or has the same
+    // value), so rounding the text itself gives the same float without writing the double out.
+    std::string_view text;
+    if (!in.Skip(text)) return Json::Detail::FloatFromDouble(value, out);
+    int digits = 0;
+    for (const char c : text)
+    {
+        if (c == 'e' || c == 'E') break;
+        if (c >= '1' && c <= '9')
+            ++digits;
+        else if (c == '0' && digits > 0)
+            ++digits; // trailing zeros counted too: fewer digits never count more
+    }
+    if (digits > 15 || !(value == 0 || std::isnormal(value)) || std::fabs(value) >= 0x1p127)
+        return Json::Detail::FloatFromDouble(value, out);
+    out = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), out).ec != std::errc())
+        out = static_cast<float>(value);
+    return true;
 }
 
 bool SplitMembersText(Json::Detail::JsonTextParser& in, TextMember* members, std::size_t capacity,

@@ -25,6 +25,7 @@
 #include "engine/data/JsonTraits.h"
 #include "engine/data/SceneReferences.h"
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -318,6 +319,137 @@ private:
 bool SplitMembersText(Json::Detail::JsonTextParser& in, TextMember* members, std::size_t capacity,
                       std::size_t& count);
 
+// The most members a record read from its text may have.
+inline constexpr std::size_t kMaxTextMembers = 64;
+
+template <class F> bool PlainValue();
+
+// Looks at a record type's fields once: each plain, no name twice, not too many to split.
+struct PlainProbe
+{
+    bool plain = true;
+    std::size_t count = 0;
+    std::string_view names[kMaxTextMembers];
+    template <class F> void operator()(const char* name, F&)
+    {
+        if (!plain) return;
+        plain = count < kMaxTextMembers && PlainValue<F>();
+        for (std::size_t i = 0; plain && i < count; ++i)
+            plain = names[i] != name;
+        if (plain) names[count++] = name;
+    }
+};
+
+// A record whose reading touches nothing but the record: its fields are numbers, booleans, enums,
+// strings, lists and records of those (no object or asset references, no bindings), each named
+// once. Such a record can be read from its text as its members come, and read again another way
+// when they come in another order. A record that holds itself counts as not plain.
+template <class T> bool PlainRecord()
+{
+    if constexpr (!HasFields<T>)
+        return true;
+    else if constexpr (!std::is_default_constructible_v<T>)
+        return false;
+    else
+    {
+        static std::atomic<int> known{0}; // 0 not worked out yet, 1 plain, 2 not
+        thread_local bool probing = false;
+        if (const int k = known.load(std::memory_order_relaxed)) return k == 1;
+        if (probing) return false;
+        probing = true;
+        PlainProbe probe;
+        T record{};
+        record.Fields(probe);
+        probing = false;
+        known.store(probe.plain ? 1 : 2, std::memory_order_relaxed);
+        return probe.plain;
+    }
+}
+
+template <class F> bool PlainValue()
+{
+    if constexpr (IsHandle<F>::value || IsAssetRef<F>::value || std::is_same_v<F, EventBinding>)
+        return false;
+    else if constexpr (IsVector<F>::value)
+        return PlainValue<typename F::value_type>();
+    else if constexpr (IsTextMap<F>::value)
+        return PlainValue<typename F::mapped_type>();
+    else if constexpr (HasFields<F>)
+        return PlainRecord<F>();
+    else
+        return true;
+}
+
+enum class StreamedRead
+{
+    read,    // cleanly, as ReadRecordText reads it
+    failed,  // ReadRecordText would fail too
+    unsuited // members out of field order, repeated, or naming no field: `in` is left anywhere
+};
+
+// The visitor of a plain record read as its members come: each member must name the next field
+// in field order that is in the text, so the fields are read in the order the split read reads
+// them.
+class StreamFieldReader
+{
+public:
+    StreamFieldReader(Json::Detail::JsonTextParser& in, FieldReadContext& ctx) : in_(in), ctx_(ctx) {}
+    StreamFieldReader(const StreamFieldReader&) = delete;
+    StreamFieldReader& operator=(const StreamFieldReader&) = delete;
+
+    bool Begin()
+    {
+        bool empty = false;
+        if (!in_.BeginObject(empty)) return false;
+        pending_ = !empty;
+        return !pending_ || in_.PlainKey(key_);
+    }
+
+    template <class F> void operator()(const char* name, F& field)
+    {
+        if (failed_ || !pending_ || !SameName(name)) return;
+        if (!ReadValueText(in_, field, ctx_) || !in_.NextMember(pending_) ||
+            (pending_ && !in_.PlainKey(key_)))
+            failed_ = true;
+    }
+
+    StreamedRead Result() const
+    {
+        return failed_ ? StreamedRead::failed : pending_ ? StreamedRead::unsuited : StreamedRead::read;
+    }
+
+private:
+    // key_ == name, without measuring the name first (a key holds no NUL).
+    bool SameName(const char* name) const
+    {
+        for (const char c : key_)
+            if (*name++ != c) return false;
+        return *name == '\0';
+    }
+
+    Json::Detail::JsonTextParser& in_;
+    FieldReadContext& ctx_;
+    std::string_view key_;
+    bool pending_ = false; // key_ is the next member's name, not yet read
+    bool failed_ = false;
+};
+
+// A plain record (PlainRecord<T>) read as its members come, checked as ReadMembersText checks it.
+template <class T>
+StreamedRead ReadStreamedText(Json::Detail::JsonTextParser& in, T& record, FieldReadContext& ctx)
+{
+    const std::size_t before = ctx.problems->total();
+    StreamFieldReader reader(in, ctx);
+    if (!reader.Begin()) return StreamedRead::failed;
+    if constexpr (HasFields<T>) record.Fields(reader);
+    const StreamedRead result = reader.Result();
+    if (result != StreamedRead::read) return result;
+    if (ctx.problems->total() != before) return StreamedRead::failed;
+    if constexpr (SelfValidating<T>)
+        if (!record.Validate().empty()) return StreamedRead::failed;
+    return StreamedRead::read;
+}
+
 // True when the record read from its members as ReadRecord reads it, without a problem.
 template <class T>
 bool ReadMembersText(const TextMember* members, std::size_t count, T& record, FieldReadContext& ctx)
@@ -333,11 +465,23 @@ bool ReadMembersText(const TextMember* members, std::size_t count, T& record, Fi
 
 template <class T> bool ReadRecordText(Json::Detail::JsonTextParser& in, T& record, FieldReadContext& ctx)
 {
-    constexpr std::size_t kMaxMembers = 64;
-    TextMember members[kMaxMembers];
+    if (PlainRecord<T>())
+    {
+        // Members mostly come in field order: read as they come, without splitting them first.
+        const Json::Detail::JsonTextParser start = in;
+        if (const StreamedRead read = ReadStreamedText(in, record, ctx); read != StreamedRead::unsuited)
+            return read == StreamedRead::read;
+        in = start; // what was read is read again, and nothing else was touched
+    }
+    TextMember members[kMaxTextMembers];
     std::size_t count = 0;
-    return SplitMembersText(in, members, kMaxMembers, count) && ReadMembersText(members, count, record, ctx);
+    return SplitMembersText(in, members, kMaxTextMembers, count) &&
+           ReadMembersText(members, count, record, ctx);
 }
+
+// Json::Detail::FloatFromDouble(value, out), where `in` is at the number text that reads as
+// `value`: from the text itself when that gives the same float.
+bool FloatFromNumberText(Json::Detail::JsonTextParser in, double value, float& out);
 
 // A boolean or number field read straight from its text with the document reader's rules
 // (JsonTraits.h): false where the text does not plainly give the field a value (another kind, out
@@ -363,7 +507,7 @@ template <class F> bool ReadScalarText(Json::Detail::JsonTextParser& in, F& fiel
                 field = static_cast<F>(number.signedValue);
             else if constexpr (std::is_same_v<F, float>)
             {
-                if (!Json::Detail::FloatFromDouble(number.floatValue, field)) return false;
+                if (!FloatFromNumberText(in, number.floatValue, field)) return false;
             }
             else
                 field = number.floatValue;
@@ -449,7 +593,8 @@ template <class F> bool ReadValueText(Json::Detail::JsonTextParser& in, F& field
     {
         bool empty = false;
         bool more = false;
-        if (!ctx.references) // nothing refers into the elements (asset files): read as they come
+        // Nothing refers into the elements (asset files, plain elements): read as they come.
+        if (!ctx.references || PlainValue<typename F::value_type>())
         {
             F list;
             if (!in.BeginArray(empty)) return false;

@@ -28,17 +28,21 @@ bool FileSceneSource::Validate(std::string& error)
         validated_ = true;
         Resources& resources = world_.Service<Resources>();
         std::string text;
+        Resources::ContentText read;
+        std::string_view content;
         std::string readError;
         if (text_)
-            text = std::move(*text_);
-        else if (!resources.ReadContentText(file_, text, readError))
+            content = text = std::move(*text_);
+        else if (!resources.ReadContentText(file_, read, readError))
             problems_.Add({file_, {}, {}, {}, readError});
+        else
+            content = read.view();
         if (problems_.empty())
         {
             SceneReadOptions options;
             options.components = components_;
             options.resources = &resources;
-            prepared_ = SceneReader::Read(text, file_, options, problems_);
+            prepared_ = SceneReader::Read(content, file_, options, problems_);
         }
     }
     if (!prepared_)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -28,9 +29,32 @@ struct Extension
 constexpr Extension kExtensions[] = {{".asset", 1}, {".template", 2}, {".bytes", 4},
                                      {".txt", 4},   {".tsv", 4},      {".json", 4}};
 
+// The common case, a plain "A/B/c.ext": no empty, "." or ".." part, no backslash or NUL, so already
+// normal. Every asset load asks, so it is a few scans of the text.
+bool PlainRelative(std::string_view path)
+{
+    const char* p = path.data();
+    const char* const end = p + path.size();
+    if (std::memchr(p, '\\', path.size()) || std::memchr(p, '\0', path.size())) return false;
+    for (;;)
+    {
+        const char* slash = static_cast<const char*>(std::memchr(p, '/', static_cast<std::size_t>(end - p)));
+        const char* partEnd = slash ? slash : end;
+        const std::size_t length = static_cast<std::size_t>(partEnd - p);
+        if (length == 0 || (length <= 2 && p[0] == '.' && (length == 1 || p[1] == '.'))) return false;
+        if (!slash) return true;
+        p = slash + 1;
+    }
+}
+
 // A path from data: relative, inside the content folder, with forward slashes.
 bool CheckedRelative(std::string_view path, std::string& normal, std::string& error)
 {
+    if (!path.empty() && PlainRelative(path))
+    {
+        normal.assign(path);
+        return true;
+    }
     if (path.empty())
     {
         error = "empty path";
@@ -40,20 +64,6 @@ bool CheckedRelative(std::string_view path, std::string& normal, std::string& er
     {
         error = fmt::format("path '{}' may not hold backslashes or NUL characters", path);
         return false;
-    }
-    // The common case, a plain "A/B/c.ext", is already normal: checked without building a path.
-    bool plain = path.front() != '/' && path.back() != '/';
-    for (std::size_t start = 0; plain && start <= path.size();)
-    {
-        std::size_t end = std::min(path.find('/', start), path.size());
-        std::string_view part = path.substr(start, end - start);
-        plain = !part.empty() && part != "." && part != "..";
-        start = end + 1;
-    }
-    if (plain)
-    {
-        normal.assign(path);
-        return true;
     }
     std::filesystem::path p(path);
     if (p.is_absolute() || p.has_root_name())
@@ -99,10 +109,10 @@ std::string StemOf(std::string_view path)
     return std::string(name.substr(0, ExtensionStart(name)));
 }
 
-bool IsRegularFile(const std::string& full)
+bool IsRegularFile(const char* full)
 {
     struct stat status;
-    return ::stat(full.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::stat(full, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 enum class FileRead
@@ -113,11 +123,11 @@ enum class FileRead
 };
 
 // A regular file's bytes, read at its size in one go (a large scene is not copied through a
-// growing buffer). Opened without blocking, so a pipe under the content folder is answered as
-// not a file instead of waiting for a writer.
-FileRead ReadRegularFile(const std::string& full, std::string& text)
+// growing buffer) into room(size). Opened without blocking, so a pipe under the content folder is
+// answered as not a file instead of waiting for a writer.
+template <class Room> FileRead ReadRegularFile(const char* full, Room room)
 {
-    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(full, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return IsRegularFile(full) ? FileRead::failed : FileRead::notRegular;
     struct stat status;
     FileRead result = FileRead::failed;
@@ -128,11 +138,11 @@ FileRead ReadRegularFile(const std::string& full, std::string& text)
         else
         {
             const auto size = static_cast<std::size_t>(status.st_size);
-            text.resize(size);
+            char* const text = room(size);
             std::size_t got = 0;
             while (got < size)
             {
-                const ssize_t n = ::read(fd, text.data() + got, size - got);
+                const ssize_t n = ::read(fd, text + got, size - got);
                 if (n < 0 && errno == EINTR) continue;
                 if (n <= 0) break;
                 got += static_cast<std::size_t>(n);
@@ -179,12 +189,21 @@ void Resources::SetContentRoot(std::filesystem::path root)
     if (!rootText_.empty() && rootText_.back() != '/') rootText_ += '/';
 }
 
-std::string Resources::FullPath(std::string_view normal) const
+Resources::FullPath::FullPath(const Resources& resources, std::string_view normal)
 {
-    std::string full;
-    full.reserve(rootText_.size() + normal.size());
-    full.append(rootText_).append(normal);
-    return full;
+    const std::string_view root = resources.rootText_;
+    const std::size_t size = root.size() + normal.size();
+    if (size < sizeof small_)
+    {
+        std::memcpy(small_, root.data(), root.size());
+        std::memcpy(small_ + root.size(), normal.data(), normal.size());
+        small_[size] = '\0';
+        text_ = small_;
+        return;
+    }
+    large_.reserve(size);
+    large_.append(root).append(normal);
+    text_ = large_.c_str();
 }
 
 void Resources::Mount(std::string name, std::shared_ptr<const MountedFiles> files)
@@ -215,11 +234,55 @@ const std::string* Resources::FindMounted(const std::string& normal) const
 bool Resources::ReadContentText(std::string_view contentPath, std::string& text, std::string& error) const
 {
     std::string normal;
-    if (!CheckedRelative(contentPath, normal, error)) return false;
+    return CheckedRelative(contentPath, normal, error) && ReadNormalText(normal, text, error);
+}
+
+bool Resources::ReadContentText(std::string_view contentPath, ContentText& text, std::string& error) const
+{
+    std::string normal;
+    return CheckedRelative(contentPath, normal, error) && ReadNormalText(normal, text, error);
+}
+
+std::string_view Resources::ContentText::view() const
+{
+    return {data_.get(), size_};
+}
+
+char* Resources::ContentText::Room(std::size_t size)
+{
+    data_.reset(new char[size]); // left uninitialised: the file's bytes fill it
+    size_ = size;
+    return data_.get();
+}
+
+bool Resources::ReadNormalText(const std::string& normal, std::string& text, std::string& error) const
+{
+    return ReadNormal(
+        normal,
+        [&text](std::size_t size)
+        {
+            text.resize(size);
+            return text.data();
+        },
+        error);
+}
+
+bool Resources::ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const
+{
+    return ReadNormal(
+        normal, [&text](std::size_t size) { return text.Room(size); }, error);
+}
+
+template <class Room>
+bool Resources::ReadNormal(const std::string& normal, Room room, std::string& error) const
+{
     if (const std::string* mounted = FindMounted(normal);
-        mounted && (root_.empty() || !IsRegularFile(FullPath(normal))))
+        mounted && (root_.empty() || !IsRegularFile(FullPath(*this, normal).c_str())))
     {
-        text = *mounted;
+        if (!mounted->empty())
+            std::memcpy(room(mounted->size()), mounted->data(), mounted->size());
+        else
+            room(0);
         return true;
     }
     if (root_.empty())
@@ -227,7 +290,7 @@ bool Resources::ReadContentText(std::string_view contentPath, std::string& text,
         error = fmt::format("file '{}' cannot be read: no content folder is set", normal);
         return false;
     }
-    switch (ReadRegularFile(FullPath(normal), text))
+    switch (ReadRegularFile(FullPath(*this, normal).c_str(), room))
     {
     case FileRead::read:
         return true;
@@ -245,7 +308,7 @@ bool Resources::HasContentFile(std::string_view contentPath) const
 {
     std::string normal, error;
     if (!CheckedRelative(contentPath, normal, error)) return false;
-    return (!root_.empty() && IsRegularFile(FullPath(normal))) || FindMounted(normal);
+    return (!root_.empty() && IsRegularFile(FullPath(*this, normal).c_str())) || FindMounted(normal);
 }
 
 Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fits)(Asset*))
@@ -270,7 +333,8 @@ Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fit
             asset = it->second;
         else
         {
-            if ((root_.empty() || !IsRegularFile(FullPath(contentPath))) && !FindMounted(contentPath))
+            if ((root_.empty() || !IsRegularFile(FullPath(*this, contentPath).c_str())) &&
+                !FindMounted(contentPath))
                 continue; // plain missing: nothing to say
             ContentProblems problems;
             asset = Read(contentPath, problems);
@@ -308,16 +372,22 @@ Asset* Resources::LoadFile(std::string_view contentPath, ContentProblems& proble
                       fmt::format("asset '{}' not loaded: the application is quitting", contentPath)});
         return nullptr;
     }
+    // A plain path is its own normal form: an asset already read is found without building one.
+    if (!contentPath.empty() && PlainRelative(contentPath))
+    {
+        if (auto it = byPath_.find(contentPath); it != byPath_.end()) return it->second;
+        return Read(std::string(contentPath), problems);
+    }
     if (!CheckedRelative(contentPath, normal, message))
     {
         problems.Add({std::string(contentPath), {}, {}, {}, message});
         return nullptr;
     }
     if (auto it = byPath_.find(normal); it != byPath_.end()) return it->second;
-    return Read(normal, problems);
+    return Read(std::move(normal), problems);
 }
 
-Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems)
+Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
 {
     auto fail = [&](std::string message) -> Asset*
     {
@@ -331,9 +401,30 @@ Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems
     if (kind == 0)
         return fail(fmt::format(
             "asset '{}' is of no known kind (.asset, .template, .bytes, .txt, .tsv, .json)", contentPath));
+    // Text files keep their text; the others are only read through, from a buffer not cleared first.
     std::string text, error;
-    if (!ReadContentText(contentPath, text, error))
+    ContentText buffer;
+    if (kind == kTextFile ? !ReadNormalText(contentPath, text, error)
+                          : !ReadNormalText(contentPath, buffer, error))
         return fail(fmt::format("asset '{}' not found", contentPath));
+    const std::string_view content = kind == kTextFile ? std::string_view(text) : buffer.view();
+    if (kind == kAssetFile && Detail::AssetTextReadingState().enabled)
+    {
+        // The usual file of a plain type, read in one pass; nothing else saw it, so it is kept
+        // only once it read cleanly.
+        ContentProblems unreported;
+        FieldReadContext ctx;
+        ctx.problems = &unreported;
+        ctx.resources = this;
+        const AssetTypeRegistration* plainType = nullptr;
+        if (std::unique_ptr<Asset> made = ReadPlainAssetText(content, *assetTypes_, plainType, ctx))
+        {
+            Asset* asset = Keep(std::move(made), std::move(contentPath), plainType->name);
+            if (auto* taken = Detail::AssetTextReadingState().taken) taken->push_back(asset->path());
+            Enable(asset);
+            return asset;
+        }
+    }
 
     std::unique_ptr<Asset> made;
     const AssetTypeRegistration* type = nullptr;
@@ -347,13 +438,13 @@ Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems
     bool straightFields = false;
     const bool straight =
         kind == kAssetFile && Detail::AssetTextReadingState().enabled &&
-        SplitAssetText(text, straightType, straightFields, members, kMaxMembers, memberCount) &&
+        SplitAssetText(content, straightType, straightFields, members, kMaxMembers, memberCount) &&
         (type = assetTypes_->Find(straightType)) != nullptr;
     if (kind != kTextFile && !straight)
     {
         try
         {
-            document = Json::Detail::ParseText(text);
+            document = Json::Detail::ParseText(content);
         }
         catch (const Json::JsonError& e)
         {
@@ -388,13 +479,9 @@ Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems
         made = type->create();
     }
 
-    Asset* asset = made.get();
-    asset->path_ = contentPath;
-    asset->name_ = StemOf(contentPath);
-    asset->typeName_ = type ? type->name : DemangledName(typeid(*asset));
     // Known before its fields are read, so assets that refer to each other meet the same instance.
-    owned_.push_back(std::move(made));
-    byPath_[contentPath] = asset;
+    std::string typeName = type ? type->name : DemangledName(typeid(*made));
+    Asset* asset = Keep(std::move(made), contentPath, std::move(typeName));
     auto drop = [&]() -> Asset*
     {
         asset->MarkDead();
@@ -437,7 +524,7 @@ Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems
             type->copyFields(*type->create(), *asset); // back to the constructor's values
             try
             {
-                document = Json::Detail::ParseText(text);
+                document = Json::Detail::ParseText(content);
             }
             catch (const Json::JsonError& e)
             {
@@ -452,6 +539,19 @@ Asset* Resources::Read(const std::string& contentPath, ContentProblems& problems
         if (problems.total() != before) return drop();
     }
     Enable(asset);
+    return asset;
+}
+
+Asset* Resources::Keep(std::unique_ptr<Asset> made, std::string contentPath, std::string typeName)
+{
+    Asset* asset = made.get();
+    asset->name_ = StemOf(contentPath);
+    asset->path_ = std::move(contentPath);
+    asset->typeName_ = std::move(typeName);
+    owned_.push_back(std::move(made));
+    // An entry left for the path would keep a view of another asset's path: it is replaced whole.
+    byPath_.erase(asset->path_);
+    byPath_.emplace(asset->path_, asset);
     return asset;
 }
 

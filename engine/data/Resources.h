@@ -67,6 +67,20 @@ public:
     // A content file's text (scenes, templates, the build list); false with `error` when it cannot
     // be read. The path is relative to the content folder and may not leave it.
     bool ReadContentText(std::string_view contentPath, std::string& text, std::string& error) const;
+    // A file's bytes held only while they are read through (a scene file): no buffer is cleared
+    // before the file fills it.
+    class ContentText
+    {
+    public:
+        std::string_view view() const;
+
+    private:
+        friend class Resources;
+        char* Room(std::size_t size);
+        std::unique_ptr<char[]> data_;
+        std::size_t size_ = 0;
+    };
+    bool ReadContentText(std::string_view contentPath, ContentText& text, std::string& error) const;
     bool HasContentFile(std::string_view contentPath) const;
 
     std::size_t liveCount() const { return owned_.size(); }
@@ -82,14 +96,33 @@ private:
     template <class T> static constexpr unsigned KindsFor();
 
     Asset* Find(std::string_view resourcePath, unsigned kinds, bool (*fits)(Asset*));
-    Asset* Read(const std::string& contentPath, ContentProblems& problems);
+    Asset* Read(std::string contentPath, ContentProblems& problems);
     Asset* Adopt(std::unique_ptr<Asset> asset, const std::type_info& type);
+    // A file's asset, known by its path from here on.
+    Asset* Keep(std::unique_ptr<Asset> made, std::string contentPath, std::string typeName);
+    // ReadContentText of a path already checked and normal.
+    bool ReadNormalText(const std::string& normal, std::string& text, std::string& error) const;
+    bool ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const;
+    template <class Room> bool ReadNormal(const std::string& normal, Room room, std::string& error) const;
     void Enable(Asset* asset);
     void Disable(Asset* asset);
     void DisableAll();
     std::unique_ptr<Asset> CopyOf(const Asset& original, const std::type_info& type);
 
-    std::string FullPath(std::string_view normal) const;
+    // A content file's full path as a C string, built on the stack when it fits: every read asks.
+    class FullPath
+    {
+    public:
+        FullPath(const Resources& resources, std::string_view normal);
+        FullPath(const FullPath&) = delete;
+        FullPath& operator=(const FullPath&) = delete;
+        const char* c_str() const { return text_; }
+
+    private:
+        char small_[256];
+        std::string large_;
+        const char* text_;
+    };
 
     World& world_;
     std::filesystem::path root_;
@@ -98,7 +131,8 @@ private:
     const std::string* FindMounted(const std::string& normal) const;
     const AssetTypeRegistry* assetTypes_ = &AssetTypeRegistry::Global();
     std::vector<std::shared_ptr<Asset>> owned_; // in load order; shared, see SharedAsset
-    std::unordered_map<std::string, Asset*> byPath_;
+    // Keyed by a view of the asset's own path, which lives as long as its entry.
+    std::unordered_map<std::string_view, Asset*> byPath_;
     bool quit_ = false;
 };
 

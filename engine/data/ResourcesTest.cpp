@@ -219,6 +219,7 @@ TEST_F(ResourcesTest, ContentTextOfFilesDirectoriesPipesAndMounts)
                                     content.root() / "Scenes/Link.tsv");
     auto mounted = std::make_shared<Resources::MountedFiles>();
     (*mounted)["Scenes/Mounted.scene"] = "from the bundle";
+    (*mounted)["Scenes/MountedEmpty.scene"] = "";
     (*mounted)["Resources/Table.tsv"] = "the folder's own file comes first";
     resources.Mount("bundle", mounted);
 
@@ -235,6 +236,7 @@ TEST_F(ResourcesTest, ContentTextOfFilesDirectoriesPipesAndMounts)
         {"Scenes/Big.scene", true, std::string(100000, 'x')},
         {"Scenes/Empty.scene", true, ""},
         {"Scenes/Mounted.scene", true, "from the bundle"},
+        {"Scenes/MountedEmpty.scene", true, ""},
         {"./Scenes/../Scenes/Empty.scene", false,
          "path './Scenes/../Scenes/Empty.scene' may not leave the content folder"},
         {"Scenes/Nope.scene", false, "file 'Scenes/Nope.scene' not found in the content folder " + folder},
@@ -250,6 +252,11 @@ TEST_F(ResourcesTest, ContentTextOfFilesDirectoriesPipesAndMounts)
         EXPECT_EQ(resources.ReadContentText(c.path, text, error), c.read);
         EXPECT_EQ(c.read ? text : error, c.textOrError);
         EXPECT_EQ(resources.HasContentFile(c.path), c.read);
+        // Read into a buffer held only while it is read through: the same bytes and errors.
+        Resources::ContentText buffer;
+        std::string bufferError;
+        EXPECT_EQ(resources.ReadContentText(c.path, buffer, bufferError), c.read);
+        EXPECT_EQ(c.read ? std::string(buffer.view()) : bufferError, c.textOrError);
     }
 }
 
