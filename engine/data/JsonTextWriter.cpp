@@ -27,8 +27,22 @@ void AppendDouble(std::string& out, double value)
 
 void AppendString(std::string& out, std::string_view text, std::optional<std::string>& error)
 {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Most texts (every member name) need no escape at all: one look at each byte, then one copy.
+    std::size_t plain = 0;
+    for (; plain < text.size(); ++plain)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[plain]);
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+    }
+    if (plain == text.size())
+    {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
+    for (std::size_t i = plain; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
         {
             // Outside ASCII: the printer checks the UTF-8 and writes it as it is.
             try
