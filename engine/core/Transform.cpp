@@ -23,16 +23,54 @@ float WorldRotation(const GameObject* o)
         total += o->transform().localRotationZ;
     return total;
 }
+
+// The same as position(), asking each ancestor for its own: for chains deeper than position()
+// walks in one go.
+Vec3 PositionByLevels(const Transform& t)
+{
+    GameObject* parent = t.gameObject().parent();
+    if (!parent) return t.localPosition;
+    const Transform& p = parent->transform();
+    Vec3 s = p.lossyScale();
+    const Vec3& local = t.localPosition;
+    Vec3 scaled{local.x * s.x, local.y * s.y, local.z * s.z};
+    return PositionByLevels(p) + Rotate(scaled, WorldRotation(parent));
+}
 } // namespace
 
 Vec3 Transform::position() const
 {
-    GameObject* parent = owner_->parent();
-    if (!parent) return localPosition;
-    const Transform& p = parent->transform();
-    Vec3 s = p.lossyScale();
-    Vec3 scaled{localPosition.x * s.x, localPosition.y * s.y, localPosition.z * s.z};
-    return p.position() + Rotate(scaled, WorldRotation(parent));
+    // Level by level from the root down: parent position + Rotate(local * parent lossy scale,
+    // parent world rotation), with the scale product and the angle sum taken from the parent
+    // upwards as lossyScale() and WorldRotation() take them, so the result is the same to the bit
+    // as asking each level in turn, without walking the chain again for every level.
+    constexpr std::size_t kMaxChain = 16;
+    const Transform* chain[kMaxChain]; // this first, the root last
+    std::size_t n = 0;
+    for (const GameObject* o = owner_; o; o = o->parent())
+    {
+        if (n == kMaxChain) return PositionByLevels(*this);
+        chain[n++] = &o->transform();
+    }
+    Vec3 world = chain[n - 1]->localPosition;
+    for (std::size_t k = n - 1; k-- > 0;)
+    {
+        Vec3 s = chain[k + 1]->localScale;
+        float rotation = 0;
+        for (std::size_t j = k + 1; j < n; ++j)
+        {
+            if (j > k + 1)
+            {
+                const Vec3& ps = chain[j]->localScale;
+                s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+            }
+            rotation += chain[j]->localRotationZ;
+        }
+        const Vec3& local = chain[k]->localPosition;
+        Vec3 scaled{local.x * s.x, local.y * s.y, local.z * s.z};
+        world = world + Rotate(scaled, rotation);
+    }
+    return world;
 }
 
 void Transform::SetPosition(Vec3 world)

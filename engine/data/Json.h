@@ -10,6 +10,7 @@
 #include "engine/data/Fields.h"
 #include "engine/data/JsonError.h"
 #include "engine/data/JsonPath.h"
+#include "engine/data/JsonTextWriter.h"
 #include "engine/data/JsonTraits.h"
 
 #include <nlohmann/json.hpp>
@@ -33,9 +34,14 @@ template <HasFields T> nlohmann::ordered_json ToJson(const T& record)
     return out;
 }
 
+// The same text as Detail::Dump(ToJson(record)), written without building the document.
 template <HasFields T> std::string ToText(const T& record)
 {
-    return Detail::Dump(ToJson(record));
+    std::string text;
+    Detail::TextWriter writer(text);
+    writer.Value(record);
+    if (writer.error()) throw JsonError(*writer.error(), {});
+    return text;
 }
 
 template <HasFields T> void FromJson(const nlohmann::ordered_json& json, T& record)

@@ -113,13 +113,12 @@ std::uint64_t ReadUnsigned(const ordered_json& in, const JsonPath& path, std::ui
     FailNotInteger(in, path);
 }
 
-void WriteFloat(float value, ordered_json& out, const JsonPath& path)
+double WrittenFloat(float value, const JsonPath& path)
 {
     if (!std::isfinite(value))
     {
         Log::Error("JSON write: {0} is not finite ({1}); written as 0", path.Describe(), value);
-        out = 0.0;
-        return;
+        return 0.0;
     }
     // JSON numbers are doubles here: store the double nearest the float's shortest decimal, which the
     // double printer then gives back as that decimal.
@@ -127,18 +126,27 @@ void WriteFloat(float value, ordered_json& out, const JsonPath& path)
     auto written = std::to_chars(text, text + sizeof text, value);
     double shortest = 0;
     std::from_chars(text, written.ptr, shortest);
-    out = shortest;
+    return shortest;
 }
 
-void WriteDouble(double value, ordered_json& out, const JsonPath& path)
+double WrittenDouble(double value, const JsonPath& path)
 {
     if (!std::isfinite(value))
     {
         Log::Error("JSON write: {0} is not finite ({1}); written as 0", path.Describe(), value);
-        out = 0.0;
-        return;
+        return 0.0;
     }
-    out = value; // the printer already gives the shortest round-trip text of a double
+    return value; // the printer already gives the shortest round-trip text of a double
+}
+
+void WriteFloat(float value, ordered_json& out, const JsonPath& path)
+{
+    out = WrittenFloat(value, path);
+}
+
+void WriteDouble(double value, ordered_json& out, const JsonPath& path)
+{
+    out = WrittenDouble(value, path);
 }
 
 namespace

@@ -65,6 +65,9 @@ std::int64_t ReadSigned(const nlohmann::ordered_json& in, const JsonPath& path, 
 std::uint64_t ReadUnsigned(const nlohmann::ordered_json& in, const JsonPath& path, std::uint64_t max);
 void WriteFloat(float value, nlohmann::ordered_json& out, const JsonPath& path);
 void WriteDouble(double value, nlohmann::ordered_json& out, const JsonPath& path);
+// The double that WriteFloat / WriteDouble store (a non-finite value is logged and becomes 0).
+double WrittenFloat(float value, const JsonPath& path);
+double WrittenDouble(double value, const JsonPath& path);
 float ReadFloat(const nlohmann::ordered_json& in, const JsonPath& path);
 // The float a finite JSON double reads as; false outside the float range.
 bool FloatFromDouble(double value, float& out);
@@ -120,6 +123,7 @@ private:
 
 template <> struct JsonTraits<bool>
 {
+    using BuiltIn = void; // written straight to text by JsonTextWriter.h
     static void Write(bool value, nlohmann::ordered_json& out, JsonPath&) { out = value; }
     static void Read(const nlohmann::ordered_json& in, bool& value, JsonPath& path)
     {
@@ -131,6 +135,7 @@ template <> struct JsonTraits<bool>
 template <class T>
 requires std::integral<T> &&(!std::same_as<T, bool>)struct JsonTraits<T>
 {
+    using BuiltIn = void;
     static void Write(T value, nlohmann::ordered_json& out, JsonPath&)
     {
         if constexpr (std::is_signed_v<T>)
@@ -152,6 +157,7 @@ template <class T>
 requires std::is_enum_v<T>
 struct JsonTraits<T>
 {
+    using BuiltIn = void;
     using Underlying = std::underlying_type_t<T>;
     static void Write(T value, nlohmann::ordered_json& out, JsonPath& path)
     {
@@ -167,6 +173,7 @@ struct JsonTraits<T>
 
 template <> struct JsonTraits<float>
 {
+    using BuiltIn = void;
     static void Write(float value, nlohmann::ordered_json& out, JsonPath& path)
     {
         Detail::WriteFloat(value, out, path);
@@ -179,6 +186,7 @@ template <> struct JsonTraits<float>
 
 template <> struct JsonTraits<double>
 {
+    using BuiltIn = void;
     static void Write(double value, nlohmann::ordered_json& out, JsonPath& path)
     {
         Detail::WriteDouble(value, out, path);
@@ -191,6 +199,7 @@ template <> struct JsonTraits<double>
 
 template <> struct JsonTraits<std::string>
 {
+    using BuiltIn = void;
     static void Write(const std::string& value, nlohmann::ordered_json& out, JsonPath&) { out = value; }
     static void Read(const nlohmann::ordered_json& in, std::string& value, JsonPath& path)
     {
@@ -203,6 +212,7 @@ template <> struct JsonTraits<std::string>
 // that was there, and the list is only swapped in once every element has been read.
 template <class T, class Allocator> struct JsonTraits<std::vector<T, Allocator>>
 {
+    using BuiltIn = void;
     static void Write(const std::vector<T, Allocator>& list, nlohmann::ordered_json& out, JsonPath& path)
     {
         Detail::CheckSerialisable<T>();
@@ -236,6 +246,7 @@ template <class T, class Allocator> struct JsonTraits<std::vector<T, Allocator>>
 template <class T, class Compare, class Allocator>
 struct JsonTraits<std::map<std::string, T, Compare, Allocator>>
 {
+    using BuiltIn = void;
     using Map = std::map<std::string, T, Compare, Allocator>;
     static void Write(const Map& map, nlohmann::ordered_json& out, JsonPath& path)
     {
@@ -267,6 +278,7 @@ struct JsonTraits<std::map<std::string, T, Compare, Allocator>>
 // read may leave earlier fields of the record already updated.
 template <HasFields T> struct JsonTraits<T>
 {
+    using BuiltIn = void;
     static void Write(const T& record, nlohmann::ordered_json& out, JsonPath& path)
     {
         out = nlohmann::ordered_json::object();

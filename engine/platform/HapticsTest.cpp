@@ -1,6 +1,7 @@
 #include "engine/platform/Haptics.h"
 
 #include "engine/core/World.h"
+#include "engine/platform/Outbox.h"
 #include "engine/platform/Outboxes.h"
 #include "engine/platform/RecordingHapticsDevice.h"
 #include "engine/platform/TestFolder.h"
@@ -76,6 +77,34 @@ TEST_F(HapticsFixture, KeepsTheLastCallsInMemoryAndSendsThemAll)
     EXPECT_EQ(records().back().frame, static_cast<std::int64_t>(calls - 1));
     const std::string sent = Sent();
     EXPECT_EQ(static_cast<std::size_t>(std::count(sent.begin(), sent.end(), '\n')), calls);
+}
+
+// A transient line's members are printed once and kept while the strength stays the same.
+TEST(RecordingHapticsDevice, TransientLinesAreTheMembersWrittenOneByOne)
+{
+    World world;
+    Outbox sent("haptics", world.clock()), expected("haptics", world.clock());
+    RecordingHapticsDevice device(world.clock(), &sent);
+    const float nan = std::nanf("");
+    const std::pair<float, float> calls[] = {
+        {0.1f, 0.35f}, {0.1f, 0.35f}, {0.1f, 0.36f}, {0.2f, 0.36f},         {0.0f, 0.0f},  {-0.0f, 0.0f},
+        {0.0f, -0.0f}, {nan, 1e-30f}, {nan, 1e-30f}, {1.0f, 3.4028235e38f}, {0.1f, 0.35f},
+    };
+    for (const auto& [intensity, sharpness] : calls)
+    {
+        device.PlayTransient(intensity, sharpness);
+        expected.Call("PlayTransient").Key("intensity").Number(intensity).Key("sharpness").Number(sharpness);
+        device.PlayContinuous(intensity, sharpness, 0.5); // written apart, between transient lines
+        expected.Call("PlayContinuous")
+            .Key("intensity")
+            .Number(intensity)
+            .Key("sharpness")
+            .Number(sharpness)
+            .Key("duration")
+            .Number(0.5);
+        world.Frame(kStep);
+    }
+    EXPECT_EQ(sent.Buffered(), expected.Buffered());
 }
 
 TEST_F(HapticsFixture, ContinuousPatternRunsForItsDurationInRealTime)

@@ -179,6 +179,22 @@ OutboxLine& OutboxLine::EndObject()
     return *this;
 }
 
+OutboxLine& OutboxLine::Members(std::string_view text)
+{
+    Separate();
+    text_ += text;
+    return *this;
+}
+
+std::string OutboxLine::MemberText(std::string_view key, float value)
+{
+    std::string text;
+    AppendEscaped(text, key);
+    text += ':';
+    AppendNumber(text, value);
+    return text;
+}
+
 // ---- Outbox ----------------------------------------------------------------------------------
 
 Outbox::Outbox(std::string service, const Clock& clock) : service_(std::move(service)), clock_(&clock) {}

@@ -50,6 +50,11 @@ public:
     OutboxLine& EndArray();
     OutboxLine& BeginObject();
     OutboxLine& EndObject();
+    // Members already written by MemberText (joined by commas), put in as they are: for a caller
+    // that sends the same members again and again.
+    OutboxLine& Members(std::string_view text);
+    // `"key":value` as Key(key).Number(value) writes it.
+    static std::string MemberText(std::string_view key, float value);
 
     // Shorthands: Key(key) then the value.
     OutboxLine& Member(std::string_view key, std::string_view value) { return Key(key).String(value); }

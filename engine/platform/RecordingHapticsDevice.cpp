@@ -3,6 +3,8 @@
 #include "engine/core/Clock.h"
 #include "engine/platform/Outbox.h"
 
+#include <bit>
+
 namespace Engine
 {
 
@@ -22,8 +24,18 @@ void RecordingHapticsDevice::Add(HapticRecord::Kind kind, float intensity, float
 void RecordingHapticsDevice::PlayTransient(float intensity, float sharpness)
 {
     Add(HapticRecord::Kind::Transient, intensity, sharpness, 0);
-    if (outbox_)
-        outbox_->Call("PlayTransient").Key("intensity").Number(intensity).Key("sharpness").Number(sharpness);
+    if (!outbox_) return;
+    const auto intensityBits = std::bit_cast<std::uint32_t>(intensity);
+    const auto sharpnessBits = std::bit_cast<std::uint32_t>(sharpness);
+    if (transientMembers_.empty() || intensityBits != transientIntensityBits_ ||
+        sharpnessBits != transientSharpnessBits_)
+    {
+        transientMembers_ = OutboxLine::MemberText("intensity", intensity) + ',' +
+                            OutboxLine::MemberText("sharpness", sharpness);
+        transientIntensityBits_ = intensityBits;
+        transientSharpnessBits_ = sharpnessBits;
+    }
+    outbox_->Call("PlayTransient").Members(transientMembers_);
 }
 
 void RecordingHapticsDevice::PlayContinuous(float intensity, float sharpness, double duration)

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Engine
@@ -58,6 +59,10 @@ private:
     const Clock* clock_;
     Outbox* outbox_;
     std::vector<HapticRecord> records_;
+    // The members of the last transient line: a button taps with the same strength each time, so
+    // its numbers are printed once.
+    std::string transientMembers_;
+    std::uint32_t transientIntensityBits_ = 0, transientSharpnessBits_ = 0;
 };
 
 } // namespace Engine

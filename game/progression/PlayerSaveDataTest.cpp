@@ -65,6 +65,70 @@ TEST(PlayerSaveData, ANonFiniteGiftProgressIsWrittenAsZeroWithAnError)
     EXPECT_EQ(log.Count(Engine::LogKind::Error), 1);
 }
 
+// Saves are written straight to text; the text must stay what the built document printed.
+TEST(PlayerSaveData, EveryProfileIsWrittenAsItsDocumentPrints)
+{
+    auto profile = [](auto change)
+    {
+        PlayerSaveData r;
+        change(r);
+        return r;
+    };
+    const PlayerSaveData profiles[] = {
+        PlayerSaveData(),
+        profile(
+            [](PlayerSaveData& r)
+            {
+                r.currentPartIndex = 5;
+                r.currentUnlockedPartIndex = 6;
+                r.playerCoins = 1234;
+                r.playerGiftProgress = 33.3f;
+            }),
+        profile(
+            [](PlayerSaveData& r)
+            {
+                r.isGameSoundEnabled = false;
+                r.isHapticEnabled = false;
+                r.playerCoins = -2147483647 - 1;
+                r.playerGiftProgress = 100.0f;
+                r.isPlayerFirstGiftClaimed = true;
+                r.ftueSaveData.hasVisitedMainMenu = true;
+            }),
+        profile(
+            [](PlayerSaveData& r)
+            {
+                for (int i = 0; i < 40; ++i)
+                    r.gameStoreSaveData.storeItemStates.emplace_back("item_" + std::to_string(i), i % 2 == 0,
+                                                                     i % 3 == 0);
+                r.airportSaveData.equipedObjectsIds = {"plane", "tower", "windsock"};
+                r.airportSaveData.equipedColorId = "sunset";
+                for (TokisLabel label :
+                     {TokisLabel::pockle, TokisLabel::wendle, TokisLabel::quibb, TokisLabel::farro})
+                {
+                    auto& inventory = r.gameSkinsSaveData.GetCharacterInventorySaveData(label);
+                    inventory.equipedHatId = "hat_" + std::to_string(static_cast<int>(label));
+                    inventory.equipedGlassesId = label == TokisLabel::quibb ? "" : "round";
+                }
+            }),
+        profile(
+            [](PlayerSaveData& r)
+            {
+                // Ids a person or a catalogue could write: quotes, back slashes, control and non-ASCII text.
+                r.gameStoreSaveData.storeItemStates.emplace_back("caf\xc3\xa9 \"noir\"", true, true);
+                r.airportSaveData.equipedObjectsIds = {"tab\there", "back\\slash", ""};
+                r.airportSaveData.equipedColorId = "\xe2\x82\xac\x01";
+                r.playerGiftProgress = 1e-7f;
+            }),
+    };
+    for (const PlayerSaveData& r : profiles)
+    {
+        const std::string document = Engine::Json::Detail::Dump(Engine::Json::ToJson(r));
+        const std::string text = Engine::Json::ToText(r);
+        EXPECT_EQ(text, document);
+        EXPECT_EQ(Engine::Json::Parse<PlayerSaveData>(text), r);
+    }
+}
+
 TEST(GameSkinsSaveData, LookupAppendsOncePerCharacter)
 {
     Progression::GameSkinsSaveData skins;
