@@ -123,25 +123,12 @@ bool HeadlessPlayer::TapPopup(Engine::World& world, GameUI::NoInternetPopup* pop
     return true;
 }
 
-void HeadlessPlayer::LookAgain(Engine::World& world)
-{
-    popup_ = world.FindFirstActive<GameUI::NoInternetPopup>();
-    manager_ = world.FindFirstActive<Gameplay::ChoicePartManager>();
-    followChecked_ = false;
-    lookedAt_ = world.lookupEpoch();
-}
-
 void HeadlessPlayer::Tick(Engine::World& world)
 {
-    if (world.lookupEpoch() != lookedAt_) LookAgain(world);
-    if (popup_ && TapPopup(world, popup_)) return;
-    Gameplay::ChoicePartManager* manager = manager_;
+    if (auto* popup = popups_.Get(world); popup && TapPopup(world, popup)) return;
+    Gameplay::ChoicePartManager* manager = managers_.Get(world);
     if (!manager) return;
-    if (!followChecked_)
-    {
-        if (followed_.Get() != manager) Follow(world, *manager);
-        followChecked_ = true;
-    }
+    if (followed_.Get() != manager) Follow(world, *manager);
 
     Gameplay::ChoicePuzzle* puzzle = manager->CurrentPuzzle();
     if (!puzzle || puzzle->ChoicePuzzleState() != Gameplay::ChoicePuzzleState::idle)

@@ -5,6 +5,7 @@
 // captions as they read (in the current language), each tap and the part's win or loss.
 
 #include "engine/core/Handle.h"
+#include "engine/core/RememberedFirst.h"
 
 #include <cstdint>
 #include <string>
@@ -56,20 +57,16 @@ private:
     void Follow(Engine::World& world, Gameplay::ChoicePartManager& manager);
     // The button to tap now, or null.
     GameUI::ChoiceButton* Choose(const GameUI::ChoiceUI& ui, bool plainOnly) const;
-    // Out of line, so that a frame with nothing to do stays a few tests.
-    [[gnu::noinline]] void LookAgain(Engine::World& world);
     // True while the shown pop-up holds the player.
     [[gnu::noinline]] bool TapPopup(Engine::World& world, GameUI::NoInternetPopup* popup);
     // The current puzzle shows its options: times the think and taps.
     [[gnu::noinline]] void PlayIdle(Engine::World& world, Gameplay::ChoicePuzzle* puzzle);
 
     PlayerStrategy strategy_;
-    // The shown pop-up and the part's manager as the lookups last answered (Engine::World::
-    // lookupEpoch); while the epoch stays, both are alive and still the first found.
-    std::uint64_t lookedAt_ = UINT64_MAX;
-    GameUI::NoInternetPopup* popup_ = nullptr;
-    Gameplay::ChoicePartManager* manager_ = nullptr;
-    bool followChecked_ = false; // the manager found is known to be the followed one
+    // The shown pop-up and the part's manager, looked up again only when the lookups may answer
+    // otherwise.
+    Engine::RememberedFirst<GameUI::NoInternetPopup> popups_;
+    Engine::RememberedFirst<Gameplay::ChoicePartManager> managers_;
     Engine::Handle<Gameplay::ChoicePartManager> followed_;
     Engine::Handle<Gameplay::ChoicePuzzle> idlePuzzle_; // the puzzle whose idle is being timed
     double idleSince_ = 0;

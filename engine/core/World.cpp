@@ -94,9 +94,9 @@ void* World::MadeService(std::uint32_t id, std::shared_ptr<void> made, void* obj
 
 namespace
 {
-// Bumped whenever any world's systems change, so a step's walk can keep its list in registers and
-// look again only after a call that changed it.
-std::uint64_t gSystemChanges = 0;
+// Bumped whenever a world of this thread changes its systems, so a step's walk can keep its list in
+// registers and look again only after a call that changed it.
+thread_local std::uint64_t gSystemChanges = 0;
 } // namespace
 
 void World::AddSystem(FrameSystem* system)
@@ -719,13 +719,7 @@ void World::LoadScene(std::unique_ptr<SceneSource> source, std::function<void(bo
     loads_.push_back({std::move(source), std::move(done)});
 }
 
-[[gnu::noinline]] void World::RunSceneLoads()
-{
-    // Nearly every frame has none: the check stays a few instructions, without the frame of the load.
-    if (!loads_.empty()) RunQueuedLoads();
-}
-
-[[gnu::noinline]] void World::RunQueuedLoads()
+void World::RunSceneLoads()
 {
     std::vector<PendingLoad> loads;
     loads.swap(loads_); // loads asked for from here on wait for the next frame

@@ -86,8 +86,9 @@ private:
         unusedNoted_ = true;
     }
     unsigned unusedSteps_ = 0;
-    // Set by any Unused: the step that ran it prunes its list (no system is read after its call).
-    static inline bool unusedNoted_ = false;
+    // Set by any Unused on this thread: the step that ran it prunes its list (no system is read
+    // after its call). Per thread, as each world runs on one.
+    static inline thread_local bool unusedNoted_ = false;
 };
 
 // Builds a scene's objects. Validation runs before the old scene is torn down; Bind (context build
@@ -230,8 +231,7 @@ private:
     void RunPendingStarts();
     void RunUpdates(bool late);
     void RunDestroys();
-    void RunSceneLoads();
-    void RunQueuedLoads();
+    void RunSceneLoads(); // only with loads queued
     void MarkObject(GameObject* object);
     void MarkComponent(Component* c);
     void TearDownScene(Scene& scene);
