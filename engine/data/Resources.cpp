@@ -377,12 +377,11 @@ Asset* Resources::LoadFile(std::string_view contentPath, ContentProblems& proble
                       fmt::format("asset '{}' not loaded: the application is quitting", contentPath)});
         return nullptr;
     }
-    // A plain path is its own normal form: an asset already read is found without building one.
-    if (!contentPath.empty() && PlainRelative(contentPath))
-    {
-        if (auto it = byPath_.find(contentPath); it != byPath_.end()) return it->second;
-        return Read(std::string(contentPath), problems);
-    }
+    // Every kept path is plain (a file name at the end, no empty, "." or ".." part), so a path found
+    // as it stands is its own normal form and needs no check. Otherwise a plain path is its own
+    // normal form too, and a new one is read without building one.
+    if (auto it = byPath_.find(contentPath); it != byPath_.end()) return it->second;
+    if (!contentPath.empty() && PlainRelative(contentPath)) return Read(std::string(contentPath), problems);
     if (!CheckedRelative(contentPath, normal, message))
     {
         problems.Add({std::string(contentPath), {}, {}, {}, message});
