@@ -32,7 +32,7 @@ public:
     // The file it was read from, relative to the content folder; empty for run-time instances.
     const std::string& path() const { return path_; }
     // The registered type name ("Norvale.Ads.AdsOverrides"), or the C++ name of an unregistered type.
-    const std::string& typeName() const { return typeName_; }
+    const std::string& typeName() const { return registeredTypeName_ ? *registeredTypeName_ : typeName_; }
     // Between its OnEnable and its OnDisable.
     bool enabled() const { return enabled_; }
     bool IsAlive() const { return !IsDead(); }
@@ -44,7 +44,8 @@ private:
     friend class Resources;
     std::string name_;
     std::string path_;
-    std::string typeName_;
+    const std::string* registeredTypeName_ = nullptr; // a registration's name, which outlives assets
+    std::string typeName_;                            // otherwise
     bool enabled_ = false;
 };
 

@@ -35,20 +35,21 @@ bool SplitAssetText(std::string_view text, std::string& typeName, bool& fields, 
     return haveType && in.AtEnd();
 }
 
-std::unique_ptr<Asset> ReadPlainAssetText(std::string_view text, const AssetTypeRegistry& types,
+std::shared_ptr<Asset> ReadPlainAssetText(std::string_view text, const AssetTypeRegistry& types,
                                           const AssetTypeRegistration*& type, FieldReadContext& ctx)
 {
     Json::Detail::JsonTextParser in(text);
     bool empty = false;
     bool more = false;
     std::string_view key;
-    std::string typeName;
+    std::string_view typeName;
+    std::string scratch; // only for a name with escapes
     if (!in.BeginObject(empty) || empty || !in.PlainKey(key) || key != "type" || in.Peek() != '"' ||
-        !in.String(typeName) || !in.NextMember(more))
+        !in.StringView(typeName, scratch) || !in.NextMember(more))
         return nullptr;
     type = types.Find(typeName);
     if (!type) return nullptr;
-    std::unique_ptr<Asset> made = type->create();
+    std::shared_ptr<Asset> made = type->createShared();
     if (more)
     {
         const std::size_t before = ctx.problems->total();

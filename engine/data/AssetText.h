@@ -25,7 +25,7 @@ bool SplitAssetText(std::string_view text, std::string& typeName, bool& fields, 
 // plain (Detail::PlainRecord): the asset made and its fields read in one pass over the text, with
 // nothing else touched (`ctx` is for its fields; its problems are not the file's). Null for
 // anything else, which SplitAssetText's way reads as before.
-std::unique_ptr<Asset> ReadPlainAssetText(std::string_view text, const AssetTypeRegistry& types,
+std::shared_ptr<Asset> ReadPlainAssetText(std::string_view text, const AssetTypeRegistry& types,
                                           const AssetTypeRegistration*& type, FieldReadContext& ctx);
 
 namespace Detail

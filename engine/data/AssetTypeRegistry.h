@@ -26,6 +26,7 @@ struct AssetTypeRegistration
     std::string name;
     const std::type_info* type = nullptr;
     std::unique_ptr<Asset> (*create)() = nullptr;
+    std::shared_ptr<Asset> (*createShared)() = nullptr; // the same, in one allocation with its owner
     void (*readFields)(Asset&, const nlohmann::ordered_json& fields, FieldReadContext& ctx) = nullptr;
     // The "fields" object read from the text as its members come (unsuited unless the type is
     // plain, Detail::PlainRecord).
@@ -95,6 +96,7 @@ template <class T> const AssetTypeRegistration& AssetTypeRegistry::Register(std:
     entry->name = std::move(name);
     entry->type = &typeid(T);
     entry->create = []() -> std::unique_ptr<Asset> { return std::make_unique<T>(); };
+    entry->createShared = []() -> std::shared_ptr<Asset> { return std::make_shared<T>(); };
     entry->readFields = [](Asset& a, const nlohmann::ordered_json& fields, FieldReadContext& ctx)
     { ReadFields(fields, static_cast<T&>(a), ctx); };
     entry->readStreamed = [](Asset& a, Json::Detail::JsonTextParser& in, FieldReadContext& ctx)

@@ -77,6 +77,37 @@ BindingArg ReadArg(const ordered_json& in, FieldReadContext& ctx)
     return arg;
 }
 
+// A decimal without an exponent whose digits, read as an integer, stay below 2^24, with at most
+// ten decimals ("0.25", "-12.5"): that integer and the power of ten are exact floats, so one float
+// division rounds their quotient correctly, as reading the text with from_chars does.
+bool ShortDecimalFloat(std::string_view text, float& out)
+{
+    static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint32_t digits = 0;
+    int decimals = -1; // no point yet
+    for (; p != end; ++p)
+    {
+        if (*p == '.' && decimals < 0)
+            decimals = 0;
+        else if (*p >= '0' && *p <= '9')
+        {
+            digits = digits * 10 + static_cast<std::uint32_t>(*p - '0');
+            if (digits >= (1u << 24)) return false;
+            if (decimals >= 0 && ++decimals > 10) return false;
+        }
+        else
+            return false; // an exponent
+    }
+    if (decimals <= 0) return false; // integers are read as integers
+    const float magnitude = static_cast<float>(digits) / kPowers[decimals];
+    out = negative ? -magnitude : magnitude;
+    return true;
+}
+
 } // namespace
 
 void FieldReadContext::Report(std::string message)
@@ -125,6 +156,7 @@ bool FloatFromNumberText(Json::Detail::JsonTextParser in, double value, float& o
     // value), so rounding the text itself gives the same float without writing the double out.
     std::string_view text;
     if (!in.Skip(text)) return Json::Detail::FloatFromDouble(value, out);
+    if (ShortDecimalFloat(text, out)) return true;
     int digits = 0;
     for (const char c : text)
     {

@@ -29,6 +29,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -585,6 +586,9 @@ bool ReadReferenceText(Json::Detail::JsonTextParser& in, F& field, FieldReadCont
     return true;
 }
 
+// The longest list ReadValueText keeps for the next read of its type (a longer one is let go).
+inline constexpr std::size_t kKeptListCapacity = 256;
+
 template <class F> bool ReadValueText(Json::Detail::JsonTextParser& in, F& field, FieldReadContext& ctx)
 {
     constexpr bool special =
@@ -593,14 +597,21 @@ template <class F> bool ReadValueText(Json::Detail::JsonTextParser& in, F& field
     {
         bool empty = false;
         bool more = false;
-        // Nothing refers into the elements (asset files, plain elements): read as they come.
+        // Nothing refers into the elements (asset files, plain elements): read as they come into a
+        // list kept for the next read of this type, then moved into the field at their count, so
+        // the field's buffer is allocated once. A list read while this one is (a record holding
+        // a list of its own type) finds the kept one taken and grows its own.
         if (!ctx.references || PlainValue<typename F::value_type>())
         {
-            F list;
+            static thread_local F kept;
+            F list = std::move(kept);
+            list.clear();
             if (!in.BeginArray(empty)) return false;
             for (more = !empty; more;)
                 if (!ReadValueText(in, list.emplace_back(), ctx) || !in.NextElement(more)) return false;
-            field = std::move(list);
+            field = F(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+            list.clear();
+            if (list.capacity() <= kKeptListCapacity) kept = std::move(list);
             return true;
         }
         // Counted first: the elements are read in place, as ReadValue reads them.

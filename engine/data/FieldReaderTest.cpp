@@ -7,6 +7,9 @@
 #include <bit>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -167,8 +170,24 @@ TEST(FieldReader, FloatsReadFromTheirTextAsTheDocumentReadsThem)
                            "16777217.0", "0.1000000000000000055511151231257827",
                            // just above a float midpoint, reading as the midpoint's double, whose
                            // shortest text lies below it
-                           "1.0000001266598701823995476e-1"};
-    for (const char* text : texts)
+                           "1.0000001266598701823995476e-1",
+                           // short decimals, read by one float division, and just past its reach
+                           "0.5", "-123.25", "1677721.5", "1677721.6", "0.0000000001", "0.00000000001",
+                           "3.1415927", "0.33333334", "9999999.9", "1234.5678", "0.0", "-16777.215"};
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    // Every count of decimals either side of the short form's limits, over digits spread up to 2^24.
+    for (int decimals = 1; decimals <= 11; ++decimals)
+        for (std::uint32_t digits = 1; digits < (1u << 24) + 40; digits = digits * 3 + 7)
+            for (std::uint32_t d : {digits, digits + 1, (1u << 24) - digits % 97})
+            {
+                std::string text = std::to_string(d);
+                if (text.size() <= static_cast<std::size_t>(decimals))
+                    text.insert(0, static_cast<std::size_t>(decimals) + 1 - text.size(), '0');
+                text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+                all.push_back(text);
+                all.push_back("-" + text);
+            }
+    for (const std::string& text : all)
     {
         SCOPED_TRACE(text);
         ContentProblems problems;

@@ -250,7 +250,12 @@ std::string_view Resources::ContentText::view() const
 
 char* Resources::ContentText::Room(std::size_t size)
 {
-    data_.reset(new char[size]); // left uninitialised: the file's bytes fill it
+    // Left uninitialised: the file's bytes fill it. A buffer used again grows only.
+    if (!data_ || capacity_ < size)
+    {
+        data_.reset(new char[size]);
+        capacity_ = size;
+    }
     size_ = size;
     return data_.get();
 }
@@ -372,12 +377,11 @@ Asset* Resources::LoadFile(std::string_view contentPath, ContentProblems& proble
                       fmt::format("asset '{}' not loaded: the application is quitting", contentPath)});
         return nullptr;
     }
-    // A plain path is its own normal form: an asset already read is found without building one.
-    if (!contentPath.empty() && PlainRelative(contentPath))
-    {
-        if (auto it = byPath_.find(contentPath); it != byPath_.end()) return it->second;
-        return Read(std::string(contentPath), problems);
-    }
+    // Every kept path is plain (a file name at the end, no empty, "." or ".." part), so a path found
+    // as it stands is its own normal form and needs no check. Otherwise a plain path is its own
+    // normal form too, and a new one is read without building one.
+    if (auto it = byPath_.find(contentPath); it != byPath_.end()) return it->second;
+    if (!contentPath.empty() && PlainRelative(contentPath)) return Read(std::string(contentPath), problems);
     if (!CheckedRelative(contentPath, normal, message))
     {
         problems.Add({std::string(contentPath), {}, {}, {}, message});
@@ -401,9 +405,17 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
     if (kind == 0)
         return fail(fmt::format(
             "asset '{}' is of no known kind (.asset, .template, .bytes, .txt, .tsv, .json)", contentPath));
-    // Text files keep their text; the others are only read through, from a buffer not cleared first.
+    // Text files keep their text; the others are only read through, from a buffer not cleared first
+    // and kept for the next read. An asset read while this one is (one it refers to) finds the
+    // kept buffer taken and makes its own.
     std::string text, error;
-    ContentText buffer;
+    struct Borrowed
+    {
+        ContentText& kept;
+        ContentText buffer{std::move(kept)};
+        ~Borrowed() { kept = std::move(buffer); }
+    } borrowed{readBuffer_};
+    ContentText& buffer = borrowed.buffer;
     if (kind == kTextFile ? !ReadNormalText(contentPath, text, error)
                           : !ReadNormalText(contentPath, buffer, error))
         return fail(fmt::format("asset '{}' not found", contentPath));
@@ -417,9 +429,9 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
         ctx.problems = &unreported;
         ctx.resources = this;
         const AssetTypeRegistration* plainType = nullptr;
-        if (std::unique_ptr<Asset> made = ReadPlainAssetText(content, *assetTypes_, plainType, ctx))
+        if (std::shared_ptr<Asset> made = ReadPlainAssetText(content, *assetTypes_, plainType, ctx))
         {
-            Asset* asset = Keep(std::move(made), std::move(contentPath), plainType->name);
+            Asset* asset = Keep(std::move(made), std::move(contentPath), plainType);
             if (auto* taken = Detail::AssetTextReadingState().taken) taken->push_back(asset->path());
             Enable(asset);
             return asset;
@@ -480,8 +492,7 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
     }
 
     // Known before its fields are read, so assets that refer to each other meet the same instance.
-    std::string typeName = type ? type->name : DemangledName(typeid(*made));
-    Asset* asset = Keep(std::move(made), contentPath, std::move(typeName));
+    Asset* asset = Keep(std::move(made), contentPath, type);
     auto drop = [&]() -> Asset*
     {
         asset->MarkDead();
@@ -542,12 +553,16 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
     return asset;
 }
 
-Asset* Resources::Keep(std::unique_ptr<Asset> made, std::string contentPath, std::string typeName)
+Asset* Resources::Keep(std::shared_ptr<Asset> made, std::string contentPath,
+                       const AssetTypeRegistration* type)
 {
     Asset* asset = made.get();
     asset->name_ = StemOf(contentPath);
     asset->path_ = std::move(contentPath);
-    asset->typeName_ = std::move(typeName);
+    if (type)
+        asset->registeredTypeName_ = &type->name;
+    else
+        asset->typeName_ = DemangledName(typeid(*asset));
     owned_.push_back(std::move(made));
     // An entry left for the path would keep a view of another asset's path: it is replaced whole.
     byPath_.erase(asset->path_);
@@ -563,8 +578,10 @@ Asset* Resources::Adopt(std::unique_ptr<Asset> asset, const std::type_info& type
                    DemangledName(type));
         return nullptr;
     }
-    const AssetTypeRegistration* registration = assetTypes_->Find(type);
-    asset->typeName_ = registration ? registration->name : DemangledName(type);
+    if (const AssetTypeRegistration* registration = assetTypes_->Find(type))
+        asset->registeredTypeName_ = &registration->name;
+    else
+        asset->typeName_ = DemangledName(type);
     Asset* raw = asset.get();
     owned_.push_back(std::move(asset));
     Enable(raw);

@@ -79,6 +79,7 @@ public:
         char* Room(std::size_t size);
         std::unique_ptr<char[]> data_;
         std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
     };
     bool ReadContentText(std::string_view contentPath, ContentText& text, std::string& error) const;
     bool HasContentFile(std::string_view contentPath) const;
@@ -98,8 +99,9 @@ private:
     Asset* Find(std::string_view resourcePath, unsigned kinds, bool (*fits)(Asset*));
     Asset* Read(std::string contentPath, ContentProblems& problems);
     Asset* Adopt(std::unique_ptr<Asset> asset, const std::type_info& type);
-    // A file's asset, known by its path from here on.
-    Asset* Keep(std::unique_ptr<Asset> made, std::string contentPath, std::string typeName);
+    // A file's asset, known by its path from here on, of `type` (null: one made without a
+    // registration, named by its C++ type).
+    Asset* Keep(std::shared_ptr<Asset> made, std::string contentPath, const AssetTypeRegistration* type);
     // ReadContentText of a path already checked and normal.
     bool ReadNormalText(const std::string& normal, std::string& text, std::string& error) const;
     bool ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const;
@@ -133,6 +135,7 @@ private:
     std::vector<std::shared_ptr<Asset>> owned_; // in load order; shared, see SharedAsset
     // Keyed by a view of the asset's own path, which lives as long as its entry.
     std::unordered_map<std::string_view, Asset*> byPath_;
+    ContentText readBuffer_; // asset and template files are read through it
     bool quit_ = false;
 };
 

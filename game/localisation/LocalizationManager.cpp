@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace
@@ -36,12 +37,14 @@ struct SplitTable
 {
     struct Column
     {
-        std::shared_ptr<const LocalizationDictionary::Map> dictionary;
+        std::shared_ptr<const LocalizationDictionary::Table> dictionary;
         std::vector<std::pair<int, const char*>> skipped; // line number, why
     };
 
     bool split = false;
     std::vector<LocalizationManager::Line> lines;
+    std::vector<std::size_t> idEnds; // of each line: its first TAB, or npos
+    std::size_t idBytes = 0;         // of every row's id
     bool headerHasTab = false;
     std::vector<std::string> languages;
     std::vector<Column> columns; // by column number; a null dictionary is not built yet
@@ -61,6 +64,12 @@ struct SplitTable
             if (tab == std::string_view::npos) break;
             start = tab + 1;
         }
+        idEnds.resize(lines.size());
+        for (std::size_t i = 1; i < lines.size(); ++i)
+        {
+            idEnds[i] = lines[i].text.find('\t');
+            if (idEnds[i] != std::string_view::npos) idBytes += idEnds[i];
+        }
     }
 
     const Column& ColumnAt(std::size_t column)
@@ -68,13 +77,12 @@ struct SplitTable
         if (columns.size() <= column) columns.resize(column + 1);
         Column& built = columns[column];
         if (built.dictionary) return built;
-        auto dictionary = std::make_shared<LocalizationDictionary::Map>();
-        dictionary->reserve(lines.size());
+        auto dictionary = std::make_shared<LocalizationDictionary::Table>(lines.size(), idBytes);
         for (std::size_t i = 1; i < lines.size(); ++i)
         {
             // Cell 0 is the id; cell `column` lies after the column-th TAB.
             const std::string_view line = lines[i].text;
-            const std::size_t idEnd = line.find('\t');
+            const std::size_t idEnd = idEnds[i];
             std::size_t tab = idEnd;
             const char* problem = nullptr;
             if (idEnd == 0)
@@ -90,8 +98,7 @@ struct SplitTable
                     const std::size_t end = line.find('\t', tab + 1);
                     const std::string_view text =
                         line.substr(tab + 1, end == std::string_view::npos ? end : end - tab - 1);
-                    if (!dictionary->try_emplace(std::string(line.substr(0, idEnd)), text).second)
-                        problem = "repeats an earlier text id";
+                    if (!dictionary->Add(line.substr(0, idEnd), text)) problem = "repeats an earlier text id";
                 }
             }
             if (problem) built.skipped.emplace_back(lines[i].number, problem);
@@ -103,10 +110,60 @@ struct SplitTable
 
 } // namespace
 
-const LocalizationDictionary::Map& LocalizationDictionary::map() const
+LocalizationDictionary::Table::Table(std::size_t rows, std::size_t idBytes)
+    : ids_(new char[idBytes]), idBytes_(idBytes)
 {
-    static const Map none;
-    return map_ ? *map_ : none;
+    entries_.reserve(rows);
+    std::size_t slots = 8;
+    while (slots < rows * 2)
+        slots *= 2;
+    slots_.assign(slots, 0);
+}
+
+bool LocalizationDictionary::Table::Add(std::string_view id, std::string_view text)
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>{}(id)&mask;; slot = (slot + 1) & mask)
+    {
+        std::uint32_t& taken = slots_[slot];
+        if (taken == 0)
+        {
+            // Every id added was counted in idBytes and there is a row for each: neither
+            // buffer grows, so the views stay good.
+            if (idsUsed_ + id.size() > idBytes_ || entries_.size() == entries_.capacity()) return false;
+            char* const copy = ids_.get() + idsUsed_;
+            if (!id.empty()) std::memcpy(copy, id.data(), id.size());
+            idsUsed_ += id.size();
+            entries_.emplace_back(std::string_view(copy, id.size()), std::string(text));
+            taken = static_cast<std::uint32_t>(entries_.size());
+            return true;
+        }
+        if (entries_[taken - 1].first == id) return false;
+    }
+}
+
+const LocalizationDictionary::Entry* LocalizationDictionary::Table::Find(std::string_view id) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>{}(id)&mask;; slot = (slot + 1) & mask)
+    {
+        const std::uint32_t taken = slots_[slot];
+        if (taken == 0) return nullptr;
+        if (entries_[taken - 1].first == id) return &entries_[taken - 1];
+    }
+}
+
+const std::vector<LocalizationDictionary::Entry>& LocalizationDictionary::entries() const
+{
+    static const std::vector<Entry> none;
+    return table_ ? table_->entries() : none;
+}
+
+LocalizationDictionary::const_iterator LocalizationDictionary::find(std::string_view id) const
+{
+    if (!table_) return end();
+    const Entry* found = table_->Find(id);
+    return found ? begin() + (found - table_->entries().data()) : end();
 }
 
 std::string LocalizationManager::GetLanguageId(SystemLanguage code)

@@ -20,33 +20,56 @@
 #include "engine/data/TextAsset.h"
 #include "engine/platform/SystemLanguage.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // One language's id-to-text dictionary, shared by every manager reading the same table in it;
-// looked up as a map is.
+// looked up as a map is. Its entries sit in one array in table order, their ids in one buffer, with
+// an open-addressed index over them: building it makes one allocation per long text rather than
+// three per row.
 class LocalizationDictionary
 {
 public:
-    using Map = std::unordered_map<std::string, std::string>;
-    using const_iterator = Map::const_iterator;
+    using Entry = std::pair<std::string_view, std::string>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    class Table
+    {
+    public:
+        // Room for `rows` entries whose ids take `idBytes` together.
+        Table(std::size_t rows, std::size_t idBytes);
+        Table(const Table&) = delete;
+        Table& operator=(const Table&) = delete;
+        // False, adding nothing, when the id is already there.
+        bool Add(std::string_view id, std::string_view text);
+        const std::vector<Entry>& entries() const { return entries_; }
+        const Entry* Find(std::string_view id) const;
+
+    private:
+        std::unique_ptr<char[]> ids_; // every id, one after another: the entries view them
+        std::size_t idBytes_ = 0;
+        std::size_t idsUsed_ = 0;
+        std::vector<Entry> entries_;
+        std::vector<std::uint32_t> slots_; // entry index + 1, 0 for a free slot; a power of two long
+    };
 
     LocalizationDictionary() = default;
-    explicit LocalizationDictionary(std::shared_ptr<const Map> map) : map_(std::move(map)) {}
+    explicit LocalizationDictionary(std::shared_ptr<const Table> table) : table_(std::move(table)) {}
 
-    const_iterator find(const std::string& id) const { return map().find(id); }
-    const_iterator begin() const { return map().begin(); }
-    const_iterator end() const { return map().end(); }
-    std::size_t size() const { return map().size(); }
-    bool empty() const { return map().empty(); }
-    bool contains(const std::string& id) const { return map().contains(id); }
+    const_iterator find(std::string_view id) const;
+    const_iterator begin() const { return entries().begin(); }
+    const_iterator end() const { return entries().end(); }
+    std::size_t size() const { return entries().size(); }
+    bool empty() const { return entries().empty(); }
+    bool contains(std::string_view id) const { return find(id) != end(); }
 
 private:
-    const Map& map() const;
-    std::shared_ptr<const Map> map_;
+    const std::vector<Entry>& entries() const;
+    std::shared_ptr<const Table> table_;
 };
 
 class LocalizationManager : public Engine::Component

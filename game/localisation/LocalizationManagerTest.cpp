@@ -223,6 +223,29 @@ TEST(LocalizationManager, DictionaryMatchesAPlainSplitOfEachRow)
         }
 }
 
+// A manager's dictionary may be held past its table asset (a part's manager torn down after the
+// asset was destroyed): its ids and texts are its own.
+TEST(LocalizationManager, DictionaryOutlivesItsTableAsset)
+{
+    LocalizationDictionary kept;
+    {
+        std::string table = "Id\tEnglish\n";
+        for (int i = 0; i < 100; ++i)
+            table += "A_LONG_TEXT_ID_NUMBER_" + std::to_string(i) +
+                     "\tA text long enough to be stored apart " + std::to_string(i) + "\n";
+        LanguageWorld w(table);
+        kept = w.manager->localizationDictionary; // the world and its table asset go at the brace
+    }
+    ASSERT_EQ(kept.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+    {
+        auto found = kept.find("A_LONG_TEXT_ID_NUMBER_" + std::to_string(i));
+        ASSERT_NE(found, kept.end()) << i;
+        EXPECT_EQ(found->second, "A text long enough to be stored apart " + std::to_string(i));
+    }
+    EXPECT_EQ(kept.find("A_LONG_TEXT_ID_NUMBER_100"), kept.end());
+}
+
 TEST(LocalizationManager, LanguageIdsAndCodes)
 {
     EXPECT_EQ(LocalizationManager::GetLanguageId(SystemLanguage::Portuguese), "Brazilian Portuguese");
