@@ -7,6 +7,7 @@
 #include "utility/testing/SaveDataWorld.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -197,36 +198,42 @@ TEST_F(DataIOUtilityFixture, KillsDuringSavesLeaveTheOldOrTheNewFile)
     const DataProcessingBlock* block = Block({Encryption(), Compression()});
     DataProfile* profile = Profile();
     std::mt19937 random(17);
-    int loaded = 0;
     const int rounds = 60;
     for (int round = 0; round < rounds; ++round)
     {
+        // The child says when a save of this round has ended, so the kill lands in a later save
+        // whatever the disk's speed: the file must then hold this round, old save or new.
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0)
         {
+            ::close(saved[0]);
             for (int i = 0;; ++i)
             {
                 profile->WriteKey("round", round);
                 profile->WriteKey("save", i);
                 profile->WriteKey("pad" + std::to_string(i % 64), std::string(2000 + i % 5000, 'x'));
                 DataIOUtility::SaveProfile(path.string(), *profile, block);
+                if (i == 0 && ::write(saved[1], "s", 1) != 1) ::_exit(1);
             }
         }
-        ::usleep(2000 + random() % 30000);
+        ::close(saved[1]);
+        pollfd first{saved[0], POLLIN, 0};
+        const bool signalled = ::poll(&first, 1, 30000) == 1;
+        ::usleep(random() % 30000);
         ::kill(child, SIGKILL);
+        ::close(saved[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(signalled) << "the child's first save of round " << round << " did not end";
         ASSERT_TRUE(WIFSIGNALED(status));
-        if (!std::filesystem::exists(path)) continue; // killed before its first save ended
         DataProfile* back =
             DataIOUtility::LoadProfile(path.string(), DataProfileType::DATA_PROFILE_TYPE(), block);
         ASSERT_NE(back, nullptr);
-        const int savedIn = back->ReadKeyedInt("round", -1);
-        EXPECT_TRUE(savedIn >= 0 && savedIn <= round) << savedIn;
-        loaded += savedIn == round;
+        EXPECT_EQ(back->ReadKeyedInt("round", -1), round);
     }
-    EXPECT_GE(loaded, rounds / 2); // most children got at least one save done before the kill
 }
 
 TEST_F(DataIOUtilityFixture, MissingFileAndFolderAreTheirOwnErrors)
