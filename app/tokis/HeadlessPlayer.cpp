@@ -123,12 +123,27 @@ bool HeadlessPlayer::TapPopup(Engine::World& world, GameUI::NoInternetPopup* pop
     return true;
 }
 
+void HeadlessPlayer::Look(Engine::World& world)
+{
+    world_ = &world;
+    epoch_ = world.lookupEpoch();
+    popup_ = world.FindFirstActive<GameUI::NoInternetPopup>();
+    manager_ = world.FindFirstActive<Gameplay::ChoicePartManager>();
+    followChecked_ = false;
+}
+
 void HeadlessPlayer::Tick(Engine::World& world)
 {
-    if (auto* popup = popups_.Get(world); popup && TapPopup(world, popup)) return;
-    Gameplay::ChoicePartManager* manager = managers_.Get(world);
+    // While the world's lookup epoch stays, what was found is still there and still the answer.
+    if (&world != world_ || world.lookupEpoch() != epoch_) Look(world);
+    if (popup_ && TapPopup(world, popup_)) return;
+    Gameplay::ChoicePartManager* manager = manager_;
     if (!manager) return;
-    if (followed_.Get() != manager) Follow(world, *manager);
+    if (!followChecked_)
+    {
+        if (followed_.Get() != manager) Follow(world, *manager);
+        followChecked_ = true;
+    }
 
     Gameplay::ChoicePuzzle* puzzle = manager->CurrentPuzzle();
     if (!puzzle || puzzle->ChoicePuzzleState() != Gameplay::ChoicePuzzleState::idle)
