@@ -27,11 +27,14 @@ void LogCaptions(Engine::PlayableDirector* director, Engine::Handle<Localization
     director->OnCaption.Add(director,
                             [texts](const Engine::Caption& caption)
                             {
+                                // Joined, not formatted: a caption is logged every few frames.
                                 const LocalizationManager* manager = texts.Get();
-                                Engine::Log::Info("caption: {0}",
-                                                  caption.IsLocalised() && manager
-                                                      ? manager->GetLocalizedString(caption.key)
-                                                      : caption.text);
+                                std::string line = "caption: ";
+                                if (caption.IsLocalised() && manager)
+                                    line += manager->GetLocalizedString(caption.key);
+                                else
+                                    line += caption.text;
+                                Engine::Log::Write(Engine::LogKind::Info, std::move(line));
                             });
 }
 
@@ -192,7 +195,11 @@ void HeadlessPlayer::PlayIdle(Engine::World& world, Gameplay::ChoicePuzzle* puzz
     tappedAt_ = now;
     tappedPremium_ = option.isPremium;
     ++picks_;
-    Engine::Log::Info("tokis: puzzle '{0}' tap {1} ({2}{3})", puzzle->gameObject().name(),
-                      option.optionButtonSprite, option.isCorrect ? "correct" : "wrong",
-                      option.isPremium ? ", premium" : "");
+    std::string line = "tokis: puzzle '";
+    line += puzzle->gameObject().name();
+    line += "' tap ";
+    line += option.optionButtonSprite;
+    line += option.isCorrect ? " (correct" : " (wrong";
+    line += option.isPremium ? ", premium)" : ")";
+    Engine::Log::Write(Engine::LogKind::Info, std::move(line));
 }

@@ -57,6 +57,34 @@ namespace
     out.append(text.data() + run, text.size() - run);
 }
 
+// A copy of a few bytes in word moves that stay inside both ranges, without a library call.
+void CopyShort(char* to, const char* from, std::size_t size)
+{
+    auto move = [&](std::size_t at, auto word)
+    {
+        std::memcpy(&word, from + at, sizeof word);
+        std::memcpy(to + at, &word, sizeof word);
+    };
+    if (size >= 8)
+    {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            move(at, std::uint64_t{});
+        move(size - 8, std::uint64_t{}); // may overlap the word before
+    }
+    else if (size >= 4)
+    {
+        move(0, std::uint32_t{});
+        move(size - 4, std::uint32_t{});
+    }
+    else if (size >= 2)
+    {
+        move(0, std::uint16_t{});
+        move(size - 2, std::uint16_t{});
+    }
+    else if (size == 1)
+        to[0] = from[0];
+}
+
 // `text` quoted and escaped, after a comma and before a colon when asked. Keys, names and most
 // values are short and have nothing to escape: they go in with one append.
 void AppendEscaped(std::string& out, std::string_view text, bool comma = false, bool colon = false)
@@ -69,7 +97,7 @@ void AppendEscaped(std::string& out, std::string_view text, bool comma = false, 
         std::size_t size = 0;
         if (comma) buffer[size++] = ',';
         buffer[size++] = '"';
-        std::memcpy(buffer + size, text.data(), plain);
+        CopyShort(buffer + size, text.data(), plain);
         size += plain;
         buffer[size++] = '"';
         if (colon) buffer[size++] = ':';

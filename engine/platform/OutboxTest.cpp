@@ -129,6 +129,14 @@ TEST(Outbox, TextsAreEscapedAsOneCharacterAtATime)
         std::string(61, 'p'),                                 // around the short copy
         std::string(300, 'q') + "\"" + std::string(300, 'r'), // long runs
     };
+    // Plain texts of every length the short copy takes and past it, no two neighbours alike.
+    for (std::size_t size = 0; size <= 62; ++size)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i)
+            text += "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[i % 62];
+        cases.push_back(text);
+    }
     // One byte to escape at every place of texts of every length up to past two words.
     for (std::size_t size = 1; size <= 18; ++size)
         for (std::size_t at = 0; at < size; ++at)
