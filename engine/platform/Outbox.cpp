@@ -307,6 +307,8 @@ void Outbox::SetFolder(std::filesystem::path folder)
 {
     std::lock_guard lock(mutex_);
     folder_ = std::move(folder);
+    // Lines kept for want of a folder go out at the next flush of the owner's.
+    if (buffered_.load(std::memory_order_relaxed)) MarkBuffered();
 }
 
 std::filesystem::path Outbox::FilePath() const

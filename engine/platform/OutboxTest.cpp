@@ -328,5 +328,20 @@ TEST(Outboxes, LinesRecordedBetweenFrameEndsGoOutAtTheNext)
                                                  "{\"call\":\"Ready\",\"t\":0.0625,\"answer\":true}\n");
 }
 
+TEST(Outboxes, LinesKeptWithoutAFolderGoOutAtTheFrameEndAfterItIsSet)
+{
+    TestFolder folder;
+    World world;
+    Outboxes& outboxes = Outboxes::For(world);
+    outboxes.SetFolder({});
+    Outbox& outbox = outboxes.Get("svc");
+    outbox.Call("Early");
+    world.Frame(1.0 / 64);
+    world.Frame(1.0 / 64);
+    outboxes.SetFolder(folder.Path());
+    world.Frame(1.0 / 64);
+    EXPECT_EQ(ReadFile(folder / "svc.jsonl"), "{\"call\":\"Early\",\"t\":0}\n");
+}
+
 } // namespace
 } // namespace Engine
