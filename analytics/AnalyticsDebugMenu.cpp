@@ -80,8 +80,16 @@ void AnalyticsDebugMenu::ForgetRows()
 
 void AnalyticsDebugMenu::Update()
 {
-    if (!input_) input_ = &Engine::Input::For(world());
     // No pattern under way and nothing pressed: nothing to count or to time out.
+    if (const Engine::Input* input = input_;
+        input && debugInputPatternIndex == 0 && input->touches().empty() && !input->GetMouseButtonDown(0))
+        return;
+    FollowInput();
+}
+
+void AnalyticsDebugMenu::FollowInput()
+{
+    if (!input_) input_ = &Engine::Input::For(world());
     if (debugInputPatternIndex == 0 && input_->touchCount() == 0 && !input_->GetMouseButtonDown(0)) return;
     FollowPattern(*input_);
 }

@@ -66,6 +66,7 @@ public:
 private:
     void OnGui();
     // Out of line: the idle frame's update and visibility test are a few tests each.
+    [[gnu::noinline]] void FollowInput();
     [[gnu::noinline]] void FollowPattern(const Engine::Input& input);
     [[gnu::noinline]] void ForgetRows();
 

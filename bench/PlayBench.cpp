@@ -22,10 +22,27 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdint>
 #include <string>
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
 
 namespace
 {
+
+// Which frames load a part scene is known only after them, so every frame is stamped. The
+// processor's time-stamp counter costs a few instructions where the system clock costs some twenty,
+// a good share of a frame as counted; its ticks are turned into seconds with the system clock's
+// measure of the whole play.
+inline std::uint64_t Stamp()
+{
+#if defined(__x86_64__)
+    return __rdtsc();
+#else
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
+}
 
 constexpr double kStep = 1.0 / 60;
 constexpr int kParts = 6;
@@ -35,7 +52,7 @@ struct PlayStats
 {
     std::int64_t frames = 0;
     int won = 0;
-    double loadFrameSeconds = 0; // wall time of the frames that carried a scene load
+    std::uint64_t loadFrameStamps = 0; // Stamp() ticks of the frames that carried a scene load
     bool sceneChanged = false;
 };
 
@@ -54,11 +71,9 @@ struct PlayStats
     for (int i = 0; i < kMaxFramesPerPart; ++i)
     {
         stats.sceneChanged = false;
-        auto start = std::chrono::steady_clock::now();
+        const std::uint64_t start = Stamp();
         world.Frame(kStep);
-        if (stats.sceneChanged)
-            stats.loadFrameSeconds +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (stats.sceneChanged) stats.loadFrameStamps += Stamp() - start;
         ++stats.frames;
         player.Tick(world);
         audio.ClearPlayed(); // as the runner does, less its log lines
@@ -92,6 +107,7 @@ void BM_PlayAct1Headless(benchmark::State& state)
         world.OnActiveSceneChanged([&stats](const std::string&, Engine::Scene&)
                                    { stats.sceneChanged = true; });
         auto start = std::chrono::steady_clock::now();
+        const std::uint64_t startStamp = Stamp();
         for (int part = 0; part < kParts; ++part)
             if (!TokisPlayPart(world, part, stats))
             {
@@ -99,6 +115,7 @@ void BM_PlayAct1Headless(benchmark::State& state)
                 return;
             }
         std::chrono::duration<double> played = std::chrono::steady_clock::now() - start;
+        const std::uint64_t playedStamps = Stamp() - startStamp;
         state.SetIterationTime(played.count());
         if (stats.won != kParts)
         {
@@ -107,7 +124,9 @@ void BM_PlayAct1Headless(benchmark::State& state)
         }
         frames = stats.frames;
         wall += played.count();
-        loads += stats.loadFrameSeconds;
+        if (playedStamps > 0)
+            loads += played.count() * static_cast<double>(stats.loadFrameStamps) /
+                     static_cast<double>(playedStamps);
         world.Quit();
     }
     const double simulated = static_cast<double>(frames) * kStep;

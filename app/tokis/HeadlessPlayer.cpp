@@ -27,11 +27,14 @@ void LogCaptions(Engine::PlayableDirector* director, Engine::Handle<Localization
     director->OnCaption.Add(director,
                             [texts](const Engine::Caption& caption)
                             {
+                                // Joined, not formatted: a caption is logged every few frames.
                                 const LocalizationManager* manager = texts.Get();
-                                Engine::Log::Info("caption: {0}",
-                                                  caption.IsLocalised() && manager
-                                                      ? manager->GetLocalizedString(caption.key)
-                                                      : caption.text);
+                                std::string line = "caption: ";
+                                if (caption.IsLocalised() && manager)
+                                    line += manager->GetLocalizedString(caption.key);
+                                else
+                                    line += caption.text;
+                                Engine::Log::Write(Engine::LogKind::Info, std::move(line));
                             });
 }
 
@@ -123,12 +126,27 @@ bool HeadlessPlayer::TapPopup(Engine::World& world, GameUI::NoInternetPopup* pop
     return true;
 }
 
+void HeadlessPlayer::Look(Engine::World& world)
+{
+    world_ = &world;
+    epoch_ = world.lookupEpoch();
+    popup_ = world.FindFirstActive<GameUI::NoInternetPopup>();
+    manager_ = world.FindFirstActive<Gameplay::ChoicePartManager>();
+    followChecked_ = false;
+}
+
 void HeadlessPlayer::Tick(Engine::World& world)
 {
-    if (auto* popup = popups_.Get(world); popup && TapPopup(world, popup)) return;
-    Gameplay::ChoicePartManager* manager = managers_.Get(world);
+    // While the world's lookup epoch stays, what was found is still there and still the answer.
+    if (&world != world_ || world.lookupEpoch() != epoch_) Look(world);
+    if (popup_ && TapPopup(world, popup_)) return;
+    Gameplay::ChoicePartManager* manager = manager_;
     if (!manager) return;
-    if (followed_.Get() != manager) Follow(world, *manager);
+    if (!followChecked_)
+    {
+        if (followed_.Get() != manager) Follow(world, *manager);
+        followChecked_ = true;
+    }
 
     Gameplay::ChoicePuzzle* puzzle = manager->CurrentPuzzle();
     if (!puzzle || puzzle->ChoicePuzzleState() != Gameplay::ChoicePuzzleState::idle)
@@ -177,7 +195,11 @@ void HeadlessPlayer::PlayIdle(Engine::World& world, Gameplay::ChoicePuzzle* puzz
     tappedAt_ = now;
     tappedPremium_ = option.isPremium;
     ++picks_;
-    Engine::Log::Info("tokis: puzzle '{0}' tap {1} ({2}{3})", puzzle->gameObject().name(),
-                      option.optionButtonSprite, option.isCorrect ? "correct" : "wrong",
-                      option.isPremium ? ", premium" : "");
+    std::string line = "tokis: puzzle '";
+    line += puzzle->gameObject().name();
+    line += "' tap ";
+    line += option.optionButtonSprite;
+    line += option.isCorrect ? " (correct" : " (wrong";
+    line += option.isPremium ? ", premium)" : ")";
+    Engine::Log::Write(Engine::LogKind::Info, std::move(line));
 }

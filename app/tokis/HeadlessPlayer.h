@@ -5,7 +5,6 @@
 // captions as they read (in the current language), each tap and the part's win or loss.
 
 #include "engine/core/Handle.h"
-#include "engine/core/RememberedFirst.h"
 
 #include <cstdint>
 #include <string>
@@ -63,10 +62,16 @@ private:
     [[gnu::noinline]] void PlayIdle(Engine::World& world, Gameplay::ChoicePuzzle* puzzle);
 
     PlayerStrategy strategy_;
-    // The shown pop-up and the part's manager, looked up again only when the lookups may answer
-    // otherwise.
-    Engine::RememberedFirst<GameUI::NoInternetPopup> popups_;
-    Engine::RememberedFirst<Gameplay::ChoicePartManager> managers_;
+    // Finds the shown pop-up and the part's manager afresh.
+    [[gnu::noinline]] void Look(Engine::World& world);
+
+    // The shown pop-up and the part's manager as found at the world's lookup epoch `epoch_`: while
+    // it stays, both are still indexed (so alive) and still what the lookups answer.
+    const Engine::World* world_ = nullptr;
+    std::uint64_t epoch_ = 0;
+    GameUI::NoInternetPopup* popup_ = nullptr;
+    Gameplay::ChoicePartManager* manager_ = nullptr;
+    bool followChecked_ = false; // the manager found is the one followed
     Engine::Handle<Gameplay::ChoicePartManager> followed_;
     Engine::Handle<Gameplay::ChoicePuzzle> idlePuzzle_; // the puzzle whose idle is being timed
     double idleSince_ = 0;

@@ -11,21 +11,11 @@ World& Component::world() const
     return gameObject_->world();
 }
 
-namespace
-{
-thread_local std::uint64_t gEnabledFlagChanges = 0;
-}
-
-std::uint64_t EnabledFlagChanges()
-{
-    return gEnabledFlagChanges;
-}
-
 void Component::SetEnabled(bool value)
 {
     if (enabled_ == value) return;
     enabled_ = value;
-    ++gEnabledFlagChanges;
+    ++Detail::gEnabledFlagChanges;
     if (IsDead()) return;
     if (value)
     {

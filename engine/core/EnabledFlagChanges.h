@@ -9,6 +9,15 @@
 namespace Engine
 {
 
-std::uint64_t EnabledFlagChanges();
+namespace Detail
+{
+// Inline and constant-initialised: reading it each frame is a load, not a call.
+inline constinit thread_local std::uint64_t gEnabledFlagChanges = 0;
+} // namespace Detail
+
+inline std::uint64_t EnabledFlagChanges()
+{
+    return Detail::gEnabledFlagChanges;
+}
 
 } // namespace Engine

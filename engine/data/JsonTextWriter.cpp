@@ -1,5 +1,7 @@
 #include "engine/data/JsonTextWriter.h"
 
+#include "engine/data/JsonPlainText.h"
+
 #include <charconv>
 #include <fmt/format.h>
 
@@ -27,13 +29,8 @@ void AppendDouble(std::string& out, double value)
 
 void AppendString(std::string& out, std::string_view text, std::optional<std::string>& error)
 {
-    // Most texts (every member name) need no escape at all: one look at each byte, then one copy.
-    std::size_t plain = 0;
-    for (; plain < text.size(); ++plain)
-    {
-        const unsigned char c = static_cast<unsigned char>(text[plain]);
-        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
-    }
+    // Most texts (every member name) need no escape at all: one look at them, then one copy.
+    const std::size_t plain = PlainPrefix(text, true);
     if (plain == text.size())
     {
         out += '"';
@@ -57,8 +54,9 @@ void AppendString(std::string& out, std::string_view text, std::optional<std::st
             return;
         }
     out += '"';
-    std::size_t run = 0; // start of the run of characters that go out as they are
-    for (std::size_t i = 0; i < text.size(); ++i)
+    std::size_t run =
+        0; // start of the run of characters that go out as they are; none before `plain` needs a look
+    for (std::size_t i = plain; i < text.size(); ++i)
     {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;

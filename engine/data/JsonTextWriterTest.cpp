@@ -232,6 +232,20 @@ TEST(JsonTextWriter, StringsEscapeAsThePrinterDoes)
         m.leaves = {{0, s}};
         ExpectSameAsDocument(m);
     }
+    // One byte to escape, or one two-byte sequence, at every place of texts of every length up to
+    // past two words: the plain runs are found a word at a time.
+    const std::string specials[] = {std::string(1, '\0'), "\x1f", "\"", "\\", "\x7f", "\xc3\xa9"};
+    for (const std::string& special : specials)
+        for (std::size_t size = 1; size <= 18; ++size)
+            for (std::size_t at = 0; at < size; ++at)
+            {
+                std::string s(size, 'k');
+                s.replace(at, 1, special);
+                SCOPED_TRACE(testing::Message() << "size " << size << " at " << at);
+                Mixed m;
+                m.s = s;
+                ExpectSameAsDocument(m);
+            }
 }
 
 TEST(JsonTextWriter, InvalidUtf8IsTheSameErrorAfterEveryLogLine)

@@ -2,13 +2,16 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonPlainText.h"
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <system_error>
+#include <type_traits>
 #include <unistd.h>
 
 namespace Engine
@@ -16,11 +19,11 @@ namespace Engine
 namespace
 {
 
-void AppendEscaped(std::string& out, std::string_view text)
+// The escaped rest of a text from its first byte that needs an escape, `at`.
+[[gnu::noinline]] void AppendEscapedRest(std::string& out, std::string_view text, std::size_t at)
 {
-    out += '"';
-    std::size_t run = 0; // start of the run of characters that go out as they are
-    for (std::size_t i = 0; i < text.size(); ++i)
+    std::size_t run = at; // start of the run of characters that go out as they are
+    for (std::size_t i = at; i < text.size(); ++i)
     {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
@@ -52,7 +55,61 @@ void AppendEscaped(std::string& out, std::string_view text)
         }
     }
     out.append(text.data() + run, text.size() - run);
+}
+
+// A copy of a few bytes in word moves that stay inside both ranges, without a library call.
+void CopyShort(char* to, const char* from, std::size_t size)
+{
+    auto move = [&](std::size_t at, auto word)
+    {
+        std::memcpy(&word, from + at, sizeof word);
+        std::memcpy(to + at, &word, sizeof word);
+    };
+    if (size >= 8)
+    {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            move(at, std::uint64_t{});
+        move(size - 8, std::uint64_t{}); // may overlap the word before
+    }
+    else if (size >= 4)
+    {
+        move(0, std::uint32_t{});
+        move(size - 4, std::uint32_t{});
+    }
+    else if (size >= 2)
+    {
+        move(0, std::uint16_t{});
+        move(size - 2, std::uint16_t{});
+    }
+    else if (size == 1)
+        to[0] = from[0];
+}
+
+// `text` quoted and escaped, after a comma and before a colon when asked. Keys, names and most
+// values are short and have nothing to escape: they go in with one append.
+void AppendEscaped(std::string& out, std::string_view text, bool comma = false, bool colon = false)
+{
+    constexpr std::size_t kShort = 60;
+    const std::size_t plain = Json::PlainPrefix(text, false);
+    if (plain == text.size() && plain <= kShort)
+    {
+        char buffer[kShort + 4];
+        std::size_t size = 0;
+        if (comma) buffer[size++] = ',';
+        buffer[size++] = '"';
+        CopyShort(buffer + size, text.data(), plain);
+        size += plain;
+        buffer[size++] = '"';
+        if (colon) buffer[size++] = ':';
+        out.append(buffer, size);
+        return;
+    }
+    if (comma) out += ',';
     out += '"';
+    out.append(text.data(), plain);
+    if (plain < text.size()) AppendEscapedRest(out, text, plain);
+    out += '"';
+    if (colon) out += ':';
 }
 
 // Shortest text that reads back the same value (std::to_chars), without a temporary string.
@@ -63,10 +120,43 @@ template <class T> void AppendChars(std::string& out, T value)
     out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
+// The text of the double last written on this thread: the lines of one frame share their `t`.
+struct LastDouble
+{
+    std::uint64_t bits = 0x7FF8000000000001ull; // a NaN: never looked up
+    std::uint8_t size = 0;
+    char text[31] = {};
+};
+constinit thread_local LastDouble gLastDouble;
+
 template <class F> void AppendNumber(std::string& out, F value)
 {
     if (!std::isfinite(value))
+    {
         out += "null";
+        return;
+    }
+    // A whole number below 100000 has its digits as its shortest form (the exponent form is never
+    // shorter); -0 keeps its sign through the general routine.
+    if (value > -100000 && value < 100000)
+        if (const auto whole = static_cast<std::int32_t>(value);
+            static_cast<F>(whole) == value && (whole != 0 || !std::signbit(value)))
+        {
+            AppendChars(out, whole);
+            return;
+        }
+    if constexpr (std::is_same_v<F, double>)
+    {
+        LastDouble& last = gLastDouble;
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        if (bits != last.bits)
+        {
+            auto [end, ec] = std::to_chars(last.text, last.text + sizeof last.text, value);
+            last.size = static_cast<std::uint8_t>(ec == std::errc() ? end - last.text : 0);
+            last.bits = bits;
+        }
+        out.append(last.text, last.size);
+    }
     else
         AppendChars(out, value);
 }
@@ -93,17 +183,15 @@ void OutboxLine::Separate()
 
 OutboxLine& OutboxLine::Key(std::string_view key)
 {
-    if (needComma_) text_ += ',';
-    AppendEscaped(text_, key);
-    text_ += ':';
+    AppendEscaped(text_, key, needComma_, true);
     needComma_ = false;
     return *this;
 }
 
 OutboxLine& OutboxLine::String(std::string_view value)
 {
-    Separate();
-    AppendEscaped(text_, value);
+    AppendEscaped(text_, value, needComma_);
+    needComma_ = true;
     return *this;
 }
 
@@ -197,7 +285,17 @@ std::string OutboxLine::MemberText(std::string_view key, float value)
 
 // ---- Outbox ----------------------------------------------------------------------------------
 
-Outbox::Outbox(std::string service, const Clock& clock) : service_(std::move(service)), clock_(&clock) {}
+Outbox::Outbox(std::string service, const Clock& clock, std::atomic<bool>* recorded)
+    : service_(std::move(service)), clock_(&clock), recorded_(recorded)
+{
+}
+
+void Outbox::MarkBuffered()
+{
+    buffered_.store(true, std::memory_order_relaxed);
+    // After buffered_: whoever sees the signal and then flushes sees the lines.
+    if (recorded_) recorded_->store(true, std::memory_order_release);
+}
 
 Outbox::~Outbox()
 {
@@ -209,6 +307,8 @@ void Outbox::SetFolder(std::filesystem::path folder)
 {
     std::lock_guard lock(mutex_);
     folder_ = std::move(folder);
+    // Lines kept for want of a folder go out at the next flush of the owner's.
+    if (buffered_.load(std::memory_order_relaxed)) MarkBuffered();
 }
 
 std::filesystem::path Outbox::FilePath() const
@@ -228,7 +328,7 @@ OutboxLine Outbox::Call(std::string_view call)
     mutex_.lock();
     EndPendingQuery();
     Begin(buffer_, call);
-    buffered_.store(true, std::memory_order_relaxed);
+    MarkBuffered();
     buffer_ += ",\"t\":";
     AppendNumber(buffer_, clock_->unscaledTime());
     return OutboxLine(*this, buffer_, false);
@@ -267,7 +367,7 @@ void Outbox::EndLine(bool query)
 void Outbox::EndPendingQuery()
 {
     if (pendingRepeat_ == 0) return;
-    buffered_.store(true, std::memory_order_relaxed);
+    MarkBuffered();
     buffer_.append(pendingQuery_, 0, pendingCallEnd_);
     buffer_ += ",\"t\":";
     buffer_ += pendingTime_;

@@ -77,8 +77,10 @@ private:
 class Outbox
 {
 public:
-    // `service` names the file; `clock` gives `t` and must outlive the outbox.
-    Outbox(std::string service, const Clock& clock);
+    // `service` names the file; `clock` gives `t` and must outlive the outbox. `recorded`, when
+    // given, is set whenever lines are buffered (it outlives the outbox): the owner of many
+    // outboxes tests it rather than every outbox.
+    Outbox(std::string service, const Clock& clock, std::atomic<bool>* recorded = nullptr);
     ~Outbox();
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
@@ -117,6 +119,7 @@ private:
     void EndPendingQuery();
     std::string WriteLocked(); // the problem, when writing failed
     void WriteBuffered();
+    void MarkBuffered();
 
     std::string service_;
     const Clock* clock_;
@@ -132,6 +135,7 @@ private:
     bool failed_ = false;
     // buffer_ may hold lines; written under the lock, read without it by Flush.
     std::atomic<bool> buffered_{false};
+    std::atomic<bool>* recorded_;
 };
 
 } // namespace Engine

@@ -6,10 +6,17 @@
 #include "engine/platform/Outboxes.h"
 #include "engine/platform/TestFolder.h"
 
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace Engine
 {
@@ -55,6 +62,161 @@ TEST(Outbox, WritesOneLinePerCallWithItsMembersInOrder)
               "{\"call\":\"Event\",\"t\":0.25,\"event\":\"levelStart\",\"params\":[{\"name\":\"a\\\"b\","
               "\"value\":-3},"
               "0.1,0.1,null,null,true,18446744073709551615],\"args\":[\"line\\nend\\u0001\"]}\n");
+}
+
+// A JSON string as the outbox wrote it a character at a time.
+std::string EscapedByCharacters(std::string_view text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text)
+        switch (c)
+        {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20)
+            {
+                static constexpr char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            }
+            else
+                out += static_cast<char>(c);
+        }
+    return out + "\"";
+}
+
+// The shortest text that reads back the same, null for what JSON cannot hold.
+template <class F> std::string ShortestOrNull(F value)
+{
+    if (!std::isfinite(value)) return "null";
+    char buffer[64];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+TEST(Outbox, TextsAreEscapedAsOneCharacterAtATime)
+{
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c)
+        everyByte += static_cast<char>(c);
+    std::vector<std::string> cases = {
+        "",
+        "levelStart",
+        "a\"b",
+        "back\\slash",
+        "line\nend\r\t",
+        std::string("nul \0 inside", 12),
+        "\x01\x1f\x7f",
+        "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", // UTF-8 goes out as it is
+        "\xff\xfe lone bytes",
+        everyByte,
+        std::string(59, 'p'),
+        std::string(60, 'p'),
+        std::string(61, 'p'),                                 // around the short copy
+        std::string(300, 'q') + "\"" + std::string(300, 'r'), // long runs
+    };
+    // Plain texts of every length the short copy takes and past it, no two neighbours alike.
+    for (std::size_t size = 0; size <= 62; ++size)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i)
+            text += "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[i % 62];
+        cases.push_back(text);
+    }
+    // One byte to escape at every place of texts of every length up to past two words.
+    for (std::size_t size = 1; size <= 18; ++size)
+        for (std::size_t at = 0; at < size; ++at)
+            for (char special : {'"', '\\', '\n', '\x02'})
+            {
+                std::string text(size, 'k');
+                text[at] = special;
+                cases.push_back(text);
+            }
+    Clock clock;
+    for (const std::string& text : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "text '" << text << "'");
+        Outbox outbox("svc", clock);
+        outbox.Call(text).Key(text).String(text).Key("k").BeginArray().String(text).String(text).EndArray();
+        const std::string e = EscapedByCharacters(text);
+        EXPECT_EQ(outbox.Buffered(),
+                  "{\"call\":" + e + ",\"t\":0," + e + ":" + e + ",\"k\":[" + e + "," + e + "]}\n");
+    }
+}
+
+TEST(Outbox, NumbersAreTheShortestTextThatReadsBack)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> doubles = {0.0,
+                                   -0.0,
+                                   1,
+                                   -1,
+                                   17,
+                                   99999,
+                                   -99999,
+                                   99999.5,
+                                   100000,
+                                   -100000,
+                                   100001,
+                                   1e6,
+                                   1e15,
+                                   1e16,
+                                   123456789,
+                                   2147483648.0,
+                                   -2147483649.0,
+                                   0.1,
+                                   1.0 / 3,
+                                   16.666666,
+                                   0.9000000000000011,
+                                   1e-7,
+                                   5e-324,
+                                   2.2250738585072014e-308,
+                                   std::numeric_limits<double>::max(),
+                                   -std::numeric_limits<double>::max(),
+                                   inf,
+                                   -inf,
+                                   std::nan("")};
+    for (int i = -1000; i <= 1000; ++i)
+        doubles.push_back(i), doubles.push_back(i * 100 + 0.5), doubles.push_back(i * 97);
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 2000; ++i)
+        doubles.push_back(std::bit_cast<double>(random()));
+    Clock clock;
+    Outbox outbox("svc", clock);
+    // Each value twice, then the one before again: a value remembered from the last line must be
+    // the one asked for.
+    for (std::size_t i = 0; i < doubles.size(); ++i)
+    {
+        const double value = doubles[i], before = doubles[i > 0 ? i - 1 : 0];
+        const float single = static_cast<float>(value);
+        outbox.DiscardBuffered();
+        outbox.Call("n")
+            .Key("v")
+            .BeginArray()
+            .Number(value)
+            .Number(value)
+            .Number(before)
+            .Number(single)
+            .EndArray();
+        EXPECT_EQ(outbox.Buffered(), "{\"call\":\"n\",\"t\":0,\"v\":[" + ShortestOrNull(value) + "," +
+                                         ShortestOrNull(value) + "," + ShortestOrNull(before) + "," +
+                                         ShortestOrNull(single) + "]}\n")
+            << value;
+    }
 }
 
 TEST(Outbox, CollapsedLinesKeepTheFirstTimeAndTheRepeatCount)
@@ -135,6 +297,50 @@ TEST(Outboxes, FlushAtEachFrameEndAndAtQuit)
     world.Quit();
     EXPECT_EQ(ReadFile(folder / "sent" / "haptics.jsonl"),
               "{\"call\":\"PlayTransient\",\"t\":0}\n{\"call\":\"Busy\",\"t\":0,\"answer\":false}\n");
+}
+
+// The frame end looks at one signal; lines another thread records after a frame end go out at the
+// next one, whichever outbox holds them.
+TEST(Outboxes, LinesRecordedBetweenFrameEndsGoOutAtTheNext)
+{
+    TestFolder folder;
+    World world;
+    Outboxes& outboxes = Outboxes::For(world);
+    outboxes.SetFolder(folder.Path());
+    Outbox& first = outboxes.Get("first");
+    Outbox& second = outboxes.Get("second");
+    world.Frame(1.0 / 64);
+    EXPECT_FALSE(std::filesystem::exists(folder / "first.jsonl"));
+    std::thread([&] { second.Call("FromWorker"); }).join();
+    world.Frame(1.0 / 64);
+    EXPECT_EQ(ReadFile(folder / "second.jsonl"), "{\"call\":\"FromWorker\",\"t\":0.015625}\n");
+    first.Call("One");
+    world.Frame(1.0 / 64);
+    first.Call("Two");
+    world.Frame(1.0 / 64);
+    EXPECT_EQ(ReadFile(folder / "first.jsonl"),
+              "{\"call\":\"One\",\"t\":0.03125}\n{\"call\":\"Two\",\"t\":0.046875}\n");
+    second.Query("Ready").Member("answer", true); // counted, not written yet
+    world.Frame(1.0 / 64);
+    second.Query("Ready").Member("answer", false); // ends the first query's counting: nothing else recorded
+    world.Frame(1.0 / 64);
+    EXPECT_EQ(ReadFile(folder / "second.jsonl"), "{\"call\":\"FromWorker\",\"t\":0.015625}\n"
+                                                 "{\"call\":\"Ready\",\"t\":0.0625,\"answer\":true}\n");
+}
+
+TEST(Outboxes, LinesKeptWithoutAFolderGoOutAtTheFrameEndAfterItIsSet)
+{
+    TestFolder folder;
+    World world;
+    Outboxes& outboxes = Outboxes::For(world);
+    outboxes.SetFolder({});
+    Outbox& outbox = outboxes.Get("svc");
+    outbox.Call("Early");
+    world.Frame(1.0 / 64);
+    world.Frame(1.0 / 64);
+    outboxes.SetFolder(folder.Path());
+    world.Frame(1.0 / 64);
+    EXPECT_EQ(ReadFile(folder / "svc.jsonl"), "{\"call\":\"Early\",\"t\":0}\n");
 }
 
 } // namespace

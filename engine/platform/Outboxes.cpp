@@ -39,7 +39,7 @@ Outbox& Outboxes::Get(std::string_view service)
             Log::Error("Outbox: no data folder, calls to outside services are not written: {0}", e.what());
         }
     }
-    outboxes_.push_back(std::make_unique<Outbox>(std::string(service), world_.clock()));
+    outboxes_.push_back(std::make_unique<Outbox>(std::string(service), world_.clock(), &recorded_));
     outboxes_.back()->SetFolder(folder_);
     return *outboxes_.back();
 }
@@ -50,6 +50,12 @@ void Outboxes::SetFolder(std::filesystem::path folder)
     folderSet_ = true;
     for (auto& outbox : outboxes_)
         outbox->SetFolder(folder_);
+}
+
+void Outboxes::FlushRecorded()
+{
+    if (!recorded_.exchange(false, std::memory_order_acquire)) return;
+    FlushAll();
 }
 
 void Outboxes::FlushAll(bool endQueries)

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Outbox.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -32,11 +33,20 @@ public:
 
     void FlushAll(bool endQueries = false);
 
-    void OnFrameEnd() override { FlushAll(); }
+    // Most frames record nothing: one test of the signal every outbox sets.
+    void OnFrameEnd() override
+    {
+        if (recorded_.load(std::memory_order_relaxed)) FlushRecorded();
+    }
     void OnQuit() override { FlushAll(true); }
 
 private:
+    void FlushRecorded();
+
     World& world_;
+    // Set by an outbox when it buffers lines; cleared before the outboxes are flushed, so lines
+    // recorded meanwhile (another thread) set it again for the next frame end.
+    std::atomic<bool> recorded_{false};
     std::filesystem::path folder_;
     bool folderSet_ = false;
     std::vector<std::unique_ptr<Outbox>> outboxes_;

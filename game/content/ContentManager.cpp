@@ -215,6 +215,15 @@ void ContentManager::SaveContentSaveData()
 
 void ContentManager::Update()
 {
+    // A frame without either key down is two loads.
+    if (const Engine::Input* input = input_;
+        input && !input->GetKeyDown(Engine::Key::Alpha2) && !input->GetKeyDown(Engine::Key::Alpha1))
+        return;
+    FollowKeys();
+}
+
+void ContentManager::FollowKeys()
+{
     if (!input_) input_ = &Engine::Input::For(world());
     const Engine::Input& input = *input_;
     if (input.GetKeyDown(Engine::Key::Alpha2)) ForceActDataDownload(2);

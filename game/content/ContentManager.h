@@ -87,6 +87,7 @@ public:
 private:
     Engine::Routine StartUp();
     Engine::Routine Test();
+    [[gnu::noinline]] void FollowKeys();
     void OnDownloadProcessCompleted(ContentActDownloadProcess& process);
 
     Engine::Routine LoadByAddress(std::string address, Utility::ExitAction settle);

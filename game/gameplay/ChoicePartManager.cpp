@@ -133,13 +133,6 @@ std::string ChoicePartManager::OptionName(const std::string& spriteName)
     return spriteName.substr(kSpriteNamePrefix);
 }
 
-ChoicePuzzle* ChoicePartManager::CurrentPuzzle() const
-{
-    if (currentPuzzleIndex < 0 || static_cast<std::size_t>(currentPuzzleIndex) >= currentActPuzzles.size())
-        return nullptr;
-    return currentActPuzzles[static_cast<std::size_t>(currentPuzzleIndex)].Get();
-}
-
 bool ChoicePartManager::IsFirstPartOfItsChapter() const
 {
     const Progression::ChapterData* chapter = partData->myChapter;

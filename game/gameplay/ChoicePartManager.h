@@ -10,6 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Canvas.h"
+#include "game/gameplay/ChoicePuzzle.h"
 
 #include <cstddef>
 #include <string>
@@ -78,8 +79,14 @@ public:
 
     void Start() override;
 
-    // The puzzle being played, or null once the last one is done.
-    ChoicePuzzle* CurrentPuzzle() const;
+    // The puzzle being played, or null once the last one is done. Inline: players ask it each frame.
+    ChoicePuzzle* CurrentPuzzle() const
+    {
+        if (currentPuzzleIndex < 0 ||
+            static_cast<std::size_t>(currentPuzzleIndex) >= currentActPuzzles.size())
+            return nullptr;
+        return currentActPuzzles[static_cast<std::size_t>(currentPuzzleIndex)].Get();
+    }
     int CurrentPuzzleIndex() const { return currentPuzzleIndex; }
     const std::vector<Engine::Handle<ChoicePuzzle>>& CurrentPartPuzzles() const { return currentActPuzzles; }
 
