@@ -10,6 +10,36 @@
 namespace Engine
 {
 
+namespace
+{
+
+constexpr std::size_t kFewAdded = 16;
+
+void PlaceFew(std::vector<Component*>& items, std::size_t sorted)
+{
+    // A few newcomers (sorted, after the first `sorted`) into a long list, such as a template built
+    // under a parent with later siblings: each finds its place by halving, where a merge would
+    // compare along the whole list. Last newcomer first, so each shift moves only entries after it.
+    Component* added[kFewAdded];
+    const std::size_t count = items.size() - sorted;
+    std::copy(items.begin() + static_cast<std::ptrdiff_t>(sorted), items.end(), added);
+    auto less = [](const Component* a, const Component* b) { return ComponentIndex::Before(a, b); };
+    std::size_t old = sorted;        // entries [0, old) of the original list are still unplaced
+    std::size_t free = items.size(); // [free, size) is final
+    for (std::size_t i = count; i-- > 0;)
+    {
+        const auto at =
+            std::upper_bound(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(old), added[i], less);
+        const auto end = items.begin() + static_cast<std::ptrdiff_t>(free);
+        std::move_backward(at, items.begin() + static_cast<std::ptrdiff_t>(old), end);
+        free -= static_cast<std::size_t>(items.begin() + static_cast<std::ptrdiff_t>(old) - at);
+        items[--free] = added[i];
+        old = static_cast<std::size_t>(at - items.begin());
+    }
+}
+
+} // namespace
+
 bool ComponentIndex::Before(const GameObject* a, const GameObject* b)
 {
     if (a->scene_ != b->scene_) return a->scene_->order_ < b->scene_->order_;
@@ -72,11 +102,16 @@ void ComponentIndex::Tidy(List& list) const
     }
     if (list.sorted < list.items.size())
     {
-        auto mid = list.items.begin() + static_cast<std::ptrdiff_t>(list.sorted);
+        std::vector<Component*>& items = list.items;
+        auto mid = items.begin() + static_cast<std::ptrdiff_t>(list.sorted);
         auto less = [](const Component* a, const Component* b) { return Before(a, b); };
-        std::sort(mid, list.items.end(), less);
-        std::inplace_merge(list.items.begin(), mid, list.items.end(), less);
-        list.sorted = list.items.size();
+        std::sort(mid, items.end(), less);
+        const std::size_t added = items.size() - list.sorted;
+        if (added <= kFewAdded && added * 8 <= list.sorted)
+            PlaceFew(items, list.sorted);
+        else
+            std::inplace_merge(items.begin(), mid, items.end(), less);
+        list.sorted = items.size();
     }
     list.queued = false; // dirty_ may still name it; Normalize skips it then
 }

@@ -336,6 +336,49 @@ TEST(ComponentIndexOrder, ManyChangesAgreeWithAWalk)
     world.Quit();
 }
 
+TEST(ComponentIndexOrder, BatchesOfNewcomersAgreeWithAWalk)
+{
+    // Newcomers made between two lookups, few or many against a long list, under one parent with
+    // later siblings (a template under a container) or scattered, land where a walk puts them.
+    struct Case
+    {
+        int existing;
+        int added;
+        bool scattered;
+    };
+    for (const Case& k :
+         {Case{200, 1, false}, Case{200, 4, false}, Case{200, 16, false}, Case{200, 17, false},
+          Case{200, 25, true}, Case{200, 12, true}, Case{40, 6, true}, Case{3, 2, false}})
+    {
+        World world;
+        std::vector<GameObject*> made;
+        std::uint32_t seed = 777;
+        auto next = [&](std::uint32_t n)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        for (int i = 0; i < k.existing; ++i)
+        {
+            GameObject* parent =
+                made.empty() || next(4) == 0 ? nullptr : made[next(static_cast<std::uint32_t>(made.size()))];
+            made.push_back(world.CreateObject("o", parent));
+            made.back()->AddComponent<Tagged>("t");
+        }
+        ASSERT_EQ(world.FindAllActive<Tagged>(), Walked<Tagged>(world));
+        GameObject* container = made[made.size() / 3];
+        for (int i = 0; i < k.added; ++i)
+        {
+            GameObject* parent =
+                k.scattered ? made[next(static_cast<std::uint32_t>(made.size()))] : container;
+            world.CreateObject("n", parent)->AddComponent<Tagged>("n");
+        }
+        EXPECT_EQ(world.FindAllActive<Tagged>(), Walked<Tagged>(world))
+            << k.existing << " existing, " << k.added << (k.scattered ? " scattered" : " under one parent");
+        world.Quit();
+    }
+}
+
 // What a remembered answer must notice without a new lookup of its own: each change below alters
 // the first Tagged, and the one kept from before it must not be served.
 TEST(RememberedFirst, EveryKindOfChangeIsNoticed)

@@ -1,7 +1,8 @@
 #pragma once
 // What the engine knows of a component type: its name, its start/update order value, whether it
-// takes part in the update and late-update passes at all, and its id: a small integer handed out
-// when the type is first registered or used, which indexes the world's per-type component lists.
+// has a start of its own and takes part in the update and late-update passes at all, and its id: a small
+// integer handed out when the type is first registered or used, which indexes the world's per-type component
+// lists.
 
 #include "engine/core/TypeIds.h"
 
@@ -20,6 +21,7 @@ struct ComponentTypeInfo
 {
     std::string name;
     int order = 0;
+    bool hasStart = false;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
     std::uint32_t id = TypeIds<ComponentTypeFamily>::Next();
@@ -33,6 +35,7 @@ template <class T> ComponentTypeInfo& TypeInfoOf()
     {
         ComponentTypeInfo i;
         i.name = DemangledName(typeid(T));
+        i.hasStart = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
         i.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         i.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         return i;

@@ -253,6 +253,14 @@ void World::ReindexSubtree(GameObject* root)
 void World::QueueStart(Component* c)
 {
     if (c->started_ || c->startQueued_) return;
+    // A type with no start and no update of its own has nothing for the start step to do: it
+    // counts as started at once, so the step neither sorts nor visits it.
+    if (const ComponentTypeInfo& type = c->typeInfo();
+        !type.hasStart && !type.hasUpdate && !type.hasLateUpdate)
+    {
+        c->started_ = true;
+        return;
+    }
     c->startQueued_ = true;
     pendingStarts_.push_back(c);
 }
@@ -554,13 +562,15 @@ void World::RunPendingStarts()
 {
     // Also with nothing to start when a load waits for its report.
     startBatch_.swap(pendingStarts_);
-    std::stable_sort(startBatch_.begin(), startBatch_.end(),
-                     [](const Component* a, const Component* b)
-                     {
-                         if (a->typeInfo().order != b->typeInfo().order)
-                             return a->typeInfo().order < b->typeInfo().order;
-                         return a->sceneOrder_ < b->sceneOrder_;
-                     });
+    // Scene order is unique, so any sort gives this order; a batch that is in order already (the
+    // usual one made inside a frame) is left as it is.
+    auto startsFirst = [](const Component* a, const Component* b)
+    {
+        if (a->typeInfo().order != b->typeInfo().order) return a->typeInfo().order < b->typeInfo().order;
+        return a->sceneOrder_ < b->sceneOrder_;
+    };
+    if (!std::is_sorted(startBatch_.begin(), startBatch_.end(), startsFirst))
+        std::sort(startBatch_.begin(), startBatch_.end(), startsFirst);
     std::size_t updatesBefore = updates_.size();
     std::size_t lateBefore = lateUpdates_.size();
     for (Component* c : startBatch_)

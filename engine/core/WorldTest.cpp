@@ -170,6 +170,62 @@ TEST_F(LifecycleTest, StartOrderFollowsTheTypeOrderValueThenSceneOrder)
                                 "1 starts Start late"}));
 }
 
+// Types that get a start or an update only through a base, or an update with no start: the start
+// step must not pass them over as having nothing to do.
+class StartsThroughBase : public Component
+{
+public:
+    FrameTrace* trace = nullptr;
+    void Start() override { trace->Add("Start base"); }
+};
+class InheritsStart : public StartsThroughBase
+{
+};
+class UpdatesOnly : public Component
+{
+public:
+    FrameTrace* trace = nullptr;
+    void Update() override { trace->Add("Update updater"); }
+};
+class LateUpdatesOnly : public Component
+{
+public:
+    FrameTrace* trace = nullptr;
+    void LateUpdate() override { trace->Add("LateUpdate late"); }
+};
+class WakesOnly : public Component
+{
+public:
+    explicit WakesOnly(FrameTrace& t) : trace(&t) {}
+    FrameTrace* trace;
+    void OnEnable() override { trace->Add("OnEnable quiet"); }
+    void OnDisable() override { trace->Add("OnDisable quiet"); }
+};
+
+TEST_F(LifecycleTest, StartStepSkipsOnlyTypesWithNothingOfTheirOwnToRun)
+{
+    GameObject* o = world.CreateObject("o");
+    o->AddComponent<WakesOnly>(trace);
+    o->AddComponent<InheritsStart>()->trace = &trace;
+    o->AddComponent<UpdatesOnly>()->trace = &trace;
+    o->AddComponent<LateUpdatesOnly>()->trace = &trace;
+    auto* probe = o->AddComponent<TraceProbe>(trace, "probe");
+    probe->traceUpdates = false;
+    // Off and on again before the start step: the quiet one is enabled twice, the others start once.
+    o->SetActive(false);
+    o->SetActive(true);
+    trace.rows.clear();
+    trace.Frames(2);
+    EXPECT_EQ(trace.rows,
+              (Rows{"1 starts Start base", "1 starts Start probe", "1 update Update updater",
+                    "1 late LateUpdate late", "2 update Update updater", "2 late LateUpdate late"}));
+    o->SetActive(false);
+    o->SetActive(true);
+    trace.rows.clear();
+    trace.Frames(1);
+    EXPECT_EQ(trace.rows, (Rows{"3 update Update updater", "3 late LateUpdate late"}));
+}
+
 TEST_F(LifecycleTest, UpdateOrderIsOrderValueThenStartOrder)
 {
     SetTypeOrder<Ordered<3>>(-1);

@@ -367,6 +367,46 @@ TEST_F(Bubbling, DragTakenByAnotherHandlerTakesTheClickAway)
                                         "6 input down leaf", "7 input up leaf", "7 input click leaf"}));
 }
 
+// Handlers of one kind only, so that each kind can sit at another level of the chain.
+class DownProbe : public Component, public IPointerDownHandler
+{
+public:
+    DownProbe(Testing::FrameTrace& trace, std::string id) : trace(&trace), id(std::move(id)) {}
+    void OnPointerDown(const PointerEventData&) override { trace->Add("down " + id); }
+    Testing::FrameTrace* trace;
+    std::string id;
+};
+class ClickProbe : public Component, public IPointerClickHandler
+{
+public:
+    ClickProbe(Testing::FrameTrace& trace, std::string id) : trace(&trace), id(std::move(id)) {}
+    void OnPointerClick(const PointerEventData&) override { trace->Add("click " + id); }
+    Testing::FrameTrace* trace;
+    std::string id;
+};
+
+TEST_F(Bubbling, EachKindGoesToItsOwnNearestHandler)
+{
+    // inner (under middle, over the leaf): a disabled click handler and a down handler; middle: a
+    // click handler and a disabled drag handler; holder: pointer and drag handlers. Down, click and
+    // drag are found at the press, each at its own level.
+    GameObject* holder = leaf->gameObject().parent();
+    RectTransform* middle = scene.AddRect("middle", holder, {0, 0, 400, 400});
+    GameObject& inner = scene.AddImage("inner", &middle->gameObject(), {0, 0, 400, 400})->gameObject();
+    inner.AddComponent<ClickProbe>(trace, "inner")->SetEnabled(false);
+    inner.AddComponent<DownProbe>(trace, "inner");
+    middle->gameObject().AddComponent<ClickProbe>(trace, "middle");
+    middle->gameObject().AddComponent<DragProbe>(trace, "middle")->SetEnabled(false);
+    scene.input.source().Tap({10, 10}, 3);
+    scene.input.source().TouchDown(0, {10, 10}, 6);
+    scene.input.source().TouchMove(0, {40, 10}, 7);
+    scene.input.source().TouchUp(0, {40, 10}, 8);
+    scene.Frames(8);
+    EXPECT_EQ(trace.rows, (std::vector<std::string>{"3 input down inner", "4 input up holder",
+                                                    "4 input click middle", "6 input down inner",
+                                                    "7 input drag holder 40", "8 input up holder"}));
+}
+
 // Pointer over UI -------------------------------------------------------------------------------
 
 class OverProbe : public Component
