@@ -356,7 +356,7 @@ void PlayableDirector::OnDestroy()
 
 // ---- advancing -----------------------------------------------------------------------------
 
-void PlayableDirector::Apply(double t)
+void PlayableDirector::ApplyTracks(double t)
 {
     const std::uint64_t playhead = playhead_;
     const std::uint64_t version = bindingsVersion_;

@@ -194,7 +194,13 @@ private:
     void Advance(double delta);
     TimelineSystem& System();
     void Rebind();
-    void Apply(double t);
+    // Applies the frame at `t` to the bound tracks; a director driving none (one that only raises
+    // markers) is common, and its advance pays one test for it.
+    void Apply(double t)
+    {
+        if (!bindings_.empty()) ApplyTracks(t);
+    }
+    void ApplyTracks(double t);
     // Raises the markers in (from, to], or [from, to] with `includeFrom`; false when a handler
     // ended the advance.
     bool Raise(double from, double to, bool includeFrom, std::uint64_t playhead);

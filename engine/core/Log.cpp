@@ -19,8 +19,7 @@ struct LogState
     std::mutex mutex;
     std::vector<LogCapture*> captures;
     std::vector<std::pair<std::uint64_t, Log::Subscriber>> subscribers;
-    std::vector<LogLine> pending;        // off-thread lines waiting for the main thread
-    std::atomic<bool> hasPending{false}; // set with `pending`, so a frame with none takes no lock
+    std::vector<LogLine> pending; // off-thread lines waiting for the main thread
     std::uint64_t nextToken = 1;
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<bool> console{true};
@@ -135,7 +134,7 @@ void Log::Write(LogKind kind, std::string text)
         if (std::this_thread::get_id() != s.mainThread)
         {
             s.pending.push_back(std::move(line));
-            s.hasPending.store(true, std::memory_order_release);
+            linesPending_.store(true, std::memory_order_release);
             return;
         }
         subscribers = s.subscribers;
@@ -196,28 +195,19 @@ void Log::Unsubscribe(std::uint64_t token)
                subs.end());
 }
 
-namespace
-{
-// Apart from the check, which every frame makes and almost every frame ends at.
-[[gnu::noinline]] void DeliverPendingLines()
+void Log::DeliverPendingLines()
 {
     std::vector<LogLine> lines;
     std::vector<std::pair<std::uint64_t, Log::Subscriber>> subscribers;
     {
         std::lock_guard lock(State().mutex);
-        State().hasPending.store(false, std::memory_order_relaxed);
+        linesPending_.store(false, std::memory_order_relaxed);
         if (State().pending.empty()) return;
         lines.swap(State().pending);
         subscribers = State().subscribers;
     }
     for (const LogLine& line : lines)
         Deliver(subscribers, line);
-}
-} // namespace
-
-void Log::DeliverPending()
-{
-    if (State().hasPending.load(std::memory_order_acquire)) DeliverPendingLines();
 }
 
 void Log::SetConsole(bool on)

@@ -3,6 +3,7 @@
 // Any thread may log. Stream subscribers always run on the main thread: lines logged
 // elsewhere wait for the frame's main-thread work step (DeliverPending).
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <fmt/format.h>
@@ -83,11 +84,20 @@ public:
 
     static std::uint64_t Subscribe(Subscriber subscriber);
     static void Unsubscribe(std::uint64_t token);
-    // Delivers lines logged off the main thread to the stream subscribers.
-    static void DeliverPending();
+    // Delivers lines logged off the main thread to the stream subscribers. Asked every frame:
+    // with none waiting it is one load of a flag, inline.
+    static void DeliverPending()
+    {
+        if (linesPending_.load(std::memory_order_acquire)) DeliverPendingLines();
+    }
 
     // Console output on or off (captures and subscribers still see every line).
     static void SetConsole(bool on);
+
+private:
+    [[gnu::noinline]] static void DeliverPendingLines();
+    // Set with the off-thread lines waiting for delivery, so a frame with none takes no lock.
+    static constinit inline std::atomic<bool> linesPending_{false};
 };
 
 // Records every line written while it lives, from any thread; for tests.

@@ -56,15 +56,6 @@ bool MainThreadQueue::HasPending() const
     return !posted_.empty() || !timers_.empty();
 }
 
-void MainThreadQueue::RunPending(double unscaledNow)
-{
-    // NaN times are never due (the comparisons below say so too).
-    if (hasPosted_.load(std::memory_order_acquire) ||
-        earliestTimer_.load(std::memory_order_acquire) <= unscaledNow)
-        RunDue(unscaledNow);
-    Log::DeliverPending();
-}
-
 void MainThreadQueue::RunDue(double unscaledNow)
 {
     std::vector<Timed> due;

@@ -4,6 +4,8 @@
 // that are due are queued at the start of the step. Scripted off-thread callbacks run on a worker
 // thread at the step of the first frame at or after their time, the main thread waiting for them.
 
+#include "engine/core/Log.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -28,8 +30,15 @@ public:
     // Runs `work` off the main thread in the step of the first frame at or after `unscaledTime`.
     void ScheduleOffThread(double unscaledTime, Work work);
 
-    // The frame's main-thread work step.
-    void RunPending(double unscaledNow);
+    // The frame's main-thread work step. Inline: most frames end at the two checks.
+    void RunPending(double unscaledNow)
+    {
+        // NaN times are never due (the comparisons in RunDue say so too).
+        if (hasPosted_.load(std::memory_order_acquire) ||
+            earliestTimer_.load(std::memory_order_acquire) <= unscaledNow)
+            RunDue(unscaledNow);
+        Log::DeliverPending();
+    }
     bool HasPending() const;
 
     // The queue of the running frame loop, for code with no other way to it (tasks, delays).

@@ -300,7 +300,7 @@ void RoutineScheduler::Compact()
         order_.end());
 }
 
-void RoutineScheduler::RunRoutineStep()
+void RoutineScheduler::RunRoutines()
 {
     Phase previous = phase_;
     phase_ = Phase::RoutineStep;

@@ -42,7 +42,11 @@ public:
     bool IsRunning(const RoutineHandle& handle) const;
     std::size_t RunningCount() const { return running_; }
 
-    void RunRoutineStep();
+    void RunRoutineStep()
+    {
+        // Most frames have no routine running: inline, that is one test.
+        if (!order_.empty()) RunRoutines();
+    }
     void RunEndOfFrameStep()
     {
         // Most frames have no end-of-frame wait and nothing to tidy.
@@ -84,6 +88,7 @@ private:
     void Examine(RoutineHandle handle, bool endOfFrame);
     void Compact();
     void RunEndOfFrameWaits();
+    [[gnu::noinline]] void RunRoutines();
 
     const Clock& clock_;
     Phase phase_ = Phase::BeforeEndOfFrame;

@@ -54,6 +54,8 @@ World::World() : routines_(clock_)
     Clock::SetCurrent(&clock_);
     NewScene("DontDestroyOnLoad", true);
     activeScene_ = &NewScene("", false);
+    for (auto& list : stepSystems_)
+        list.push_back(nullptr);
 }
 
 World::~World()
@@ -104,7 +106,11 @@ void World::AddSystem(FrameSystem* system)
     ++gSystemChanges;
     systems_.push_back(system);
     for (unsigned step = 0; step < FrameSystem::kSteps; ++step)
-        if (!(system->unusedSteps_ & (1u << step))) stepSystems_[step].push_back(system);
+        if (!(system->unusedSteps_ & (1u << step)))
+        {
+            auto& list = stepSystems_[step];
+            list.insert(list.end() - 1, system); // before the null that ends it
+        }
 }
 
 void World::RemoveSystem(FrameSystem* system)
@@ -117,27 +123,35 @@ void World::RemoveSystem(FrameSystem* system)
 
 template <class F> void World::RunSystems(FrameSystem::Step step, F&& call)
 {
-    std::vector<FrameSystem*>& list = stepSystems_[step];
     // A system may remove itself (and go) in its call: the loop reads none after calling it. Once a
     // call changed the systems, the walk goes on by index over the list as it is then.
-    const std::uint64_t changes = gSystemChanges;
+    std::vector<FrameSystem*>& list = stepSystems_[step];
     FrameSystem* const* const items = list.data();
-    const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i)
+    FrameSystem* s = items[0];
+    if (!s) return;
+    const std::uint64_t changes = gSystemChanges;
+    std::size_t i = 0;
+    do
     {
-        call(items[i]);
+        call(s);
         if (gSystemChanges != changes) [[unlikely]]
         {
-            for (++i; i < list.size(); ++i)
+            for (++i; i + 1 < list.size(); ++i)
                 call(list[i]);
-            break;
+            return;
         }
-    }
-    if (FrameSystem::unusedNoted_)
+        s = items[++i];
+    } while (s);
+}
+
+void World::PruneUnusedSteps()
+{
+    FrameSystem::unusedNoted_ = false;
+    for (unsigned step = 0; step < FrameSystem::kSteps; ++step)
     {
-        FrameSystem::unusedNoted_ = false;
         const unsigned bit = 1u << step;
-        std::erase_if(list, [bit](const FrameSystem* s) { return (s->unusedSteps_ & bit) != 0; });
+        std::erase_if(stepSystems_[step],
+                      [bit](const FrameSystem* s) { return s && (s->unusedSteps_ & bit); });
     }
 }
 
@@ -600,7 +614,7 @@ void World::RunPendingStarts()
     awaitingStart_.clear();
 }
 
-void World::RunUpdates(bool late)
+inline void World::RunUpdates(bool late)
 {
     std::vector<Component*>& list = late ? lateUpdates_ : updates_;
     const std::size_t count = list.size();
@@ -676,7 +690,7 @@ void World::Frame(double unscaledDelta)
     int steps = 0;
     // The steps owed are counted the same way with no physics system (the usual case), so the
     // fixed time one added later finds is the same; only the calls are left out.
-    const bool fixedSystems = !stepSystems_[FrameSystem::kFixedStep].empty();
+    const bool fixedSystems = stepSystems_[FrameSystem::kFixedStep].front() != nullptr;
     while (fixedDelta > 0 && fixedTime_ + fixedDelta <= clock_.time() + 1e-9)
     {
         fixedTime_ += fixedDelta;
@@ -712,6 +726,9 @@ void World::Frame(double unscaledDelta)
     step_ = FrameStep::SceneLoads;
     if (!loads_.empty()) RunSceneLoads();
     RunSystems(FrameSystem::kFrameEndStep, [](FrameSystem* s) { s->OnFrameEnd(); });
+    // Steps a system left to the defaults this frame are dropped from its lists once, here.
+    if (FrameSystem::unusedNoted_) [[unlikely]]
+        PruneUnusedSteps();
     step_ = FrameStep::Idle;
     inFrame_ = false;
     if (quitRequested_) Quit();

@@ -86,8 +86,8 @@ private:
         unusedNoted_ = true;
     }
     unsigned unusedSteps_ = 0;
-    // Set by any Unused on this thread: the step that ran it prunes its list (no system is read
-    // after its call). Per thread, as each world runs on one.
+    // Set by any Unused on this thread: the frame's end prunes the lists (no system is read after
+    // its call). Per thread, as each world runs on one.
     static inline thread_local bool unusedNoted_ = false;
 };
 
@@ -229,7 +229,8 @@ private:
 
     Scene& NewScene(std::string name, bool persistent);
     void RunPendingStarts();
-    void RunUpdates(bool late);
+    // Inline in the frame: a call and its prologue would cost about what five updaters do.
+    [[gnu::always_inline]] inline void RunUpdates(bool late);
     void RunDestroys();
     void RunSceneLoads(); // only with loads queued
     void MarkObject(GameObject* object);
@@ -248,6 +249,7 @@ private:
     void* MadeService(std::uint32_t id, std::shared_ptr<void> made, void* object);
     // Calls `call` on each system that may use `step`, in the order they were added.
     template <class F> void RunSystems(FrameSystem::Step step, F&& call);
+    [[gnu::noinline]] void PruneUnusedSteps();
 
     Clock clock_;
     MainThreadQueue mainThread_;
@@ -256,9 +258,10 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     std::vector<FrameSystem*> systems_;
-    std::array<std::vector<FrameSystem*>, FrameSystem::kSteps> stepSystems_; // those not known to skip it
-    std::vector<void*> serviceSlots_;                                        // by service type id
-    std::vector<std::pair<std::uint32_t, std::shared_ptr<void>>> services_;  // in the order made
+    // Per step, those not known to skip it, ended by a null.
+    std::array<std::vector<FrameSystem*>, FrameSystem::kSteps> stepSystems_;
+    std::vector<void*> serviceSlots_;                                       // by service type id
+    std::vector<std::pair<std::uint32_t, std::shared_ptr<void>>> services_; // in the order made
     ComponentIndex index_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> startBatch_;

@@ -443,6 +443,42 @@ TEST_F(LifecycleTest, SystemsGetTheStepsTheyUseEveryFrameInTheOrderAdded)
                     "3 render render B", "3 sceneLoads end B"}));
 }
 
+TEST_F(LifecycleTest, EveryFixedStepOfAFrameReachesItsSystemsBesideOnesThatLeaveItToTheDefault)
+{
+    // Two fixed steps a frame. Q leaves the fixed step to the default, which is noticed in the
+    // first of them: the steps after it, in that frame and later, still reach P and then R.
+    struct Fixed : FrameSystem
+    {
+        FrameTrace* trace = nullptr;
+        const char* name = "";
+        void OnFixedStep(double dt) override
+        {
+            trace->Add(std::string("fixed ") + name + " " + std::to_string(dt));
+        }
+    } p, r;
+    struct Render : FrameSystem
+    {
+        FrameTrace* trace = nullptr;
+        void OnRender() override { trace->Add("render Q"); }
+    } q;
+    p.trace = r.trace = q.trace = &trace;
+    p.name = "P";
+    r.name = "R";
+    world.clock().SetFixedDeltaTime(kFrame / 2);
+    world.AddSystem(&q);
+    world.AddSystem(&p);
+    trace.Frames(1);
+    world.AddSystem(&r);
+    trace.Frames(1);
+    world.RemoveSystem(&p);
+    world.RemoveSystem(&q);
+    world.RemoveSystem(&r);
+    const std::string dt = std::to_string(kFrame / 2);
+    EXPECT_EQ(trace.rows, (Rows{"1 physics fixed P " + dt, "1 physics fixed P " + dt, "1 render render Q",
+                                "2 physics fixed P " + dt, "2 physics fixed R " + dt,
+                                "2 physics fixed P " + dt, "2 physics fixed R " + dt, "2 render render Q"}));
+}
+
 TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
 {
     // A's render call takes out X (after it) and adds N and M: the same step goes on with B, N, M.
