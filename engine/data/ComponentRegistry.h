@@ -79,7 +79,13 @@ private:
     const ComponentRegistration& Insert(std::unique_ptr<ComponentRegistration> entry);
 
     std::vector<std::unique_ptr<ComponentRegistration>> entries_;
-    std::unordered_map<std::string_view, const ComponentRegistration*> byName_;
+    // Type names share prefixes ("Engine."): hashed from their length and first and last bytes
+    // rather than every byte, since a scene load looks up each component's type.
+    struct NameHash
+    {
+        std::size_t operator()(std::string_view name) const noexcept;
+    };
+    std::unordered_map<std::string_view, const ComponentRegistration*, NameHash> byName_;
     std::vector<std::string> errors_;
 };
 

@@ -168,6 +168,10 @@ public:
                SceneReferences& references, const SceneReadOptions& options, ContentProblems& problems)
         : ReadState(scene, objects, references, options, problems), in_(text)
     {
+        // Sized from the text (pretty-printed files hold an id in some hundred bytes, an object in
+        // some thousand), so a large file does not regrow and move its lists and id table as it goes.
+        references_.Reserve(text.size() / 128);
+        objects_.reserve(text.size() / 1024);
     }
 
     bool Document()
@@ -246,11 +250,7 @@ private:
             {
                 const char c = *p;
                 if (c == '"')
-                {
-                    for (++p; p != end && *p != '"'; ++p)
-                        if (*p == '\\' && ++p == end) break;
-                    if (p != end) ++p;
-                }
+                    p = Json::Detail::JsonTextParser::StringEnd(p + 1, end);
                 else if ((c >= '0' && c <= '9') || c == '-' || (c >= 'a' && c <= 'z'))
                 {
                     const char* token = p;
