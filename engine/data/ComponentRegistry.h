@@ -58,6 +58,9 @@ struct ComponentRegistration
     // is read from the text at every instancing.
     std::unique_ptr<Component> (*copy)(const Component&) = nullptr;
     void (*walkReferences)(Component&, ReferenceWalk&) = nullptr;
+    // True when the type's fields can hold no object or component id (nor asset or binding):
+    // worked out once per type, from its first instance. Null counts as false.
+    bool (*plainFields)(Component&) = nullptr;
 };
 
 class ComponentRegistry
@@ -110,6 +113,16 @@ template <class T> const ComponentRegistration& ComponentRegistry::Register(std:
     entry->walkReferences = [](Component& c, [[maybe_unused]] ReferenceWalk& walk)
     {
         if constexpr (HasFields<T>) static_cast<T&>(c).Fields(walk);
+    };
+    entry->plainFields = [](Component& c)
+    {
+        static const bool plain = [&c]
+        {
+            Detail::PlainProbe probe;
+            if constexpr (HasFields<T>) static_cast<T&>(c).Fields(probe);
+            return probe.plain;
+        }();
+        return plain;
     };
     ActionList<T> actions(entry->actions);
     actions.Add("SetEnabled", &Component::SetEnabled);
