@@ -1,5 +1,7 @@
 #include "engine/data/ComponentRegistry.h"
 
+#include <cstdint>
+#include <cstring>
 #include <fmt/format.h>
 
 namespace Engine
@@ -25,6 +27,22 @@ const ComponentRegistration& ComponentRegistry::Insert(std::unique_ptr<Component
     const ComponentRegistration* added = entries_.back().get();
     byName_.emplace(added->name, added);
     return *added;
+}
+
+std::size_t ComponentRegistry::NameHash::operator()(std::string_view name) const noexcept
+{
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    const std::size_t n = name.size();
+    if (n >= 8)
+    {
+        std::memcpy(&head, name.data(), 8);
+        std::memcpy(&tail, name.data() + n - 8, 8);
+    }
+    else if (n != 0)
+        std::memcpy(&head, name.data(), n);
+    std::uint64_t h = (tail ^ (head * 0x9E3779B97F4A7C15ull) ^ n) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 const ComponentRegistration* ComponentRegistry::Find(std::string_view name) const

@@ -58,6 +58,9 @@ struct ComponentRegistration
     // is read from the text at every instancing.
     std::unique_ptr<Component> (*copy)(const Component&) = nullptr;
     void (*walkReferences)(Component&, ReferenceWalk&) = nullptr;
+    // True when the type's fields can hold no object or component id (nor asset or binding):
+    // worked out once per type, from its first instance. Null counts as false.
+    bool (*plainFields)(Component&) = nullptr;
 };
 
 class ComponentRegistry
@@ -79,7 +82,13 @@ private:
     const ComponentRegistration& Insert(std::unique_ptr<ComponentRegistration> entry);
 
     std::vector<std::unique_ptr<ComponentRegistration>> entries_;
-    std::unordered_map<std::string_view, const ComponentRegistration*> byName_;
+    // Type names share prefixes ("Engine."): hashed from their length and first and last bytes
+    // rather than every byte, since a scene load looks up each component's type.
+    struct NameHash
+    {
+        std::size_t operator()(std::string_view name) const noexcept;
+    };
+    std::unordered_map<std::string_view, const ComponentRegistration*, NameHash> byName_;
     std::vector<std::string> errors_;
 };
 
@@ -104,6 +113,16 @@ template <class T> const ComponentRegistration& ComponentRegistry::Register(std:
     entry->walkReferences = [](Component& c, [[maybe_unused]] ReferenceWalk& walk)
     {
         if constexpr (HasFields<T>) static_cast<T&>(c).Fields(walk);
+    };
+    entry->plainFields = [](Component& c)
+    {
+        static const bool plain = [&c]
+        {
+            Detail::PlainProbe probe;
+            if constexpr (HasFields<T>) static_cast<T&>(c).Fields(probe);
+            return probe.plain;
+        }();
+        return plain;
     };
     ActionList<T> actions(entry->actions);
     actions.Add("SetEnabled", &Component::SetEnabled);

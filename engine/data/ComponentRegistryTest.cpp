@@ -19,6 +19,10 @@ class Other : public Engine::Component
 {
 };
 
+class Named : public Engine::Component
+{
+};
+
 struct Target : Engine::Component
 {
     void Plain() {}
@@ -70,6 +74,38 @@ TEST(ComponentRegistry, ANameTakenTwiceIsReportedAndTheFirstKept)
     assets.Register<SettingsAsset>("X");
     assets.Register<SettingsAsset>("X");
     EXPECT_EQ(assets.errors().size(), 1u);
+}
+
+// Type names are told apart by more than their length and ends: names that share those, short
+// and empty ones, and near misses of each, each found as itself or not at all.
+TEST(ComponentRegistry, FindsEachNameAmongNamesThatShareTheirEnds)
+{
+    const std::vector<std::string> names = {"Engine.AudioSource",
+                                            "Engine.AudioXource",
+                                            "Engine.Au"
+                                            "dioSource.Engine.AudioSource",
+                                            "Engine.A",
+                                            "Engine.B",
+                                            "E",
+                                            "",
+                                            "Engine.AudioSourcf",
+                                            "Fngine.AudioSource",
+                                            "Installers.LevelInstaller",
+                                            "Installers.AudioInstaller",
+                                            "Installers.HapticInstaller"};
+    ComponentRegistry registry;
+    for (const std::string& name : names)
+        registry.Register<RegistryTest::Named>(name, 0);
+    ASSERT_TRUE(registry.errors().empty());
+    for (const std::string& name : names)
+    {
+        const ComponentRegistration* found = registry.Find(name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->name, name);
+    }
+    for (const std::string_view absent : {"Engine.AudioSourc", "Engine.AudioSource ", "engine.AudioSource",
+                                          "Engine.C", "F", "Installers.LevelInstallex"})
+        EXPECT_EQ(registry.Find(absent), nullptr) << absent;
 }
 
 TEST(ActionList, MemberFunctionsGiveTheirArgumentKind)

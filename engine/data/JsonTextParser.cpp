@@ -74,37 +74,39 @@ bool IsWhite(char c)
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
-// The first byte that is not white space. Indented text is a line end and a run of spaces: those
-// are compared 32 bytes at a time; tabs and carriage returns stop the run and go on byte by byte.
+// The first byte from `p` that is not a space.
+inline const char* SpaceRun(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    while (end - p >= 16)
+    {
+        const unsigned spaces = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), space)));
+        if (spaces != 0xFFFF) return p + std::countr_one(spaces);
+        p += 16;
+    }
+#endif
+    while (p != end && *p == ' ')
+        ++p;
+    return p;
+}
+
+// The first byte that is not white space. Indented text is a line end and a run of spaces: the
+// line end is stepped over alone and the run compared sixteen bytes at a time with one compare.
 const char* SkipWhite(const char* p, const char* end)
 {
-    for (;;)
+    while (p != end)
     {
-#if defined(__SSE2__)
-        const __m128i space = _mm_set1_epi8(' ');
-        const __m128i newline = _mm_set1_epi8('\n');
-        while (end - p >= 32)
-        {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-            const unsigned whiteA = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(a, newline))));
-            const unsigned whiteB = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, space), _mm_cmpeq_epi8(b, newline))));
-            const unsigned others = ~(whiteA | whiteB << 16);
-            if (others != 0)
-            {
-                p += std::countr_zero(others);
-                break;
-            }
-            p += 32;
-        }
-#endif
-        while (p != end && (*p == ' ' || *p == '\n'))
+        const char c = *p;
+        if (c == ' ')
+            p = SpaceRun(p, end);
+        else if (c == '\n' || c == '\r' || c == '\t')
             ++p;
-        if (p == end || (*p != '\t' && *p != '\r')) return p;
-        ++p;
+        else
+            break;
     }
+    return p;
 }
 
 // The first byte that is not plain string text: a quote, a backslash, a control character or a
@@ -184,11 +186,34 @@ const char* JsonTextParser::SkipWhiteSpace(const char* p, const char* end)
     return SkipWhite(p, end);
 }
 
+const char* JsonTextParser::StringEnd(const char* p, const char* end)
+{
+    for (;;)
+    {
+        p = QuoteOrEscape(p, end);
+        if (p == end) return end;
+        if (*p++ == '"') return p;
+        if (p == end) return end;
+        ++p;
+    }
+}
+
 void JsonTextParser::SkipSpaceRun()
 {
-    // Called at a byte up to a space. One space (after a colon) is the commonest run.
-    if (!IsWhite(*p_)) return;
-    if (++p_ != end_ && IsWhite(*p_)) p_ = SkipWhite(p_, end_);
+    // Called at a byte up to a space. The commonest runs: one space after a colon, and a line end
+    // with the next line's indent.
+    const char c = *p_;
+    if (c == '\n')
+    {
+        if (++p_ != end_ && *p_ == ' ') p_ = SpaceRun(p_, end_);
+    }
+    else if (c == ' ')
+        ++p_;
+    else if (IsWhite(c))
+        p_ = SkipWhite(p_, end_);
+    else
+        return;
+    if (p_ != end_ && static_cast<unsigned char>(*p_) <= ' ') p_ = SkipWhite(p_, end_);
 }
 
 bool JsonTextParser::Literal(std::string_view word)

@@ -45,6 +45,10 @@ public:
     // The first byte from `p` that is not white space (many at a time).
     static const char* SkipWhiteSpace(const char* p, const char* end);
 
+    // Past the quote that closes a string whose text starts at `p` (escapes stepped over, not
+    // checked), or `end` when none does.
+    static const char* StringEnd(const char* p, const char* end);
+
     explicit JsonTextParser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
     // The next character after white space (not taken), or 0 at the end of the text.

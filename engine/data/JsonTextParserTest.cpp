@@ -262,8 +262,10 @@ TEST(JsonTextParser, ViewsPlainStringsAndDecodesTheRest)
 // every place in a word, of spaces alone and mixed with line ends and tabs.
 TEST(JsonTextParser, RunsOfWhiteSpaceOfAnyLength)
 {
-    for (const std::string unit : {" ", "\n ", " \t", "\r\n  "})
-        for (int n = 0; n <= 40; ++n)
+    for (const std::string& unit :
+         {std::string(" "), std::string("\n "), std::string(" \t"), std::string("\r\n  "),
+          "\n" + std::string(40, ' '), "\n" + std::string(15, ' ')})
+        for (int n = 0; n <= 90; ++n)
         {
             std::string space;
             while (static_cast<int>(space.size()) < n)
@@ -276,6 +278,33 @@ TEST(JsonTextParser, RunsOfWhiteSpaceOfAnyLength)
             ASSERT_TRUE(read.has_value());
             EXPECT_EQ(read->dump(), R"([1,{"a":"b c"}])");
         }
+}
+
+// The end of a string is found past escapes, at every place in a run of sixteen bytes.
+TEST(JsonTextParser, StringEndStepsOverEscapes)
+{
+    struct Case
+    {
+        std::string body;   // the text after the opening quote
+        std::ptrdiff_t end; // where StringEnd stops (past the closing quote), -1: at the text's end
+    };
+    std::vector<Case> cases = {
+        {"\"", 1},  {"ab\"cd\"", 3}, {"a\\\"b\"", 5}, {"a\\\\\"b", 4},
+        {"\\", -1}, {"abc", -1},     {"", -1},        {"abc\\", -1},
+    };
+    for (std::size_t n = 10; n <= 40; ++n)
+    {
+        cases.push_back({std::string(n, 'x') + "\"tail\"", static_cast<std::ptrdiff_t>(n + 1)});
+        cases.push_back({std::string(n, 'x') + "\\\"y\"", static_cast<std::ptrdiff_t>(n + 4)});
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        const char* begin = c.body.data();
+        const char* end = begin + c.body.size();
+        const char* stop = JsonTextParser::StringEnd(begin, end);
+        EXPECT_EQ(stop - begin, c.end < 0 ? static_cast<std::ptrdiff_t>(c.body.size()) : c.end);
+    }
 }
 
 // Every file the game reads as JSON, and every fuzzing seed (malformed ones included).

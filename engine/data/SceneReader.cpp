@@ -168,6 +168,13 @@ public:
                SceneReferences& references, const SceneReadOptions& options, ContentProblems& problems)
         : ReadState(scene, objects, references, options, problems), in_(text)
     {
+        // Sized from the text (pretty-printed files hold an id in some hundred bytes, an object in
+        // some thousand), so a large file does not regrow and move its lists and id table as it goes.
+        references_.Reserve(text.size() / 128);
+        objects_.reserve(text.size() / 1024);
+        members_.reserve(text.size() / 40);
+        pending_.reserve(text.size() / 512);
+        fixupRanges_.reserve(text.size() / 256);
     }
 
     bool Document()
@@ -246,11 +253,7 @@ private:
             {
                 const char c = *p;
                 if (c == '"')
-                {
-                    for (++p; p != end && *p != '"'; ++p)
-                        if (*p == '\\' && ++p == end) break;
-                    if (p != end) ++p;
-                }
+                    p = Json::Detail::JsonTextParser::StringEnd(p + 1, end);
                 else if ((c >= '0' && c <= '9') || c == '-' || (c >= 'a' && c <= 'z'))
                 {
                     const char* token = p;
@@ -320,13 +323,49 @@ private:
     static constexpr Name kComponentMembers[] = {
         {"id", kId}, {"type", kType}, {"fields", kFields}, {"enabled", kEnabled}};
 
-    // Sizes first: a name is compared only with the one of its length.
+    // Sizes first: a name is compared only with the one of its length, in one compare of that
+    // constant size.
     template <std::size_t N> static Member Classify(std::string_view key, const Name (&names)[N])
     {
+        Member member = kUnknown;
+        switch (key.size())
+        {
+        case 2:
+            member = key[0] == 'i' && key[1] == 'd' ? kId : kUnknown;
+            break;
+        case 4:
+            member = std::memcmp(key.data(), "name", 4) == 0   ? kName
+                     : std::memcmp(key.data(), "type", 4) == 0 ? kType
+                                                               : kUnknown;
+            break;
+        case 5:
+            member = std::memcmp(key.data(), "layer", 5) == 0 ? kLayer : kUnknown;
+            break;
+        case 6:
+            member = std::memcmp(key.data(), "fields", 6) == 0   ? kFields
+                     : std::memcmp(key.data(), "active", 6) == 0 ? kActive
+                                                                 : kUnknown;
+            break;
+        case 7:
+            member = std::memcmp(key.data(), "enabled", 7) == 0 ? kEnabled : kUnknown;
+            break;
+        case 8:
+            member = std::memcmp(key.data(), "children", 8) == 0 ? kChildren : kUnknown;
+            break;
+        case 9:
+            member = std::memcmp(key.data(), "transform", 9) == 0 ? kTransform : kUnknown;
+            break;
+        case 10:
+            member = std::memcmp(key.data(), "components", 10) == 0 ? kComponents : kUnknown;
+            break;
+        default:
+            break;
+        }
+        // Only the kind of record's own members count.
+        unsigned own = 0;
         for (const Name& n : names)
-            if (n.text.size() == key.size() && std::memcmp(n.text.data(), key.data(), key.size()) == 0)
-                return n.member;
-        return kUnknown;
+            own |= n.member;
+        return (member & own) != 0 ? member : kUnknown;
     }
 
     // The next member's name, once per object or component (a repeated or unknown member is a
@@ -542,7 +581,9 @@ private:
         if (options_.fieldsRead) descriptions_.emplace_back();
         // Read while its text is at hand. One that may refer to an id further on waits for the end
         // of the walk, its members kept until then (as does one that does not read cleanly now).
-        if (IdsKnown(firstMember) && ReadNow(p, scratchProblems_))
+        // A type whose fields hold no ids need not be looked through for them.
+        const bool plain = p.type->plainFields && p.type->plainFields(*p.instance);
+        if ((plain || IdsKnown(firstMember)) && ReadNow(p, scratchProblems_))
             members_.resize(firstMember);
         else
             pending_.push_back(p);

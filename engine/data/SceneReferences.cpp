@@ -7,9 +7,14 @@ namespace Engine
 std::size_t SceneReferences::SlotOf(std::int64_t id) const
 {
     const std::size_t mask = slots_.size() - 1;
-    // Ids are mostly small and dense; the multiply spreads neighbours apart.
+    // Ids are mostly small and dense, and a file refers mostly to ids near the one being read: ids
+    // stay in their runs of sixteen, side by side, and the runs are spread apart by a multiply (so
+    // ids a power of two apart do not pile up). A large file's lookups then stay in a few cache
+    // lines instead of one line per id anywhere in the table.
+    const auto u = static_cast<std::uint64_t>(id);
     std::size_t i =
-        static_cast<std::size_t>(static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+        static_cast<std::size_t>((((u >> 4) * 0x9E3779B97F4A7C15ull) >> 28 & ~std::uint64_t{15}) | (u & 15)) &
+        mask;
     while (slots_[i].id != kEmpty && slots_[i].id != id)
         i = (i + 1) & mask;
     return i;
@@ -17,8 +22,22 @@ std::size_t SceneReferences::SlotOf(std::int64_t id) const
 
 void SceneReferences::Grow()
 {
+    Rehash(slots_.empty() ? 64 : slots_.size() * 2);
+}
+
+void SceneReferences::Reserve(std::size_t count)
+{
+    if (count == 0) return;
+    std::size_t size = 64;
+    while (size < count * 2)
+        size *= 2;
+    if (size > slots_.size()) Rehash(size);
+}
+
+void SceneReferences::Rehash(std::size_t size)
+{
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    slots_.assign(size, Slot{});
     for (const Slot& s : old)
         if (s.id != kEmpty) slots_[SlotOf(s.id)] = s;
 }

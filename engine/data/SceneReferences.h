@@ -44,6 +44,8 @@ public:
 
     // False when the id is taken; `previous` then describes its holder.
     bool Add(std::int64_t id, ReferenceTarget target, std::string* previous = nullptr);
+    // Room for `count` ids without growing (a reader's guess from the file's size).
+    void Reserve(std::size_t count);
     // Valid until the next Add.
     const ReferenceTarget* Find(std::int64_t id) const;
 
@@ -68,6 +70,7 @@ private:
     static constexpr std::int64_t kEmpty = INT64_MIN;
     std::size_t SlotOf(std::int64_t id) const;
     void Grow();
+    void Rehash(std::size_t size);
 
     Describer describe_;
     std::vector<Slot> slots_;

@@ -20,6 +20,11 @@ TEST(SceneReferences, FindsEveryIdAfterGrowingAndRefusesRepeats)
         ids.push_back(id);
     for (std::int64_t id = 1 << 20; id < (1 << 20) + 64 * 400; id += 64) // a stride that shares low bits
         ids.push_back(id);
+    for (std::int64_t id = 1 << 24; id < (1 << 24) + 16 * 300; id += 16) // one id in each run of sixteen
+        ids.push_back(id);
+    for (std::int64_t id = std::int64_t{1} << 28; id < SceneReferences::kMaxId - 4096;
+         id += std::int64_t{1} << 22)
+        ids.push_back(id); // far apart by a power of two
     ids.push_back(SceneReferences::kMaxId);
     for (std::size_t i = 0; i < ids.size(); ++i)
         ASSERT_TRUE(references.Add(ids[i], ReferenceTarget{true, i, nullptr, nullptr})) << ids[i];
@@ -38,6 +43,31 @@ TEST(SceneReferences, FindsEveryIdAfterGrowingAndRefusesRepeats)
     EXPECT_FALSE(references.Add(4000, ReferenceTarget{true, 99999, nullptr, nullptr}, &previous));
     EXPECT_EQ(previous, "object 3999");
     EXPECT_EQ(references.Find(4000)->objectIndex, 3999u); // the first holder stays
+}
+
+// Room made before the ids come, or after some came, keeps what is there and takes the rest.
+TEST(SceneReferences, ReservedRoomHoldsTheSameIds)
+{
+    for (const std::size_t reserveAt : {std::size_t{0}, std::size_t{40}, std::size_t{300}})
+    {
+        SCOPED_TRACE(reserveAt);
+        SceneReferences references;
+        for (std::size_t i = 0; i < 600; ++i)
+        {
+            if (i == reserveAt) references.Reserve(i == 0 ? 1000 : 10);
+            const auto id = static_cast<std::int64_t>(i * 7 + 1);
+            ASSERT_TRUE(references.Add(id, ReferenceTarget{true, i, nullptr, nullptr}));
+        }
+        references.Reserve(0);
+        for (std::size_t i = 0; i < 600; ++i)
+        {
+            const ReferenceTarget* found = references.Find(static_cast<std::int64_t>(i * 7 + 1));
+            ASSERT_NE(found, nullptr) << i;
+            EXPECT_EQ(found->objectIndex, i);
+            EXPECT_EQ(references.Find(static_cast<std::int64_t>(i * 7 + 2)), nullptr);
+        }
+        EXPECT_FALSE(references.Add(1, ReferenceTarget{true, 1, nullptr, nullptr}));
+    }
 }
 
 TEST(SceneReferences, EmptyFindsNothing)
