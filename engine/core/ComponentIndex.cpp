@@ -116,7 +116,7 @@ void ComponentIndex::Tidy(List& list) const
     list.queued = false; // dirty_ may still name it; Normalize skips it then
 }
 
-void ComponentIndex::Insert(Component* c)
+void ComponentIndex::Add(Component* c, bool last)
 {
     if (c->indexed_) return;
     const std::uint32_t type = c->type_->id;
@@ -140,7 +140,8 @@ void ComponentIndex::Insert(Component* c)
     if (list.stale) Tidy(list);
     c->indexed_ = true;
     ++epoch_;
-    bool inOrder = list.sorted == list.items.size() && (list.items.empty() || Before(list.items.back(), c));
+    bool inOrder =
+        list.sorted == list.items.size() && (last || list.items.empty() || Before(list.items.back(), c));
     list.items.push_back(c);
     if (inOrder)
         ++list.sorted;

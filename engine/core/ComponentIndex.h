@@ -33,7 +33,10 @@ class GameObject;
 class ComponentIndex
 {
 public:
-    void Insert(Component* c);
+    void Insert(Component* c) { Add(c, false); }
+    // Insert for a component its caller knows to come after every entry of its type (a scene just
+    // built, walked in scene order): it goes last without being compared.
+    void Append(Component* c) { Add(c, true); }
     void Remove(Component* c);
     // Drops every flagged entry: before the memory of destroyed components goes.
     void Normalize()
@@ -96,6 +99,7 @@ private:
         std::vector<std::uint32_t> types; // concrete types that are one of it
     };
 
+    void Add(Component* c, bool last);
     Slot& SlotFor(TypeQuery& query) const;
     Component* FirstOfMany(TypeQuery& query) const;
     void Tidy(List& list) const;

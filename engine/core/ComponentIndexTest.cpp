@@ -110,6 +110,81 @@ TEST_F(ComponentIndexTest, SceneOrderIsTreeOrderNotCreationOrder)
     EXPECT_EQ(world.FindFirstActive<Plain>(), nullptr);
 }
 
+TEST_F(ComponentIndexTest, ALoadedSceneIsListedAsAWalkOfItWouldBe)
+{
+    // Builds whose trees come out in other orders than they were made in, after persistent objects.
+    struct Case
+    {
+        const char* what;
+        std::function<void(World&)> build;
+        Names_ expected;
+    };
+    const std::vector<Case> cases = {
+        {"nested, with an inactive branch and a disabled component",
+         [](World& w)
+         {
+             GameObject* a = w.CreateObject("a");
+             a->AddComponent<Tagged>("a");
+             GameObject* hidden = w.CreateObject("hidden", a);
+             hidden->AddComponent<Gem>("hidden");
+             w.CreateObject("under hidden", hidden)->AddComponent<Tagged>("under hidden");
+             hidden->SetActive(false);
+             w.CreateObject("a1", a)->AddComponent<Coin>("a1");
+             w.CreateObject("b")->AddComponent<Tagged>("b");
+             a->AddComponent<Gem>("a second")->SetEnabled(false); // still listed: enabled or not
+         },
+         {"kept", "a", "a second", "a1", "b"}},
+        {"reparented during the build",
+         [](World& w)
+         {
+             GameObject* x = w.CreateObject("x");
+             x->AddComponent<Tagged>("x");
+             GameObject* y = w.CreateObject("y");
+             y->AddComponent<Tagged>("y");
+             GameObject* y1 = w.CreateObject("y1", y);
+             y1->AddComponent<Gem>("y1");
+             x->SetParent(y1);
+         },
+         {"kept", "y", "y1", "x"}},
+        {"siblings moved to the end during the build",
+         [](World& w)
+         {
+             GameObject* a = w.CreateObject("a");
+             a->AddComponent<Tagged>("a");
+             GameObject* b = w.CreateObject("b");
+             b->AddComponent<Tagged>("b");
+             GameObject* a1 = w.CreateObject("a1", a);
+             a1->AddComponent<Tagged>("a1");
+             w.CreateObject("a2", a)->AddComponent<Tagged>("a2");
+             a->SetAsLastSibling();
+             a1->SetAsLastSibling();
+         },
+         {"kept", "b", "a", "a2", "a1"}},
+    };
+    GameObject* kept = world.CreateObject("kept", nullptr, {.persistent = true});
+    kept->AddComponent<Tagged>("kept");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.LoadScene(std::make_unique<CodeSceneSource>("Level", [&](World& w, Scene&) { c.build(w); }));
+        world.Frame(1.0 / 64);
+        EXPECT_EQ(Found(), c.expected);
+        EXPECT_EQ(world.FindAllActive<Gem>(), Walked<Gem>(world));
+        EXPECT_EQ(world.FindAllActive<IShiny>().size(), Walked<IShiny>(world).size());
+    }
+}
+
+TEST_F(ComponentIndexTest, AnObjectMovedToTheEndOfItsSiblingsMovesThereInTheIndex)
+{
+    GameObject* a = world.CreateObject("a");
+    a->AddComponent<Tagged>("a");
+    world.CreateObject("a child", a)->AddComponent<Tagged>("a child");
+    world.CreateObject("b")->AddComponent<Tagged>("b");
+    EXPECT_EQ(Found(), (Names_{"a", "a child", "b"}));
+    a->SetAsLastSibling();
+    EXPECT_EQ(Found(), (Names_{"b", "a", "a child"}));
+}
+
 TEST_F(ComponentIndexTest, ActivationTakesObjectsOutAndBackInPlace)
 {
     GameObject* a = world.CreateObject("a");

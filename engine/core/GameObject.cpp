@@ -49,7 +49,11 @@ void GameObject::SetAsLastSibling()
 {
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
-    if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+    if (it == siblings.end() || it + 1 == siblings.end()) return;
+    std::rotate(it, it + 1, siblings.end());
+    // The index ranks siblings by their keys: a fresh one puts it last there too.
+    siblingKey_ = world_->NextSiblingKey();
+    world_->ReindexSubtree(this);
 }
 
 void GameObject::SetParent(GameObject* newParent)

@@ -29,23 +29,63 @@ namespace Detail
 {
 struct HandleSlot
 {
-    HandleTarget* target = nullptr;
+    union
+    {
+        HandleTarget* target = nullptr; // while the slot is taken
+        std::uint32_t nextFree;         // while it is free: the next free slot
+    };
     std::uint32_t generation = 1;
     bool alive = false;
 };
-// The table's slots as Resolve reads them, kept in step with its storage: a resolve is the hot
-// path of every handle, so it is a few inline loads rather than a call.
+// The table as its inline paths read it, kept in step with its storage: every object, component
+// and asset takes and gives back a slot, and every handle resolves through one, so these are a few
+// inline loads and stores rather than calls.
 inline HandleSlot* gHandleSlots = nullptr;
 inline std::uint32_t gHandleSlotCount = 0;
+inline std::uint32_t gHandleFree = HandleId::kNone; // the slot freed last; reused first
+inline std::size_t gHandleLive = 0;
 } // namespace Detail
 
 // One table for the process; engine objects live on the main thread only.
 class HandleTable
 {
 public:
-    static HandleId Allocate(HandleTarget* target);
-    static void Kill(HandleId id);    // the target is dead from now on; its slot stays reserved
-    static void Release(HandleId id); // the memory is gone; the slot may be reused
+    static HandleId Allocate(HandleTarget* target)
+    {
+        const std::uint32_t index = Detail::gHandleFree;
+        if (index == HandleId::kNone) [[unlikely]]
+            return AllocateNew(target);
+        Detail::HandleSlot& slot = Detail::gHandleSlots[index];
+        Detail::gHandleFree = slot.nextFree;
+        slot.target = target;
+        slot.alive = true;
+        ++Detail::gHandleLive;
+        return {index, slot.generation};
+    }
+    // The target is dead from now on; its slot stays reserved.
+    static void Kill(HandleId id)
+    {
+        if (id.index >= Detail::gHandleSlotCount) return;
+        Detail::HandleSlot& slot = Detail::gHandleSlots[id.index];
+        if (slot.generation != id.generation || !slot.alive) return;
+        slot.alive = false;
+        ++slot.generation; // every handle to it is dead from here
+        --Detail::gHandleLive;
+    }
+    // The memory is gone; the slot may be reused.
+    static void Release(HandleId id)
+    {
+        if (id.index >= Detail::gHandleSlotCount) return;
+        Detail::HandleSlot& slot = Detail::gHandleSlots[id.index];
+        if (slot.alive && slot.generation == id.generation)
+        {
+            slot.alive = false;
+            ++slot.generation;
+            --Detail::gHandleLive;
+        }
+        slot.nextFree = Detail::gHandleFree;
+        Detail::gHandleFree = id.index;
+    }
     // An unset id's index is past every slot.
     static HandleTarget* Resolve(HandleId id)
     {
@@ -53,7 +93,11 @@ public:
         const Detail::HandleSlot& slot = Detail::gHandleSlots[id.index];
         return slot.alive && slot.generation == id.generation ? slot.target : nullptr;
     }
-    static std::size_t LiveCount();
+    static std::size_t LiveCount() { return Detail::gHandleLive; }
+
+private:
+    // With no free slot: a new one at the end.
+    static HandleId AllocateNew(HandleTarget* target);
 };
 
 class HandleTarget

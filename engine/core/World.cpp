@@ -285,11 +285,19 @@ void World::EnableComponent(Component* c)
     if (!c->awoken_)
     {
         c->awoken_ = true;
-        Guard("Awake", c, [c] { c->Awake(); });
-        if (!c->IsActiveAndEnabled()) return;
+        if (c->typeInfo().hasAwake)
+        {
+            Guard("Awake", c, [c] { c->Awake(); });
+            if (!c->IsActiveAndEnabled()) return;
+        }
     }
     if (c->enableDelivered_) return;
     c->enableDelivered_ = true;
+    if (!c->typeInfo().hasOnEnable)
+    {
+        QueueStart(c); // nothing ran that could have changed it
+        return;
+    }
     Guard("OnEnable", c, [c] { c->OnEnable(); });
     if (c->IsActiveAndEnabled()) QueueStart(c);
 }
@@ -299,7 +307,7 @@ void World::DisableComponent(Component* c)
     routines_.StopAll(c);
     if (!c->enableDelivered_) return;
     c->enableDelivered_ = false;
-    Guard("OnDisable", c, [c] { c->OnDisable(); });
+    if (c->typeInfo().hasOnDisable) Guard("OnDisable", c, [c] { c->OnDisable(); });
 }
 
 void World::ActivateAttached(Component* c)
@@ -308,19 +316,20 @@ void World::ActivateAttached(Component* c)
     if (!c->awoken_)
     {
         c->awoken_ = true;
-        Guard("Awake", c, [c] { c->Awake(); });
+        if (c->typeInfo().hasAwake) Guard("Awake", c, [c] { c->Awake(); });
     }
     EnableComponent(c);
 }
 
 void World::RunActivation(GameObject* root)
 {
-    RunActivationBatch({root});
+    RunActivationBatch({&root, 1});
 }
 
-void World::RunActivationBatch(const std::vector<GameObject*>& roots)
+void World::RunActivationBatch(std::span<GameObject* const> roots)
 {
-    std::vector<GameObject*> objects;
+    std::vector<GameObject*> objects = std::move(activationScratch_);
+    objects.clear();
     for (GameObject* root : roots)
         if (!root->IsDestroyMarked() && root->activeSelf()) CollectActive(root, objects);
     // One already active in the hierarchy (a scene just built and bound) has its components listed.
@@ -340,15 +349,25 @@ void World::RunActivationBatch(const std::vector<GameObject*>& roots)
             Component* c = o->components_[i].get();
             if (c->awoken_ || c->IsDead()) continue;
             c->awoken_ = true;
-            Guard("Awake", c, [c] { c->Awake(); });
+            if (c->typeInfo().hasAwake) Guard("Awake", c, [c] { c->Awake(); });
         }
     for (GameObject* o : objects)
         for (std::size_t i = 0; i < o->components_.size(); ++i)
         {
             if (!o->activeInHierarchy_ || o->IsDestroyMarked()) break;
             Component* c = o->components_[i].get();
-            if (c->awoken_ && c->enabled_ && !c->enableDelivered_ && !c->IsDead()) EnableComponent(c);
+            if (!c->awoken_ || !c->enabled_ || c->enableDelivered_ || c->IsDead()) continue;
+            if (c->typeInfo().hasOnEnable)
+                EnableComponent(c);
+            else
+            {
+                // What EnableComponent comes to for a woken one with no OnEnable on a live object.
+                c->enableDelivered_ = true;
+                QueueStart(c);
+            }
         }
+    // Kept for the next pass, unless one run from a callback kept a larger list.
+    if (objects.capacity() > activationScratch_.capacity()) activationScratch_ = std::move(objects);
 }
 
 GameObject* World::BuildDetached(const std::function<GameObject*(World&, GameObject*)>& build,
@@ -418,6 +437,42 @@ void World::RecomputeActive(GameObject* object, bool parentActive)
     SyncIndex(object);
     for (auto& c : object->children_)
         RecomputeActive(c.get(), object->activeInHierarchy_);
+}
+
+void World::IndexBuiltScene(Scene& scene)
+{
+    // The walk meets the components in scene order, and the scene is the newest, so each goes last
+    // in its type's list; that holds while every list of siblings is in the order of the keys the
+    // index ranks siblings by, which the walk checks on the way. Otherwise each is placed by search.
+    std::vector<Component*> live = std::move(builtScratch_);
+    live.clear();
+    bool keysInOrder = true;
+    auto walk = [&](auto& self, GameObject* object, bool parentActive) -> void
+    {
+        object->activeInHierarchy_ = parentActive && object->activeSelf_ && !object->IsDestroyMarked();
+        for (auto& c : object->components_)
+            if (object->activeInHierarchy_ && !c->IsDead())
+                live.push_back(c.get());
+            else
+                index_.Remove(c.get());
+        const auto& children = object->children_;
+        for (std::size_t i = 0; i < children.size(); ++i)
+        {
+            if (i > 0 && children[i]->siblingKey_ <= children[i - 1]->siblingKey_) keysInOrder = false;
+            self(self, children[i].get(), object->activeInHierarchy_);
+        }
+    };
+    for (std::size_t i = 0; i < scene.roots_.size(); ++i)
+    {
+        if (i > 0 && scene.roots_[i]->siblingKey_ <= scene.roots_[i - 1]->siblingKey_) keysInOrder = false;
+        walk(walk, scene.roots_[i].get(), true);
+    }
+    for (Component* c : live)
+        if (keysInOrder)
+            index_.Append(c);
+        else
+            index_.Insert(c);
+    if (live.capacity() > builtScratch_.capacity()) builtScratch_ = std::move(live);
 }
 
 // ---- destroy -------------------------------------------------------------------------------
@@ -503,10 +558,12 @@ void World::RunDestroys()
 void World::FlushDestroys()
 {
     // Rounds: callbacks of a round may destroy more, which form the next round.
+    std::vector<GameObject*> objects = std::move(flushObjects_);
+    std::vector<Component*> components = std::move(flushComponents_);
     while (!markedObjects_.empty() || !markedComponents_.empty())
     {
-        std::vector<GameObject*> objects;
-        std::vector<Component*> components;
+        objects.clear();
+        components.clear();
         objects.swap(markedObjects_);
         for (GameObject* o : objects)
             for (auto& c : o->components_)
@@ -521,13 +578,13 @@ void World::FlushDestroys()
             if (c->enableDelivered_)
             {
                 c->enableDelivered_ = false;
-                Guard("OnDisable", c, [c] { c->OnDisable(); });
+                if (c->typeInfo().hasOnDisable) Guard("OnDisable", c, [c] { c->OnDisable(); });
             }
         for (Component* c : components)
             if (c->awoken_ && !c->destroyCallbacksDone_)
             {
                 c->destroyCallbacksDone_ = true;
-                Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+                if (c->typeInfo().hasOnDestroy) Guard("OnDestroy", c, [c] { c->OnDestroy(); });
             }
 
         // Freed only after every destroy callback of the round, and once the index holds none.
@@ -561,6 +618,11 @@ void World::FlushDestroys()
         for (auto* siblings : containers)
             std::erase_if(*siblings, [](const auto& p) { return p->destroyQueued_; });
     }
+    // Kept for the next flush, unless one run from a callback kept larger lists.
+    objects.clear();
+    components.clear();
+    if (objects.capacity() > flushObjects_.capacity()) flushObjects_ = std::move(objects);
+    if (components.capacity() > flushComponents_.capacity()) flushComponents_ = std::move(components);
 }
 
 void World::TearDownScene(Scene& scene)
@@ -794,8 +856,7 @@ void World::RunSceneLoads()
     {
         load.source->Build(*this, scene);
         building_ = false;
-        for (auto& root : scene.roots_)
-            RecomputeActive(root.get(), true);
+        IndexBuiltScene(scene);
         bound = load.source->Bind(*this, scene, error);
     }
     catch (const std::exception& e)
@@ -814,6 +875,7 @@ void World::RunSceneLoads()
     }
 
     std::vector<GameObject*> roots;
+    roots.reserve(scene.roots_.size());
     for (auto& root : scene.roots_)
         roots.push_back(root.get());
     RunActivationBatch(roots);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -193,7 +194,7 @@ public:
     void ActivateAttached(Component* c);
     void OnComponentCreated(Component* c);
     void RunActivation(GameObject* root);
-    void RunActivationBatch(const std::vector<GameObject*>& roots);
+    void RunActivationBatch(std::span<GameObject* const> roots);
     void RunDeactivation(GameObject* root);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
@@ -239,6 +240,9 @@ private:
     void FlushDestroys();
     void QueueStart(Component* c);
     void RecomputeActive(GameObject* object, bool parentActive);
+    // RecomputeActive for a scene just built, which holds nothing indexed yet: its components join
+    // the index in one pass, each appended to its type's list when the tree's sibling order allows.
+    void IndexBuiltScene(Scene& scene);
     void Notify(const std::function<void(Component*)>& f);
     // Puts the object's components in or out of the index after its activity or life changed.
     void SyncIndex(GameObject* object);
@@ -267,6 +271,12 @@ private:
     std::vector<Component*> startBatch_;
     std::vector<Component*> updates_;
     std::vector<Component*> lateUpdates_;
+    // Lists the activation and destroy passes reuse from one call to the next (taken while in use,
+    // so a pass a callback starts inside another makes its own).
+    std::vector<GameObject*> activationScratch_;
+    std::vector<Component*> builtScratch_;
+    std::vector<GameObject*> flushObjects_;
+    std::vector<Component*> flushComponents_;
     std::vector<GameObject*> markedObjects_;
     std::vector<Component*> markedComponents_;
     std::vector<TimedDestroy> timedDestroys_;

@@ -69,6 +69,59 @@ TEST_F(LifecycleTest, SceneLoadWakesAllThenEnablesAllThenNotifiesThenStartsNextF
     EXPECT_EQ(world.activeScene()->name(), "Level");
 }
 
+// Callbacks a type leaves to the base are not called, yet what they stand for still happens: a
+// type with none still counts as woken and enabled (it starts, updates, and gets the destroy
+// callbacks it does have), and one that inherits its callbacks from another type gets all of them.
+class InheritedProbe : public TraceProbe
+{
+public:
+    using TraceProbe::TraceProbe;
+};
+class UpdateOnly : public Component
+{
+public:
+    explicit UpdateOnly(FrameTrace& trace) : trace(&trace) {}
+    void Update() override { trace->Add("Update plain"); }
+    FrameTrace* trace;
+};
+class EndsOnly : public Component
+{
+public:
+    explicit EndsOnly(FrameTrace& trace) : trace(&trace) {}
+    void OnDisable() override { trace->Add("OnDisable ends"); }
+    void OnDestroy() override { trace->Add("OnDestroy ends"); }
+    FrameTrace* trace;
+};
+
+TEST_F(LifecycleTest, TypesWithoutSomeCallbacksKeepTheirPlaceInEveryPass)
+{
+    GameObject* a = nullptr;
+    world.LoadScene(std::make_unique<CodeSceneSource>(
+        "Level",
+        [&](World& w, Scene&)
+        {
+            a = w.CreateObject("a");
+            a->AddComponent<UpdateOnly>(trace);
+            a->AddComponent<TraceProbe>(trace, "a")->traceUpdates = false;
+            GameObject* b = w.CreateObject("b", a);
+            b->AddComponent<EndsOnly>(trace);
+            b->AddComponent<InheritedProbe>(trace, "b")->traceUpdates = false;
+        }));
+    trace.Frames(2);
+    a->SetActive(false);
+    a->SetActive(true);
+    trace.Frames(1);
+    world.Destroy(a);
+    trace.Frames(1);
+    EXPECT_EQ(trace.rows,
+              (Rows{"1 sceneLoads Awake a", "1 sceneLoads Awake b", "1 sceneLoads OnEnable a",
+                    "1 sceneLoads OnEnable b", "2 starts Start a", "2 starts Start b",
+                    "2 update Update plain", "2 idle OnDisable a", "2 idle OnDisable ends",
+                    "2 idle OnDisable b", "2 idle OnEnable a", "2 idle OnEnable b", "3 update Update plain",
+                    "4 destroys OnDisable a", "4 destroys OnDisable ends", "4 destroys OnDisable b",
+                    "4 destroys OnDestroy a", "4 destroys OnDestroy ends", "4 destroys OnDestroy b"}));
+}
+
 TEST_F(LifecycleTest, ActivatingASubtreeWakesEveryObjectBeforeAnyEnableParentsFirst)
 {
     GameObject* root = world.CreateObject("root");

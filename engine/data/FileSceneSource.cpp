@@ -57,8 +57,8 @@ void FileSceneSource::Build(World& world, Scene&)
 {
     std::string error;
     if (!prepared_ && !Validate(error)) throw std::runtime_error(error);
-    prepared_->Build(world, nullptr);
-    prepared_.reset(); // its components belong to the objects now
+    prepared_->BuildMovingNames(world, nullptr);
+    prepared_.reset(); // its components and names belong to the objects now
 }
 
 bool FileSceneSource::Bind(World& world, Scene& scene, std::string& error)

@@ -954,22 +954,26 @@ std::string PreparedScene::ComponentLabel(std::size_t object, std::size_t compon
 
 std::vector<GameObject*> PreparedScene::Build(World& world, GameObject* parent)
 {
+    return Build(world, parent, false);
+}
+
+std::vector<GameObject*> PreparedScene::BuildMovingNames(World& world, GameObject* parent)
+{
+    return Build(world, parent, true);
+}
+
+std::vector<GameObject*> PreparedScene::Build(World& world, GameObject* parent, bool moveNames)
+{
     if (built_) throw std::logic_error("PreparedScene::Build called twice for " + file_);
     built_ = true;
     std::vector<GameObject*> made(objects_.size(), nullptr);
-    std::vector<std::pair<Component*, const ComponentRegistration*>> attached;
     // Each object's children counted first, so its list is made once at its size.
     std::vector<std::uint32_t> children(objects_.size(), 0);
-    std::size_t components = 0;
     for (const PreparedObject& o : objects_)
-    {
-        components += o.components.size();
         if (o.parent >= 0) ++children[static_cast<std::size_t>(o.parent)];
-    }
-    attached.reserve(components);
     try
     {
-        BuildObjects(world, parent, children, made, attached);
+        BuildObjects(world, parent, children, moveNames, made);
     }
     catch (...)
     {
@@ -980,32 +984,45 @@ std::vector<GameObject*> PreparedScene::Build(World& world, GameObject* parent)
     }
     for (const SceneReferences::Fixup& f : references_.fixups())
         f.assign(f.field, made[f.objectIndex]);
-    for (const auto& [component, type] : attached)
-        if (type->fieldsApplied && !component->IsDead()) try
-            {
-                type->fieldsApplied(*component);
-            }
-            catch (...)
-            {
-                Log::Exception(std::current_exception(),
-                               fmt::format("OnFieldsApplied of {} on '{}' in {}", type->name,
-                                           component->gameObject().name(), file_));
-            }
+    // Each object's first components are the ones it was built with, in their order: what a call
+    // adds goes after them, and nothing leaves the list before the frame's end.
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        for (std::size_t j = 0; j < objects_[i].components.size(); ++j)
+            if (const ComponentRegistration* type = objects_[i].components[j].type; type->fieldsApplied)
+                if (Component* component = made[i]->component(j); !component->IsDead()) try
+                    {
+                        type->fieldsApplied(*component);
+                    }
+                    catch (...)
+                    {
+                        Log::Exception(std::current_exception(),
+                                       fmt::format("OnFieldsApplied of {} on '{}' in {}", type->name,
+                                                   component->gameObject().name(), file_));
+                    }
     return made;
 }
 
 void PreparedScene::BuildObjects(World& world, GameObject* parent, const std::vector<std::uint32_t>& children,
-                                 std::vector<GameObject*>& made,
-                                 std::vector<std::pair<Component*, const ComponentRegistration*>>& toApply)
+                                 bool moveNames, std::vector<GameObject*>& made)
 {
+    // Where names move to the objects made, a problem text (which names an object by its path)
+    // takes the names on that path back from the objects first.
+    auto label = [&](std::size_t index)
+    {
+        if (moveNames)
+            for (int k = static_cast<int>(index); k >= 0; k = objects_[static_cast<std::size_t>(k)].parent)
+                if (GameObject* g = made[static_cast<std::size_t>(k)])
+                    objects_[static_cast<std::size_t>(k)].name = g->name();
+        return ObjectLabel(index);
+    };
     for (std::size_t i = 0; i < objects_.size(); ++i)
     {
         PreparedObject& o = objects_[i];
         GameObject* p = o.parent < 0 ? parent : made[static_cast<std::size_t>(o.parent)];
-        GameObject* g = world.CreateObject(o.name, p);
-        if (!g)
-            throw std::runtime_error(
-                fmt::format("{}: object {} could not be created", file_, ObjectLabel(i)));
+        // Copied where the world will refuse the object, which keeps it out of `made`.
+        const bool move = moveNames && !world.quitting() && !(p && p->IsDestroyMarked());
+        GameObject* g = world.CreateObject(move ? std::move(o.name) : o.name, p);
+        if (!g) throw std::runtime_error(fmt::format("{}: object {} could not be created", file_, label(i)));
         made[i] = g;
         if (!o.active) g->SetActive(false); // before its children and components: they come in inactive
         g->SetLayer(o.layer);
@@ -1019,9 +1036,8 @@ void PreparedScene::BuildObjects(World& world, GameObject* parent, const std::ve
             Component* attached = g->AttachComponent(std::move(c.instance), *c.type->typeInfo, false);
             if (!attached)
                 throw std::runtime_error(
-                    fmt::format("{}: a component of object {} could not be attached", file_, ObjectLabel(i)));
+                    fmt::format("{}: a component of object {} could not be attached", file_, label(i)));
             if (!c.enabled) attached->SetEnabled(false);
-            toApply.emplace_back(attached, c.type);
         }
     }
 }

@@ -89,13 +89,16 @@ public:
     // list order. Throws std::runtime_error when the world refuses an object (quitting, or the parent was
     // destroyed).
     std::vector<GameObject*> Build(World& world, GameObject* parent);
+    // Build for a caller that drops the scene right after (a scene load): the object names move to
+    // the objects instead of being copied, so the names and labels above are not asked afterwards.
+    std::vector<GameObject*> BuildMovingNames(World& world, GameObject* parent);
 
 private:
     friend class SceneReader;
     friend class TemplatePrototype; // makes copies of a read template
+    std::vector<GameObject*> Build(World& world, GameObject* parent, bool moveNames);
     void BuildObjects(World& world, GameObject* parent, const std::vector<std::uint32_t>& children,
-                      std::vector<GameObject*>& made,
-                      std::vector<std::pair<Component*, const ComponentRegistration*>>& toApply);
+                      bool moveNames, std::vector<GameObject*>& made);
 
     std::string file_;
     std::vector<PreparedObject> objects_;
