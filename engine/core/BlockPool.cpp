@@ -71,7 +71,11 @@ void PooledDelete(void* p, std::size_t size) noexcept
         return;
     }
 #endif
+#if defined(__cpp_sized_deallocation)
     ::operator delete(p, size);
+#else // clang before 19 leaves sized deallocation off unless asked
+    ::operator delete(p);
+#endif
 }
 
 } // namespace Engine

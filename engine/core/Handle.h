@@ -117,7 +117,12 @@ public:
     }
     static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept
     {
+#if defined(__cpp_sized_deallocation)
         ::operator delete(p, size, align);
+#else
+        (void)size;
+        ::operator delete(p, align);
+#endif
     }
     static void* operator new(std::size_t, void* where) noexcept { return where; }
     static void operator delete(void*, void*) noexcept {}
