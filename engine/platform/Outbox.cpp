@@ -274,6 +274,14 @@ OutboxLine& OutboxLine::Members(std::string_view text)
     return *this;
 }
 
+OutboxLine& OutboxLine::Open(std::string_view text)
+{
+    if (needComma_) text_ += ',';
+    text_ += text;
+    needComma_ = false;
+    return *this;
+}
+
 std::string OutboxLine::MemberText(std::string_view key, float value)
 {
     std::string text;

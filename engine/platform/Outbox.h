@@ -55,6 +55,10 @@ public:
     OutboxLine& Members(std::string_view text);
     // `"key":value` as Key(key).Number(value) writes it.
     static std::string MemberText(std::string_view key, float value);
+    // Fixed text that opens a member or element, put in as it is (after a comma when one is due)
+    // and left open: the value that follows goes in directly, as after Key(). For fixed fragments
+    // such as `{"name":` that are written again and again.
+    OutboxLine& Open(std::string_view text);
 
     // Shorthands: Key(key) then the value.
     OutboxLine& Member(std::string_view key, std::string_view value) { return Key(key).String(value); }

@@ -108,6 +108,46 @@ template <class F> std::string ShortestOrNull(F value)
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
+TEST(Outbox, OpenedTextTakesTheCommaDueBeforeItAndNoneAfterIt)
+{
+    Clock clock;
+    struct Case
+    {
+        void (*write)(OutboxLine&);
+        const char* line;
+    };
+    const Case cases[] = {
+        // First member, then a value straight after it.
+        {[](OutboxLine& l) { l.Open(R"("a":)").Int(1); }, R"({"call":"c","t":0,"a":1})"},
+        // First element of an array, then one after another value.
+        {[](OutboxLine& l)
+         {
+             l.Key("v")
+                 .BeginArray()
+                 .Open(R"({"a":)")
+                 .Null()
+                 .EndObject()
+                 .Open(R"({"a":)")
+                 .Bool(true)
+                 .EndObject()
+                 .EndArray();
+         },
+         R"({"call":"c","t":0,"v":[{"a":null},{"a":true}]})"},
+        // Two in a row: the second follows a value.
+        {[](OutboxLine& l) { l.Open(R"("n":)").String("x").Open(R"("m":)").Number(0.5).Member("k", "y"); },
+         R"({"call":"c","t":0,"n":"x","m":0.5,"k":"y"})"},
+    };
+    for (const Case& c : cases)
+    {
+        Outbox outbox("svc", clock);
+        {
+            OutboxLine line = outbox.Call("c");
+            c.write(line);
+        }
+        EXPECT_EQ(outbox.Buffered(), std::string(c.line) + "\n");
+    }
+}
+
 TEST(Outbox, TextsAreEscapedAsOneCharacterAtATime)
 {
     std::string everyByte;

@@ -1,5 +1,6 @@
 #include "sdk/common/Value.h"
 
+#include <string_view>
 #include <type_traits>
 
 namespace Sdk
@@ -13,9 +14,8 @@ const char* TypeName(const Value& value)
     return names[value.index()];
 }
 
-void WriteParam(Engine::OutboxLine& line, const std::string& name, const Value& value)
+void WriteValue(Engine::OutboxLine& line, const Value& value)
 {
-    line.BeginObject().Member("name", name).Member("type", TypeName(value)).Key("value");
     std::visit(
         [&](const auto& v)
         {
@@ -34,12 +34,26 @@ void WriteParam(Engine::OutboxLine& line, const std::string& name, const Value& 
                 line.UInt(v);
         },
         value);
+}
+
+void WriteParam(Engine::OutboxLine& line, const std::string& name, const Value& value)
+{
+    // The fixed members go in as written text: each event writes them for every parameter.
+    static constexpr std::string_view typeAndValue[] = {
+        R"("type":"null","value":)",  R"("type":"bool","value":)",  R"("type":"sbyte","value":)",
+        R"("type":"byte","value":)",  R"("type":"short","value":)", R"("type":"ushort","value":)",
+        R"("type":"int","value":)",   R"("type":"uint","value":)",  R"("type":"long","value":)",
+        R"("type":"ulong","value":)", R"("type":"float","value":)", R"("type":"double","value":)",
+        R"("type":"string","value":)"};
+    static_assert(std::size(typeAndValue) == std::variant_size_v<Value>);
+    line.Open(R"({"name":)").String(name).Open(typeAndValue[value.index()]);
+    WriteValue(line, value);
     line.EndObject();
 }
 
 void WriteParams(Engine::OutboxLine& line, const Params& params)
 {
-    line.Key("params").BeginArray();
+    line.Open(R"("params":[)");
     for (const auto& [name, value] : params)
         WriteParam(line, name, value);
     line.EndArray();

@@ -28,6 +28,8 @@ using Params = std::vector<std::pair<std::string, Value>>;
 // "double", "string".
 const char* TypeName(const Value& value);
 
+// The value alone, in its JSON form: after a key or as an array element.
+void WriteValue(Engine::OutboxLine& line, const Value& value);
 // Appends {"name":..,"type":..,"value":..} as an array element.
 void WriteParam(Engine::OutboxLine& line, const std::string& name, const Value& value);
 // "params":[...] of WriteParam elements.

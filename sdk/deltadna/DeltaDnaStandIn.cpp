@@ -67,7 +67,7 @@ DeltaDNA::EventAction DeltaDnaStandIn::RecordEvent(const DeltaDNA::GameEvent& ga
     const bool ok = started();
     {
         Engine::OutboxLine line = outbox().Call("RecordEvent");
-        line.Member("event", gameEvent.Name());
+        line.Open(R"("event":)").String(gameEvent.Name());
         WriteParams(line, gameEvent.Params());
         if (!ok) line.Member("refused", "the SDK has not been started");
     }
@@ -77,7 +77,7 @@ DeltaDNA::EventAction DeltaDnaStandIn::RecordEvent(const DeltaDNA::GameEvent& ga
 
 void DeltaDnaStandIn::RunAction(const std::string& eventName)
 {
-    outbox().Call("EventAction.Run").Member("event", eventName);
+    outbox().Call("EventAction.Run").Open(R"("event":)").String(eventName);
 }
 
 } // namespace Sdk

@@ -15,6 +15,8 @@ public:
 
     GameEvent& AddParam(std::string name, Sdk::Value value)
     {
+        // Events carry a few parameters: room for them at once rather than growing one by one.
+        if (params_.capacity() == 0) params_.reserve(4);
         params_.emplace_back(std::move(name), std::move(value));
         return *this;
     }

@@ -32,22 +32,23 @@ void FirebaseStandIn::LogEvent(const std::string& name,
                                const std::vector<Firebase::Analytics::Parameter>* parameters)
 {
     Engine::OutboxLine line = outbox().Call("LogEvent");
-    line.Member("event", name);
+    line.Open(R"("event":)").String(name);
     if (!parameters) return;
-    line.Key("params").BeginArray();
+    line.Open(R"("params":[)");
     for (const Firebase::Analytics::Parameter& p : *parameters)
     {
-        line.BeginObject().Member("name", p.Name());
+        // The fixed members go in as written text: every parameter of every event has them.
+        line.Open(R"({"name":)").String(p.Name());
         std::visit(
             [&](const auto& v)
             {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, std::int64_t>)
-                    line.Member("type", "long").Key("value").Int(v);
+                    line.Open(R"("type":"long","value":)").Int(v);
                 else if constexpr (std::is_same_v<T, double>)
-                    line.Member("type", "double").Key("value").Number(v);
+                    line.Open(R"("type":"double","value":)").Number(v);
                 else
-                    line.Member("type", "string").Key("value").String(v);
+                    line.Open(R"("type":"string","value":)").String(v);
             },
             p.GetValue());
         line.EndObject();
