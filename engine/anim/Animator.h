@@ -111,6 +111,8 @@ public:
     void OnFieldsApplied();
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -161,6 +163,8 @@ private:
     IAlphaTarget* alpha_ = nullptr; // valid while alphaOwner_ is alive
     TimelineSystem* system_ = nullptr;
     std::size_t systemSlot_ = 0;
+    std::uint64_t systemOrder_ = 0; // registration order
+    bool listedEnabled_ = false;    // in the system's enabled list
 };
 
 } // namespace Engine
