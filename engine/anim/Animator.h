@@ -132,7 +132,8 @@ private:
     bool Holds(const Transition& t) const;
     bool TakeTransition();
     void Enter(int state);
-    void ApplyTween(double normalized);
+    // Inline in the advance, which makes it every frame of a tween state.
+    [[gnu::always_inline]] inline void ApplyTween(double normalized);
     bool RaiseEvents(double before, double after);
     double Length(std::size_t state) const;
 
