@@ -260,6 +260,16 @@ void Animator::Awake()
     }
 }
 
+void Animator::OnEnable()
+{
+    if (system_) system_->EnabledChanged(this, true);
+}
+
+void Animator::OnDisable()
+{
+    if (system_) system_->EnabledChanged(this, false);
+}
+
 void Animator::OnDestroy()
 {
     if (system_) system_->Unregister(this);

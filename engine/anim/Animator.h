@@ -111,6 +111,8 @@ public:
     void OnFieldsApplied();
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -130,7 +132,8 @@ private:
     bool Holds(const Transition& t) const;
     bool TakeTransition();
     void Enter(int state);
-    void ApplyTween(double normalized);
+    // Inline in the advance, which makes it every frame of a tween state.
+    [[gnu::always_inline]] inline void ApplyTween(double normalized);
     bool RaiseEvents(double before, double after);
     double Length(std::size_t state) const;
 
@@ -161,6 +164,8 @@ private:
     IAlphaTarget* alpha_ = nullptr; // valid while alphaOwner_ is alive
     TimelineSystem* system_ = nullptr;
     std::size_t systemSlot_ = 0;
+    std::uint64_t systemOrder_ = 0; // registration order
+    bool listedEnabled_ = false;    // in the system's enabled list
 };
 
 } // namespace Engine

@@ -429,3 +429,68 @@ TEST_F(AnimatorTest, UnknownOrMistypedParametersAreWarnedAbout)
 }
 
 } // namespace
+
+// The animator walk sees each animator as it stands when the walk reaches it: a handler of an
+// earlier animator that enables, disables or makes one changes that step only for those still
+// ahead, in registration order; one made during the step waits for the next.
+TEST_F(AnimatorTest, HandlersDuringTheWalkChangeOnlyTheAnimatorsAhead)
+{
+    auto c = std::make_shared<AnimatorController>();
+    AnimatorState idle{"Idle", nullptr, {TweenProperty::None, {}, {}, 0, 0, 16 * kFrame}, {{0, "Go"}}};
+    c->states = {idle};
+    const auto quiet = std::make_shared<AnimatorController>();
+    quiet->states = {{"Idle", nullptr, {}, {}}};
+
+    // Registered in this order: behind (woken, then inactive), the driver, ahead (woken, then
+    // inactive), gone (active, disabled by the handler) and off (disabled, enabled by it).
+    std::vector<GameObject*> objects;
+    std::vector<Animator*> animators;
+    for (const char* name : {"behind", "driver", "ahead", "gone", "off"})
+    {
+        objects.push_back(world.CreateObject(name));
+        animators.push_back(objects.back()->AddComponent<Animator>());
+        animators.back()->SetController(std::string_view(name) == "driver" ? c : quiet);
+    }
+    Animator* made = nullptr;
+    bool went = false;
+    animators[1]->OnAnimationEvent.Add(
+        [&](const std::string&)
+        {
+            if (went) return;
+            went = true;
+            objects[0]->SetActive(true);
+            objects[2]->SetActive(true);
+            objects[3]->SetActive(false);
+            animators[4]->SetEnabled(true);
+            made = world.CreateObject("made")->AddComponent<Animator>();
+            made->SetController(quiet);
+        });
+    world.Frame(kFrame); // all woken and entered
+    objects[0]->SetActive(false);
+    objects[2]->SetActive(false);
+    animators[4]->SetEnabled(false);
+    world.Frame(kFrame); // the driver's "Go" (its state's start) fires here
+    ASSERT_TRUE(went);
+
+    struct Row
+    {
+        int object;
+        double stateTime; // after the step of the handler
+    };
+    const Row rows[] = {
+        {0, 0},      // enabled behind the walk's place: not advanced in that step
+        {1, kFrame}, //
+        {2, kFrame}, // enabled ahead of it: advanced
+        {3, 0},      // disabled ahead: not advanced (its first step entered Idle, at 0)
+        {4, kFrame}, // enabled ahead: advanced
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(objects[static_cast<std::size_t>(r.object)]->name());
+        EXPECT_DOUBLE_EQ(animators[static_cast<std::size_t>(r.object)]->stateTime(), r.stateTime);
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->currentState(), "");
+    world.Frame(kFrame);
+    EXPECT_EQ(made->currentState(), "Idle");
+}

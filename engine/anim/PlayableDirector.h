@@ -202,8 +202,8 @@ private:
     }
     void ApplyTracks(double t);
     // Raises the markers in (from, to], or [from, to] with `includeFrom`; false when a handler
-    // ended the advance.
-    bool Raise(double from, double to, bool includeFrom, std::uint64_t playhead);
+    // ended the advance. Inline in the advance, which makes it every frame.
+    [[gnu::always_inline]] inline bool Raise(double from, double to, bool includeFrom, std::uint64_t playhead);
     // Raise once it found a marker to raise at `begin`: apart, so the common advance that crosses
     // none stays small.
     [[gnu::noinline]] bool RaiseFrom(std::size_t begin, double to, std::uint64_t playhead);

@@ -69,6 +69,7 @@ void TimelineSystem::RemovePlaying(PlayableDirector* director)
 void TimelineSystem::Register(Animator* animator)
 {
     animator->systemSlot_ = animators_.size();
+    animator->systemOrder_ = ++nextOrder_;
     animators_.push_back(animator);
 }
 
@@ -76,6 +77,21 @@ void TimelineSystem::Unregister(Animator* animator)
 {
     animators_[animator->systemSlot_] = nullptr;
     ++animatorHoles_;
+    EnabledChanged(animator, false);
+}
+
+void TimelineSystem::EnabledChanged(Animator* animator, bool enabled)
+{
+    if (animator->listedEnabled_ == enabled) return;
+    animator->listedEnabled_ = enabled;
+    ++enabledVersion_;
+    auto at =
+        std::lower_bound(enabledAnimators_.begin(), enabledAnimators_.end(), animator->systemOrder_,
+                         [](const Animator* a, std::uint64_t order) { return a->systemOrder_ < order; });
+    if (enabled)
+        enabledAnimators_.insert(at, animator);
+    else
+        enabledAnimators_.erase(at);
 }
 
 void TimelineSystem::Compact()
@@ -102,28 +118,51 @@ void TimelineSystem::OnTimelines()
     const double delta = world_.clock().deltaTime();
     if (!(delta > 0)) return;
     ++step_;
+    if (playing_.empty() && enabledAnimators_.empty()) return;
     inStep_ = true;
     // Those playing when the step began; one played during the step carries this step's stamp.
     // A single one is read before its handlers run and the list is not read after them, so it
     // needs no copy.
-    PlayableDirector* const single = playing_.size() == 1 ? playing_.front() : nullptr;
-    if (!single) stepPlaying_.assign(playing_.begin(), playing_.end());
-    const std::size_t count = single ? 1 : stepPlaying_.size();
-    for (std::size_t i = 0; i < count; ++i)
+    if (!playing_.empty())
     {
-        PlayableDirector* d = single ? single : stepPlaying_[i];
-        // Playing implies active and enabled: a director plays only between its OnEnable and
-        // OnDisable. A destroy mark comes before the OnDisable, so it is tested.
-        if (d && d->state_ == PlayState::Playing && d->playStep_ != step_ && d->IsAlive())
-            world_.Guard("timeline advance", d, [d, delta] { d->Advance(delta); });
+        PlayableDirector* const single = playing_.size() == 1 ? playing_.front() : nullptr;
+        if (!single) stepPlaying_.assign(playing_.begin(), playing_.end());
+        const std::size_t count = single ? 1 : stepPlaying_.size();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            PlayableDirector* d = single ? single : stepPlaying_[i];
+            // Playing implies active and enabled: a director plays only between its OnEnable and
+            // OnDisable. A destroy mark comes before the OnDisable, so it is tested.
+            if (d && d->state_ == PlayState::Playing && d->playStep_ != step_ && d->IsAlive())
+                world_.Guard("timeline advance", d, [d, delta] { d->Advance(delta); });
+        }
+        stepPlaying_.clear();
     }
-    stepPlaying_.clear();
-    const std::size_t animatorCount = animators_.size();
-    for (std::size_t i = 0; i < animatorCount; ++i)
+    // The animators registered when their walk began, in registration order, each as it stands
+    // when the walk reaches it: one enabled by an earlier handler is advanced, one disabled or
+    // destroy-marked is not. Between its activation and its OnEnable an animator cannot be
+    // reached here (both happen inside one call of a handler), so the enabled list holds every
+    // active-and-enabled one.
+    const std::uint64_t lastOrder = nextOrder_;
+    std::uint64_t version = enabledVersion_;
+    std::size_t i = 0;
+    while (i < enabledAnimators_.size())
     {
-        Animator* a = animators_[i];
-        if (a && a->IsActiveAndEnabled())
-            world_.Guard("animator advance", a, [a, delta] { a->Advance(delta); });
+        Animator* a = enabledAnimators_[i];
+        const std::uint64_t order = a->systemOrder_;
+        if (order > lastOrder) break;
+        if (a->IsActiveAndEnabled()) world_.Guard("animator advance", a, [a, delta] { a->Advance(delta); });
+        if (enabledVersion_ == version)
+        {
+            ++i;
+            continue;
+        }
+        // A handler changed the list: the walk goes on after this animator's place.
+        version = enabledVersion_;
+        i = static_cast<std::size_t>(
+            std::upper_bound(enabledAnimators_.begin(), enabledAnimators_.end(), order,
+                             [](std::uint64_t o, const Animator* x) { return o < x->systemOrder_; }) -
+            enabledAnimators_.begin());
     }
     inStep_ = false;
 }

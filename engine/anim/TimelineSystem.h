@@ -9,7 +9,9 @@
 // registration order, after every director. A time scale of 0 advances nothing.
 //
 // Only the playing directors are walked: a director joins the playing list (kept in registration
-// order) when it starts playing and leaves it when it stops, pauses or goes.
+// order) when it starts playing and leaves it when it stops, pauses or goes. Likewise only the
+// enabled animators are walked: one joins that list at its OnEnable and leaves it at its OnDisable
+// or when it goes.
 //
 // One per world, made on first use by For() as a world service and registered as one of the
 // world's frame systems; it goes with the world. Steady frames allocate nothing: it walks
@@ -61,6 +63,8 @@ private:
     // By the director, whenever it starts or stops playing.
     void PlayingChanged(PlayableDirector* director, bool playing);
     void RemovePlaying(PlayableDirector* director);
+    // By the animator, at its OnEnable and OnDisable.
+    void EnabledChanged(Animator* animator, bool enabled);
 
     World& world_;
     // Null where a component was taken out; closed up before the next step walks them.
@@ -72,6 +76,10 @@ private:
     // change the list while the step walks it).
     std::vector<PlayableDirector*> playing_;
     std::vector<PlayableDirector*> stepPlaying_;
+    // The enabled animators by registration order; bumped on every change so the step, which walks
+    // the list itself, finds its place again after a handler changed it.
+    std::vector<Animator*> enabledAnimators_;
+    std::uint64_t enabledVersion_ = 0;
     std::uint64_t nextOrder_ = 0;
     std::uint64_t step_ = 0;
     bool inStep_ = false;

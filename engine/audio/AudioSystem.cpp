@@ -126,7 +126,8 @@ void AudioSystem::OnRender()
             s->queued_ = false;
             continue;
         }
-        playing_[kept++] = playing_[i];
+        if (kept != i) playing_[kept] = playing_[i];
+        ++kept;
     }
     if (kept != playing_.size())
         playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(kept), playing_.end());
