@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <thread>
 
 namespace Engine
@@ -11,6 +12,65 @@ namespace
 {
 MainThreadQueue* gCurrent = nullptr;
 }
+
+// The thread the off-thread callbacks run on, one at a time, the main thread waiting for each. It
+// is kept for the queue's life: starting and joining a thread per callback cost the frame it ran in
+// more than the rest of that frame.
+class MainThreadQueue::OffThreadWorker
+{
+public:
+    OffThreadWorker() : thread_([this] { Loop(); }) {}
+
+    ~OffThreadWorker()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    // Returns once `work` has run on the worker.
+    void Run(Work& work)
+    {
+        std::unique_lock lock(mutex_);
+        job_ = &work;
+        wake_.notify_one();
+        done_.wait(lock, [this] { return job_ == nullptr; });
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;)
+        {
+            wake_.wait(lock, [this] { return stop_ || job_ != nullptr; });
+            if (job_ == nullptr) return;
+            Work* work = job_;
+            lock.unlock();
+            try
+            {
+                (*work)();
+            }
+            catch (...)
+            {
+                Log::Exception(std::current_exception(), "off-thread callback");
+            }
+            lock.lock();
+            job_ = nullptr;
+            done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    Work* job_ = nullptr;
+    bool stop_ = false;
+    std::thread thread_; // last, so it starts once the rest is in place
+};
 
 MainThreadQueue::MainThreadQueue() = default;
 
@@ -93,19 +153,8 @@ void MainThreadQueue::RunDue(double unscaledNow)
     for (Timed& t : due)
     {
         if (!t.offThread) continue;
-        std::thread worker(
-            [&t]
-            {
-                try
-                {
-                    t.work();
-                }
-                catch (...)
-                {
-                    Log::Exception(std::current_exception(), "off-thread callback");
-                }
-            });
-        worker.join();
+        if (!worker_) worker_ = std::make_unique<OffThreadWorker>();
+        worker_->Run(t.work);
     }
     for (Work& work : running_)
     {

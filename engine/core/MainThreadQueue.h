@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -58,6 +59,8 @@ private:
     // most frames end at.
     [[gnu::noinline]] void RunDue(double unscaledNow);
 
+    class OffThreadWorker;
+
     mutable std::mutex mutex_;
     std::vector<Work> posted_;
     std::vector<Work> running_;
@@ -66,6 +69,7 @@ private:
     // Kept with the lists, so a step with nothing posted and no timer due takes no lock.
     std::atomic<bool> hasPosted_{false};
     std::atomic<double> earliestTimer_{std::numeric_limits<double>::infinity()};
+    std::unique_ptr<OffThreadWorker> worker_; // started for the first off-thread callback
 };
 
 } // namespace Engine

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 
 using namespace Engine;
@@ -484,6 +485,38 @@ TEST(OffThread, ScriptedCallbackRunsOffTheMainThreadInItsFrameAndPostsForTheNext
     trace.Frames(5);
     EXPECT_TRUE(offMain);
     EXPECT_EQ(trace.rows, (Rows{"3 work callback", "4 work posted"}));
+}
+
+// Callbacks of one frame and of later frames, one of them throwing: each runs off the main thread,
+// in time order, and is finished before the step goes on; a throw is logged and the next still runs.
+TEST(OffThread, CallbacksRunOneAtATimeInTimeOrderAndAThrowDoesNotStopTheNext)
+{
+    LogCapture log;
+    World world;
+    FrameTrace trace(world);
+    const std::thread::id main = std::this_thread::get_id();
+    int offMain = 0;
+    struct Case
+    {
+        double time;
+        const char* name;
+        bool throws;
+    };
+    for (Case c : {Case{2.0 / 64, "b", false}, Case{1.0 / 64, "a", false}, Case{2.0 / 64, "throws", true},
+                   Case{2.0 / 64, "c", false}, Case{4.0 / 64, "d", false}})
+        world.mainThread().ScheduleOffThread(c.time,
+                                             [&, c]
+                                             {
+                                                 offMain += std::this_thread::get_id() != main;
+                                                 if (c.throws) throw std::runtime_error("callback failed");
+                                                 trace.Add(c.name);
+                                             });
+    world.mainThread().PostAt(2.0 / 64, [&] { trace.Add("main-thread work"); });
+    trace.Frames(6);
+    EXPECT_EQ(offMain, 5);
+    EXPECT_EQ(trace.rows, (Rows{"1 work a", "2 work b", "2 work c", "2 work main-thread work", "4 work d"}));
+    EXPECT_EQ(log.Count(LogKind::Exception), 1);
+    EXPECT_TRUE(log.Contains(LogKind::Exception, "callback failed"));
 }
 
 } // namespace
