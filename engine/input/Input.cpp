@@ -169,10 +169,8 @@ void Input::Emulate()
         t->phase = TouchPhase::Moved;
 }
 
-void Input::OnInput()
+void Input::Step()
 {
-    // The frame's common case: no finger, nothing queued, no mouse playing one; then neither pass
-    // has anything to do.
     if (!touches_.empty() || eventsApplied_) Roll();
     if (source_.pendingCount() > 0)
         ApplyQueued();
