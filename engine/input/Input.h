@@ -99,6 +99,10 @@ private:
     bool mouseAsTouch_ = false;
     bool eventsApplied_ = false; // this-frame flags may be set
     std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
+    // ApplyQueued's lists.
+    std::vector<InputEvent> due_, deferred_;
+    std::vector<int> blockedFingers_;
+    std::vector<Key> blockedKeys_;
 };
 
 } // namespace Engine
