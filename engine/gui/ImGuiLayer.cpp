@@ -142,21 +142,38 @@ void ImGuiLayer::RunCallbacks()
 
 void ImGuiLayer::OnGui()
 {
-    // Plain walks over the few callbacks there are; callbacks of dead owners go first.
-    for (const Callback& c : callbacks_)
-        if (!c.owner.Alive())
+    // One walk over the few callbacks there are, asking each in turn whether it wants a pass, as
+    // if the callbacks of dead owners had gone first: when one is met, they go then (all of them,
+    // so the live ones before it keep their places) and the walk goes on where it was. The pass
+    // itself is out of line, so a frame without one pays for this walk only.
+    const Callback* c = callbacks_.data();
+    const Callback* end = c + callbacks_.size();
+    for (; c != end; ++c)
+    {
+        if (!c->owner.Alive()) [[unlikely]]
         {
-            std::erase_if(callbacks_, [](const Callback& d) { return !d.owner.Alive(); });
-            break;
+            const std::size_t at = static_cast<std::size_t>(c - callbacks_.data());
+            DropDead();
+            c = callbacks_.data() + at;
+            end = callbacks_.data() + callbacks_.size();
+            if (c == end) return;
         }
-    bool wanted = false;
-    for (const Callback& c : callbacks_)
-        if (c.Wanted())
+        if (c->Wanted())
         {
-            wanted = true;
-            break;
+            if (std::any_of(c + 1, end, [](const Callback& d) { return !d.owner.Alive(); })) DropDead();
+            Pass();
+            return;
         }
-    if (!wanted) return;
+    }
+}
+
+void ImGuiLayer::DropDead()
+{
+    std::erase_if(callbacks_, [](const Callback& d) { return !d.owner.Alive(); });
+}
+
+void ImGuiLayer::Pass()
+{
     ContextScope scope(context_);
     Feed();
     ImGui::NewFrame();

@@ -70,6 +70,8 @@ private:
         std::function<bool()> wanted;
         bool Wanted() const { return !wanted || wanted(); }
     };
+    [[gnu::noinline]] void DropDead();
+    [[gnu::noinline]] void Pass();
     void Feed();
     void RunCallbacks();
 

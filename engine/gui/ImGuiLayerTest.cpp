@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace Engine;
 using Engine::Testing::kFrame;
@@ -159,3 +161,65 @@ TEST(ImGuiLayer, NoCallbacksNoPassAndWorldsKeepTheirOwnContext)
 }
 
 } // namespace
+
+// Owners dying before, between and after the callbacks that want a pass: the callbacks are asked
+// in order as if the dead had gone first, the dead are gone before any callback draws, and a frame
+// where every owner died has no pass.
+struct DeadOwnerCase
+{
+    const char* name;
+    std::vector<int> dying; // of callbacks 0 (asked, unwanted), 1 (plain), 2 (asked, wanted)
+    std::vector<std::string> rows;
+    int passes;
+};
+
+class DeadOwners : public ::testing::TestWithParam<DeadOwnerCase>
+{
+};
+
+TEST_P(DeadOwners, AreDroppedBeforeTheWalkGoesOn)
+{
+    const DeadOwnerCase& c = GetParam();
+    World world;
+    ImGuiLayer& gui = ImGuiLayer::For(world);
+    std::vector<std::string> rows;
+    Component* owners[3];
+    for (int i = 0; i < 3; ++i)
+        owners[i] = world.CreateObject("overlay " + std::to_string(i))->AddComponent<Component>();
+    auto draw = [&](int i)
+    {
+        return [&, i]
+        { rows.push_back("draw " + std::to_string(i) + " of " + std::to_string(gui.callbackCount())); };
+    };
+    gui.Add(owners[0], draw(0),
+            [&]
+            {
+                rows.push_back("ask 0");
+                return false;
+            });
+    gui.Add(owners[1], draw(1));
+    gui.Add(owners[2], draw(2),
+            [&]
+            {
+                rows.push_back("ask 2");
+                return true;
+            });
+    for (int i : c.dying)
+        world.Destroy(owners[i]);
+    world.Frame(kFrame);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(gui.passCount(), c.passes);
+    EXPECT_EQ(gui.callbackCount(), 3 - c.dying.size());
+    world.Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImGuiLayer, DeadOwners,
+    ::testing::Values(DeadOwnerCase{"None", {}, {"ask 0", "ask 0", "draw 1 of 3", "ask 2", "draw 2 of 3"}, 1},
+                      DeadOwnerCase{"First", {0}, {"draw 1 of 2", "ask 2", "draw 2 of 2"}, 1},
+                      DeadOwnerCase{
+                          "AfterAnUnwantedOne", {1}, {"ask 0", "ask 2", "ask 0", "ask 2", "draw 2 of 2"}, 1},
+                      DeadOwnerCase{"AfterTheOneThatWants", {2}, {"ask 0", "ask 0", "draw 1 of 2"}, 1},
+                      DeadOwnerCase{"AllButTheUnwanted", {1, 2}, {"ask 0"}, 0},
+                      DeadOwnerCase{"All", {0, 1, 2}, {}, 0}),
+    [](const ::testing::TestParamInfo<DeadOwnerCase>& info) { return std::string(info.param.name); });

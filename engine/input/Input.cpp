@@ -169,10 +169,8 @@ void Input::Emulate()
         t->phase = TouchPhase::Moved;
 }
 
-void Input::OnInput()
+void Input::Step()
 {
-    // The frame's common case: no finger, nothing queued, no mouse playing one; then neither pass
-    // has anything to do.
     if (!touches_.empty() || eventsApplied_) Roll();
     if (source_.pendingCount() > 0)
         ApplyQueued();
@@ -183,12 +181,18 @@ void Input::OnInput()
 void Input::ApplyQueued()
 {
     eventsApplied_ = true;
-    std::vector<InputEvent> deferred;
+    // The pass's lists are the service's own, kept with their room: a tap's steps allocate nothing.
+    std::vector<InputEvent>& due = due_;
+    std::vector<InputEvent>& deferred = deferred_;
     // Channels that held an event back: what follows on them waits too, to keep their order.
-    std::vector<int> blockedFingers;
-    std::vector<Key> blockedKeys;
+    std::vector<int>& blockedFingers = blockedFingers_;
+    std::vector<Key>& blockedKeys = blockedKeys_;
+    deferred.clear();
+    blockedFingers.clear();
+    blockedKeys.clear();
     bool mouseBlocked = false;
-    for (const InputEvent& e : source_.TakeDue(world_.frameCount()))
+    source_.TakeDue(world_.frameCount(), due);
+    for (const InputEvent& e : due)
     {
         using Kind = InputEvent::Kind;
         if (e.kind == Kind::Wheel)
@@ -211,7 +215,7 @@ void Input::ApplyQueued()
         else
             mouseBlocked = true;
     }
-    if (!deferred.empty()) source_.Defer(std::move(deferred));
+    if (!deferred.empty()) source_.Defer(deferred);
     Emulate();
 }
 

@@ -66,12 +66,19 @@ public:
     // the finger it plays.
     void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
 
-    // Fixes this frame's state. Called by the frame loop.
-    void OnInput() override;
+    // Fixes this frame's state. Called by the frame loop. The frame's common case: no finger,
+    // nothing applied last frame, nothing queued, no mouse playing a finger; then neither pass has
+    // anything to do, and this test is all the frame pays.
+    void OnInput() override
+    {
+        if (touches_.empty() && !eventsApplied_ && source_.pendingCount() == 0 && !mouseAsTouch_) return;
+        Step();
+    }
 
 private:
     static bool Valid(int button) { return button >= 0 && button < kMouseButtons; }
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+    [[gnu::noinline]] void Step();
     void Roll();
     // The event pass: the raw events due, in order, each applied or held back to the next step.
     void ApplyQueued();
@@ -92,6 +99,10 @@ private:
     bool mouseAsTouch_ = false;
     bool eventsApplied_ = false; // this-frame flags may be set
     std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
+    // ApplyQueued's lists.
+    std::vector<InputEvent> due_, deferred_;
+    std::vector<int> blockedFingers_;
+    std::vector<Key> blockedKeys_;
 };
 
 } // namespace Engine

@@ -85,23 +85,20 @@ void InputSource::KeyPress(Key key, std::int64_t frame)
     KeyUp(key, frame == kNextFrame ? kNextFrame : frame + 1);
 }
 
-std::vector<InputEvent> InputSource::TakeDue(std::int64_t frame)
+void InputSource::TakeDue(std::int64_t frame, std::vector<InputEvent>& due)
 {
-    std::vector<InputEvent> due;
+    due.clear();
     auto isDue = [frame](const Queued& q) { return q.frame == kNextFrame || q.frame <= frame; };
     for (const Queued& q : queue_)
         if (isDue(q)) due.push_back(q.event);
     std::erase_if(queue_, isDue);
-    return due;
 }
 
-void InputSource::Defer(std::vector<InputEvent> events)
+void InputSource::Defer(std::span<const InputEvent> events)
 {
-    std::vector<Queued> head;
-    head.reserve(events.size());
-    for (const InputEvent& e : events)
-        head.push_back({e, kNextFrame});
-    queue_.insert(queue_.begin(), head.begin(), head.end());
+    queue_.insert(queue_.begin(), events.size(), Queued{});
+    for (std::size_t i = 0; i < events.size(); ++i)
+        queue_[i] = {events[i], kNextFrame};
 }
 
 } // namespace Engine

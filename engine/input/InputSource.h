@@ -7,6 +7,7 @@
 #include "engine/input/Key.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Engine
@@ -63,11 +64,11 @@ public:
     void Click(Vec2 position, std::int64_t frame = kNextFrame, int button = 0); // the mouse
     void KeyPress(Key key, std::int64_t frame = kNextFrame);
 
-    // The events due by `frame`, in queue order; they leave the queue.
-    std::vector<InputEvent> TakeDue(std::int64_t frame);
+    // The events due by `frame`, in queue order, into `due` (cleared first); they leave the queue.
+    void TakeDue(std::int64_t frame, std::vector<InputEvent>& due);
     // Puts events the input step could not apply in this frame at the head of the queue for the
     // next step, before anything queued meanwhile.
-    void Defer(std::vector<InputEvent> events);
+    void Defer(std::span<const InputEvent> events);
     std::size_t pendingCount() const { return queue_.size(); }
 
 private:

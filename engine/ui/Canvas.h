@@ -16,7 +16,8 @@ namespace Engine
 
 class World;
 
-class Canvas : public Component
+// Final: lookups of it compare type ids (FinalComponent.h).
+class Canvas final : public Component
 {
 public:
     int sortOrder() const { return sortOrder_; }

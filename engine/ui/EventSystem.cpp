@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FinalComponent.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -99,7 +100,7 @@ Graphic* EventSystem::Raycast(Vec2 screenPoint) const
             const Canvas* outer = nullptr;
             bool disabled = false;
             for (const GameObject* o = &g->gameObject(); o && !disabled; o = o->parent())
-                if (const Canvas* canvas = o->GetComponent<Canvas>())
+                if (const Canvas* canvas = FinalComponentOf<Canvas>(*o))
                 {
                     disabled = !canvas->enabled();
                     outer = canvas;
@@ -130,11 +131,8 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const
                        { return p.data.pointerId == pointerId && p.data.hit.Alive(); });
 }
 
-void EventSystem::OnInput()
+void EventSystem::Follow()
 {
-    // Most frames: no pointer held, no finger down and no mouse, so nothing to send or let go.
-    if (pointers_.empty() && input_.touches().empty() && (input_.mouseAsTouch() || !input_.mousePresent()))
-        return;
     for (Pointer& p : pointers_)
         p.seen = false;
     for (const Touch& t : input_.touches())

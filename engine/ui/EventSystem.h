@@ -17,6 +17,7 @@
 // click. Exceptions from handlers are logged and the frame goes on.
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/PointerHandlers.h"
 
 #include <vector>
@@ -25,7 +26,6 @@ namespace Engine
 {
 
 class Graphic;
-class Input;
 
 class EventSystem : public FrameSystem
 {
@@ -47,7 +47,15 @@ public:
     float dragThreshold() const { return dragThreshold_; }
     void SetDragThreshold(float pixels) { dragThreshold_ = pixels; }
 
-    void OnInput() override;
+    void OnInput() override
+    {
+        // Most frames: no pointer held, no finger down and no mouse, so nothing to send or let go;
+        // that test is all such a frame pays.
+        if (pointers_.empty() && input_.touches().empty() &&
+            (input_.mouseAsTouch() || !input_.mousePresent()))
+            return;
+        Follow();
+    }
 
 private:
     struct Pointer
@@ -65,6 +73,7 @@ private:
         Vec2 position, delta;
         bool pressed, released, canceled;
     };
+    [[gnu::noinline]] void Follow();
     void Process(const Sample& s);
     void Press(Pointer& p);
     void Drag(Pointer& p);

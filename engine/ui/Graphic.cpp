@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/FinalComponent.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine
@@ -8,7 +9,7 @@ namespace Engine
 
 RectTransform* Graphic::rectTransform() const
 {
-    return GetComponent<RectTransform>();
+    return FinalComponentOf<RectTransform>(gameObject());
 }
 
 } // namespace Engine

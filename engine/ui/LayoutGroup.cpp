@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutGroup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/FinalComponent.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
 
@@ -33,7 +34,7 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const
     {
         GameObject* child = self.child(i);
         if (!child->activeInHierarchy() || child->IsDestroyMarked()) continue;
-        RectTransform* rect = child->GetComponent<RectTransform>();
+        RectTransform* rect = FinalComponentOf<RectTransform>(*child);
         if (!rect) continue;
         LayoutElement* element = child->GetComponent<LayoutElement>();
         if (element && element->IsActiveAndEnabled() && element->ignoreLayout()) continue;

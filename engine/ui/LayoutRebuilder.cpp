@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/FinalComponent.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -40,7 +41,7 @@ void FitBottomUp(RectTransform& rect)
     {
         GameObject* child = o.child(i);
         if (!child->activeInHierarchy() || child->IsDestroyMarked()) continue;
-        if (RectTransform* r = child->GetComponent<RectTransform>()) FitBottomUp(*r);
+        if (RectTransform* r = FinalComponentOf<RectTransform>(*child)) FitBottomUp(*r);
     }
     for (ContentSizeFitter* f : o.GetComponents<ContentSizeFitter>())
         if (f->IsActiveAndEnabled()) f->Fit();
@@ -54,7 +55,7 @@ void ArrangeTopDown(RectTransform& rect)
     {
         GameObject* child = o.child(i);
         if (!child->activeInHierarchy() || child->IsDestroyMarked()) continue;
-        if (RectTransform* r = child->GetComponent<RectTransform>()) ArrangeTopDown(*r);
+        if (RectTransform* r = FinalComponentOf<RectTransform>(*child)) ArrangeTopDown(*r);
     }
 }
 
@@ -109,7 +110,7 @@ void LayoutRebuilder::OnChildPresenceChanged(RectTransform& rect)
 {
     GameObject* parent = rect.gameObject().parent();
     if (parent && !parent->IsDestroyMarked() && parent->GetComponent<LayoutGroup>())
-        if (RectTransform* p = parent->GetComponent<RectTransform>()) MarkLayoutForRebuild(*p);
+        if (RectTransform* p = FinalComponentOf<RectTransform>(*parent)) MarkLayoutForRebuild(*p);
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect)
@@ -128,16 +129,22 @@ void LayoutRebuilder::Rebuild(RectTransform& root)
 void LayoutRebuilder::RebuildDirty()
 {
     if (dirty_.empty() || rebuilding()) return;
-    std::vector<Handle<RectTransform>> roots;
+    // Nothing marks while a rebuild runs and nothing rebuilds in it, so the lists are the
+    // rebuilder's own, kept with their room from one rebuild to the next.
+    std::vector<Handle<RectTransform>>& roots = roots_;
     roots.swap(dirty_);
-    std::vector<std::pair<int, RectTransform*>> live;
+    std::vector<std::pair<int, RectTransform*>>& live = live_;
+    live.clear();
     for (const Handle<RectTransform>& h : roots)
         if (RectTransform* r = h.Get(); r && r->gameObject().activeInHierarchy())
             live.push_back({Depth(&r->gameObject()), r});
-    std::stable_sort(live.begin(), live.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    roots.clear();
+    if (live.size() > 1)
+        std::stable_sort(live.begin(), live.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [depth, rect] : live)
         if (rect->IsAlive()) Rebuild(*rect);
+    live.clear();
 }
 
 } // namespace Engine

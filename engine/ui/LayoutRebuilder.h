@@ -9,6 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/World.h"
 
+#include <utility>
 #include <vector>
 
 namespace Engine
@@ -52,6 +53,8 @@ private:
 
     World& world_;
     std::vector<Handle<RectTransform>> dirty_;
+    std::vector<Handle<RectTransform>> roots_;         // RebuildDirty's: the roots it took
+    std::vector<std::pair<int, RectTransform*>> live_; // and the live ones by depth
     int depth_ = 0;
 };
 

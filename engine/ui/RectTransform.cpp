@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/ui/FinalComponent.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Screen.h"
 
@@ -22,13 +23,27 @@ Vec2 Mul(Vec2 a, Vec2 b)
 RectTransform* RectTransform::parentRect() const
 {
     GameObject* parent = gameObject().parent();
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+    return parent ? FinalComponentOf<RectTransform>(*parent) : nullptr;
 }
 
 RectTransform::Frame RectTransform::ParentFrame() const
 {
-    if (RectTransform* p = parentRect()) return p->OwnFrame();
-    return {Screen::For(world()).size(), {0, 0}};
+    // The rectangles above, nearest first, then their sizes from the top down: the same sums in
+    // the same order as each parent asking its own parent, with one walk up instead of one per
+    // level. A chain deeper than the array goes on from its topmost entry the same way.
+    constexpr std::size_t kMaxChain = 16;
+    const RectTransform* chain[kMaxChain];
+    std::size_t n = 0;
+    const RectTransform* above = parentRect();
+    for (; above && n < kMaxChain; above = above->parentRect())
+        chain[n++] = above;
+    Frame frame = above ? chain[n - 1]->ParentFrame() : Frame{Screen::For(world()).size(), {0, 0}};
+    while (n > 0)
+    {
+        const RectTransform* r = chain[--n];
+        frame = {r->SizeIn(frame), r->pivot_};
+    }
+    return frame;
 }
 
 RectTransform::Frame RectTransform::OwnFrame() const
@@ -189,7 +204,7 @@ void RectTransform::Reframe(const Frame& before)
     {
         GameObject& self = gameObject();
         for (std::size_t i = 0; i < self.childCount(); ++i)
-            if (RectTransform* child = self.child(i)->GetComponent<RectTransform>())
+            if (RectTransform* child = FinalComponentOf<RectTransform>(*self.child(i)))
                 child->ParentReframed(before, now);
     }
     if (sizeChanged) SizeChanged();
@@ -206,7 +221,7 @@ void RectTransform::ParentReframed(const Frame& parentBefore, const Frame& paren
     {
         GameObject& self = gameObject();
         for (std::size_t i = 0; i < self.childCount(); ++i)
-            if (RectTransform* child = self.child(i)->GetComponent<RectTransform>())
+            if (RectTransform* child = FinalComponentOf<RectTransform>(*self.child(i)))
                 child->ParentReframed(before, now);
     }
     if (!(now.size == before.size)) SizeChanged();

@@ -36,7 +36,8 @@ enum class RectEdge
     Bottom
 };
 
-class RectTransform : public Component
+// Final: lookups of it compare type ids (FinalComponent.h).
+class RectTransform final : public Component
 {
 public:
     Vec2 anchorMin() const { return anchorMin_; }

@@ -198,4 +198,32 @@ TEST_F(RectTransformTest, InsetAndSizeFromParentEdge)
     EXPECT_FLOAT_EQ(80, c->size().x);
 }
 
+// Sizes down chains of stretched rectangles, each a fraction of its parent less a margin, at
+// depths either side of the walk's fixed chain: the same sums as worked out level by level here.
+TEST_F(RectTransformTest, SizesDownDeepChainsAreEachParentsInTurn)
+{
+    for (int depth : {1, 15, 16, 17, 40})
+    {
+        SCOPED_TRACE(depth);
+        GameObject* above = &parent->gameObject();
+        Vec2 expected = parent->size();
+        RectTransform* r = nullptr;
+        for (int level = 0; level < depth; ++level)
+        {
+            r = scene.world.CreateObject("level", above)->AddComponent<RectTransform>();
+            const Vec2 min{0.05f * static_cast<float>(level % 3), 0.1f};
+            const Vec2 max{1 - 0.03f * static_cast<float>(level % 4), 0.95f};
+            const Vec2 margin{-1.5f * static_cast<float>(level % 5), 2.25f};
+            r->SetGeometry(min, max, {0, 0}, margin);
+            const Vec2 span = max - min;
+            expected = Vec2{span.x * expected.x, span.y * expected.y} + margin;
+            above = &r->gameObject();
+        }
+        EXPECT_EQ(expected.x, r->size().x);
+        EXPECT_EQ(expected.y, r->size().y);
+        EXPECT_EQ(expected.x, r->worldRect().width);
+        EXPECT_EQ(expected.y, r->worldRect().height);
+    }
+}
+
 } // namespace

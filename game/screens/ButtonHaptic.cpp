@@ -5,8 +5,19 @@
 #include "engine/ui/Image.h"
 #include "game/progression/PlayerAccount.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace GameUI
 {
+namespace
+{
+// One compare of the id's eight bytes rather than one of each half.
+bool SameId(Engine::HandleId a, Engine::HandleId b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+} // namespace
 
 void ButtonHaptic::ButtonClickedActions()
 {
@@ -20,7 +31,7 @@ void ButtonHaptic::Update()
     const PlayerAccount* account = playerAccount.Get();
     if (!account) return;
     if (account->IsHapticEnabled() == shownOn_ && Engine::EnabledFlagChanges() == shownAtFlagChanges_ &&
-        hapticOnImage.id() == shownOnImage_ && hapticOffImage.id() == shownOffImage_)
+        SameId(hapticOnImage.id(), shownOnImage_) && SameId(hapticOffImage.id(), shownOffImage_))
         return;
     Refresh();
 }
