@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -32,6 +33,9 @@ const char* TypeName(const Value& value);
 void WriteValue(Engine::OutboxLine& line, const Value& value);
 // Appends {"name":..,"type":..,"value":..} as an array element.
 void WriteParam(Engine::OutboxLine& line, const std::string& name, const Value& value);
+// Opens a parameter's object up to its value: {"name":<name>,<typeAndValue>, where
+// `typeAndValue` is written text ending in "value": (after a comma when the line needs one).
+void OpenParam(Engine::OutboxLine& line, std::string_view name, std::string_view typeAndValue);
 // "params":[...] of WriteParam elements.
 void WriteParams(Engine::OutboxLine& line, const Params& params);
 
