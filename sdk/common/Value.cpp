@@ -1,8 +1,5 @@
 #include "sdk/common/Value.h"
 
-#include "engine/data/JsonPlainText.h"
-
-#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -39,39 +36,17 @@ void WriteValue(Engine::OutboxLine& line, const Value& value)
         value);
 }
 
-void OpenParam(Engine::OutboxLine& line, std::string_view name, std::string_view typeAndValue)
-{
-    // Most names are short and need no escape: the head goes in as one piece of text.
-    constexpr std::string_view head = R"({"name":")";
-    constexpr std::string_view between = R"(",)";
-    constexpr std::size_t kRoom = 96;
-    if (head.size() + name.size() + between.size() + typeAndValue.size() <= kRoom &&
-        Engine::Json::PlainPrefix(name, false) == name.size())
-    {
-        char text[kRoom];
-        std::size_t size = 0;
-        for (std::string_view part : {head, name, between, typeAndValue})
-        {
-            std::memcpy(text + size, part.data(), part.size());
-            size += part.size();
-        }
-        line.Open({text, size});
-        return;
-    }
-    line.Open(R"({"name":)").String(name).Open(typeAndValue);
-}
-
 void WriteParam(Engine::OutboxLine& line, const std::string& name, const Value& value)
 {
     // The fixed members go in as written text: each event writes them for every parameter.
     static constexpr std::string_view typeAndValue[] = {
-        R"("type":"null","value":)",  R"("type":"bool","value":)",  R"("type":"sbyte","value":)",
-        R"("type":"byte","value":)",  R"("type":"short","value":)", R"("type":"ushort","value":)",
-        R"("type":"int","value":)",   R"("type":"uint","value":)",  R"("type":"long","value":)",
-        R"("type":"ulong","value":)", R"("type":"float","value":)", R"("type":"double","value":)",
-        R"("type":"string","value":)"};
+        R"(,"type":"null","value":)",  R"(,"type":"bool","value":)",  R"(,"type":"sbyte","value":)",
+        R"(,"type":"byte","value":)",  R"(,"type":"short","value":)", R"(,"type":"ushort","value":)",
+        R"(,"type":"int","value":)",   R"(,"type":"uint","value":)",  R"(,"type":"long","value":)",
+        R"(,"type":"ulong","value":)", R"(,"type":"float","value":)", R"(,"type":"double","value":)",
+        R"(,"type":"string","value":)"};
     static_assert(std::size(typeAndValue) == std::variant_size_v<Value>);
-    OpenParam(line, name, typeAndValue[value.index()]);
+    line.Quoted(R"({"name":)", name, typeAndValue[value.index()]);
     WriteValue(line, value);
     line.EndObject();
 }

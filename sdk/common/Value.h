@@ -33,9 +33,6 @@ const char* TypeName(const Value& value);
 void WriteValue(Engine::OutboxLine& line, const Value& value);
 // Appends {"name":..,"type":..,"value":..} as an array element.
 void WriteParam(Engine::OutboxLine& line, const std::string& name, const Value& value);
-// Opens a parameter's object up to its value: {"name":<name>,<typeAndValue>, where
-// `typeAndValue` is written text ending in "value": (after a comma when the line needs one).
-void OpenParam(Engine::OutboxLine& line, std::string_view name, std::string_view typeAndValue);
 // "params":[...] of WriteParam elements.
 void WriteParams(Engine::OutboxLine& line, const Params& params);
 

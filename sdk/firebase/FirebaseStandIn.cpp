@@ -33,7 +33,7 @@ void FirebaseStandIn::LogEvent(const std::string& name,
                                const std::vector<Firebase::Analytics::Parameter>* parameters)
 {
     Engine::OutboxLine line = outbox().Call("LogEvent");
-    line.Open(R"("event":)").String(name);
+    line.Quoted(R"("event":)", name);
     if (!parameters) return;
     line.Open(R"("params":[)");
     for (const Firebase::Analytics::Parameter& p : *parameters)
@@ -45,17 +45,17 @@ void FirebaseStandIn::LogEvent(const std::string& name,
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, std::int64_t>)
                 {
-                    OpenParam(line, p.Name(), R"("type":"long","value":)");
+                    line.Quoted(R"({"name":)", p.Name(), R"(,"type":"long","value":)");
                     line.Int(v);
                 }
                 else if constexpr (std::is_same_v<T, double>)
                 {
-                    OpenParam(line, p.Name(), R"("type":"double","value":)");
+                    line.Quoted(R"({"name":)", p.Name(), R"(,"type":"double","value":)");
                     line.Number(v);
                 }
                 else
                 {
-                    OpenParam(line, p.Name(), R"("type":"string","value":)");
+                    line.Quoted(R"({"name":)", p.Name(), R"(,"type":"string","value":)");
                     line.String(v);
                 }
             },
