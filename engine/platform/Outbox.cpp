@@ -274,6 +274,37 @@ OutboxLine& OutboxLine::Members(std::string_view text)
     return *this;
 }
 
+OutboxLine& OutboxLine::Quoted(std::string_view before, std::string_view value, std::string_view after)
+{
+    constexpr std::size_t kRoom = 128;
+    if (before.size() + value.size() + after.size() + 3 <= kRoom &&
+        Json::PlainPrefix(value, false) == value.size())
+    {
+        char buffer[kRoom];
+        std::size_t size = 0;
+        if (needComma_) buffer[size++] = ',';
+        auto put = [&](std::string_view part)
+        {
+            CopyShort(buffer + size, part.data(), part.size());
+            size += part.size();
+        };
+        put(before);
+        buffer[size++] = '"';
+        put(value);
+        buffer[size++] = '"';
+        put(after);
+        text_.append(buffer, size);
+    }
+    else
+    {
+        Open(before);
+        String(value);
+        text_ += after;
+    }
+    needComma_ = after.empty();
+    return *this;
+}
+
 OutboxLine& OutboxLine::Open(std::string_view text)
 {
     if (needComma_) text_ += ',';
@@ -335,9 +366,24 @@ OutboxLine Outbox::Call(std::string_view call)
 {
     mutex_.lock();
     EndPendingQuery();
-    Begin(buffer_, call);
+    // Call names are short and plain: the line's head goes in as one piece.
+    constexpr std::string_view head = "{\"call\":\"";
+    constexpr std::string_view time = "\",\"t\":";
+    constexpr std::size_t kRoom = 96;
+    if (head.size() + call.size() + time.size() <= kRoom && Json::PlainPrefix(call, false) == call.size())
+    {
+        char text[kRoom];
+        CopyShort(text, head.data(), head.size());
+        CopyShort(text + head.size(), call.data(), call.size());
+        CopyShort(text + head.size() + call.size(), time.data(), time.size());
+        buffer_.append(text, head.size() + call.size() + time.size());
+    }
+    else
+    {
+        Begin(buffer_, call);
+        buffer_ += ",\"t\":";
+    }
     MarkBuffered();
-    buffer_ += ",\"t\":";
     AppendNumber(buffer_, clock_->unscaledTime());
     return OutboxLine(*this, buffer_, false);
 }

@@ -59,6 +59,10 @@ public:
     // and left open: the value that follows goes in directly, as after Key(). For fixed fragments
     // such as `{"name":` that are written again and again.
     OutboxLine& Open(std::string_view text);
+    // Open(before), then String(value), then `after` as it is: fixed text around a text value, in
+    // one piece when it is short and needs no escape. A non-empty `after` (starting with its comma,
+    // such as `,"valueToSum":`) leaves the line open as Open() does.
+    OutboxLine& Quoted(std::string_view before, std::string_view value, std::string_view after = {});
 
     // Shorthands: Key(key) then the value.
     OutboxLine& Member(std::string_view key, std::string_view value) { return Key(key).String(value); }

@@ -133,6 +133,22 @@ TEST(Outbox, OpenedTextTakesTheCommaDueBeforeItAndNoneAfterIt)
                  .EndArray();
          },
          R"({"call":"c","t":0,"v":[{"a":null},{"a":true}]})"},
+        // Fixed text around a text value, first in an array and after another element, with and
+        // without fixed text after it.
+        {[](OutboxLine& l)
+         {
+             l.Key("v")
+                 .BeginArray()
+                 .Quoted(R"({"a":)", "x", R"(,"b":)")
+                 .Int(1)
+                 .EndObject()
+                 .Quoted(R"({"a":)", "y")
+                 .EndObject()
+                 .EndArray()
+                 .Quoted(R"("e":)", "z")
+                 .Member("k", "w");
+         },
+         R"({"call":"c","t":0,"v":[{"a":"x","b":1},{"a":"y"}],"e":"z","k":"w"})"},
         // Two in a row: the second follows a value.
         {[](OutboxLine& l) { l.Open(R"("n":)").String("x").Open(R"("m":)").Number(0.5).Member("k", "y"); },
          R"({"call":"c","t":0,"n":"x","m":0.5,"k":"y"})"},
@@ -191,10 +207,20 @@ TEST(Outbox, TextsAreEscapedAsOneCharacterAtATime)
     {
         SCOPED_TRACE(testing::Message() << "text '" << text << "'");
         Outbox outbox("svc", clock);
-        outbox.Call(text).Key(text).String(text).Key("k").BeginArray().String(text).String(text).EndArray();
+        outbox.Call(text)
+            .Key(text)
+            .String(text)
+            .Quoted(R"("q":)", text)
+            .Quoted(R"("r":)", text, R"(,"s":)")
+            .Int(1)
+            .Key("k")
+            .BeginArray()
+            .String(text)
+            .String(text)
+            .EndArray();
         const std::string e = EscapedByCharacters(text);
-        EXPECT_EQ(outbox.Buffered(),
-                  "{\"call\":" + e + ",\"t\":0," + e + ":" + e + ",\"k\":[" + e + "," + e + "]}\n");
+        EXPECT_EQ(outbox.Buffered(), "{\"call\":" + e + ",\"t\":0," + e + ":" + e + ",\"q\":" + e +
+                                         ",\"r\":" + e + ",\"s\":1,\"k\":[" + e + "," + e + "]}\n");
     }
 }
 

@@ -64,6 +64,7 @@ void ChoiceUI::BuildButtons()
     // it anew.
     const std::function<Engine::GameObject*(Engine::World&, Engine::GameObject*)> build =
         Engine::TemplateInstancer::Builder(*asset);
+    buttonTemplateInstances.reserve(buttonTemplateInstances.size() + puzzle->Options().size());
     for (const Gameplay::ChoiceOption& option : puzzle->Options())
     {
         Engine::GameObject* root = container->Instantiate(build, buttonContainer.Get());

@@ -40,13 +40,13 @@ void WriteParam(Engine::OutboxLine& line, const std::string& name, const Value& 
 {
     // The fixed members go in as written text: each event writes them for every parameter.
     static constexpr std::string_view typeAndValue[] = {
-        R"("type":"null","value":)",  R"("type":"bool","value":)",  R"("type":"sbyte","value":)",
-        R"("type":"byte","value":)",  R"("type":"short","value":)", R"("type":"ushort","value":)",
-        R"("type":"int","value":)",   R"("type":"uint","value":)",  R"("type":"long","value":)",
-        R"("type":"ulong","value":)", R"("type":"float","value":)", R"("type":"double","value":)",
-        R"("type":"string","value":)"};
+        R"(,"type":"null","value":)",  R"(,"type":"bool","value":)",  R"(,"type":"sbyte","value":)",
+        R"(,"type":"byte","value":)",  R"(,"type":"short","value":)", R"(,"type":"ushort","value":)",
+        R"(,"type":"int","value":)",   R"(,"type":"uint","value":)",  R"(,"type":"long","value":)",
+        R"(,"type":"ulong","value":)", R"(,"type":"float","value":)", R"(,"type":"double","value":)",
+        R"(,"type":"string","value":)"};
     static_assert(std::size(typeAndValue) == std::variant_size_v<Value>);
-    line.Open(R"({"name":)").String(name).Open(typeAndValue[value.index()]);
+    line.Quoted(R"({"name":)", name, typeAndValue[value.index()]);
     WriteValue(line, value);
     line.EndObject();
 }

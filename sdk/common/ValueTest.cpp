@@ -41,6 +41,8 @@ TEST(Value, ParamsAreWrittenAsTheirMembersOneByOneWouldBe)
         {"option", std::string("Act1Streaming_Started")},
         {"quote\"d\\", std::string("line\nend\x01\"")},
         {"", std::string()},
+        {std::string(90, 'n'), std::int32_t{1}}, // a name too long to go in with its type at once
+        {"caf\xc3\xa9", std::int32_t{2}},
     };
     std::vector<Params> lists = {{}, {all[7]}, all};
     for (const auto& [name, value] : all)

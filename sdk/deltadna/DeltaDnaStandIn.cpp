@@ -67,7 +67,7 @@ DeltaDNA::EventAction DeltaDnaStandIn::RecordEvent(const DeltaDNA::GameEvent& ga
     const bool ok = started();
     {
         Engine::OutboxLine line = outbox().Call("RecordEvent");
-        line.Open(R"("event":)").String(gameEvent.Name());
+        line.Quoted(R"("event":)", gameEvent.Name());
         WriteParams(line, gameEvent.Params());
         if (!ok) line.Member("refused", "the SDK has not been started");
     }
@@ -77,7 +77,7 @@ DeltaDNA::EventAction DeltaDnaStandIn::RecordEvent(const DeltaDNA::GameEvent& ga
 
 void DeltaDnaStandIn::RunAction(const std::string& eventName)
 {
-    outbox().Call("EventAction.Run").Open(R"("event":)").String(eventName);
+    outbox().Call("EventAction.Run").Quoted(R"("event":)", eventName);
 }
 
 } // namespace Sdk

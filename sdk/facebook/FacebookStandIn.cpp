@@ -54,7 +54,7 @@ void FacebookStandIn::LogAppEvent(const std::string& logEvent, std::optional<flo
 {
     {
         Engine::OutboxLine line = outbox().Call("LogAppEvent");
-        line.Open(R"("event":)").String(logEvent).Open(R"("valueToSum":)");
+        line.Quoted(R"("event":)", logEvent, R"(,"valueToSum":)");
         if (valueToSum)
             line.Number(*valueToSum);
         else

@@ -1,6 +1,7 @@
 #include "sdk/firebase/FirebaseStandIn.h"
 
 #include "engine/core/TaskCompletionSource.h"
+#include "sdk/common/Value.h"
 #include "sdk/firebase/FirebaseException.h"
 
 namespace Sdk
@@ -32,23 +33,31 @@ void FirebaseStandIn::LogEvent(const std::string& name,
                                const std::vector<Firebase::Analytics::Parameter>* parameters)
 {
     Engine::OutboxLine line = outbox().Call("LogEvent");
-    line.Open(R"("event":)").String(name);
+    line.Quoted(R"("event":)", name);
     if (!parameters) return;
     line.Open(R"("params":[)");
     for (const Firebase::Analytics::Parameter& p : *parameters)
     {
         // The fixed members go in as written text: every parameter of every event has them.
-        line.Open(R"({"name":)").String(p.Name());
         std::visit(
             [&](const auto& v)
             {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, std::int64_t>)
-                    line.Open(R"("type":"long","value":)").Int(v);
+                {
+                    line.Quoted(R"({"name":)", p.Name(), R"(,"type":"long","value":)");
+                    line.Int(v);
+                }
                 else if constexpr (std::is_same_v<T, double>)
-                    line.Open(R"("type":"double","value":)").Number(v);
+                {
+                    line.Quoted(R"({"name":)", p.Name(), R"(,"type":"double","value":)");
+                    line.Number(v);
+                }
                 else
-                    line.Open(R"("type":"string","value":)").String(v);
+                {
+                    line.Quoted(R"({"name":)", p.Name(), R"(,"type":"string","value":)");
+                    line.String(v);
+                }
             },
             p.GetValue());
         line.EndObject();
