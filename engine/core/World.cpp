@@ -768,8 +768,7 @@ void World::Frame(double unscaledDelta)
         mainThread_.RunPending(clock_.unscaledTime());
         step_ = FrameStep::Timelines;
         RunSystems(FrameSystem::kTimelinesStep, [](FrameSystem* s) { s->OnTimelines(); });
-        step_ = FrameStep::Routines;
-        routines_.RunRoutineStep();
+        routines_.RunRoutineStep([this] { step_ = FrameStep::Routines; });
         if (!lateUpdates_.empty())
         {
             step_ = FrameStep::LateUpdate;
@@ -779,8 +778,7 @@ void World::Frame(double unscaledDelta)
         RunSystems(FrameSystem::kLayoutStep, [](FrameSystem* s) { s->OnLayout(); });
         RunSystems(FrameSystem::kRenderStep, [](FrameSystem* s) { s->OnRender(); });
         RunSystems(FrameSystem::kGuiStep, [](FrameSystem* s) { s->OnGui(); });
-        step_ = FrameStep::EndOfFrame;
-        routines_.RunEndOfFrameStep();
+        routines_.RunEndOfFrameStep([this] { step_ = FrameStep::EndOfFrame; });
         if (clock_.time() >= nextTimedDestroy_ || !markedObjects_.empty() || !markedComponents_.empty() ||
             index_.NeedsNormalize())
         {
