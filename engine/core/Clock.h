@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Engine
 {
@@ -24,7 +25,9 @@ public:
     // Fixes this frame's values; a time-scale change made during the previous frame applies now.
     void BeginFrame(double unscaledDelta)
     {
-        if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta)) unscaledDelta = 0;
+        // One test for negative, NaN and infinite deltas (NaN fails every comparison).
+        if (!(unscaledDelta >= 0 && unscaledDelta <= std::numeric_limits<double>::max())) [[unlikely]]
+            unscaledDelta = 0;
         frameTimeScale_ = pendingTimeScale_;
         unscaledDeltaTime_ = unscaledDelta;
         deltaTime_ = unscaledDelta * frameTimeScale_;

@@ -42,15 +42,25 @@ public:
     bool IsRunning(const RoutineHandle& handle) const;
     std::size_t RunningCount() const { return running_; }
 
-    void RunRoutineStep()
+    // `entering` runs first when the step has anything to do, so the frame loop marks the step
+    // only then.
+    template <class F> void RunRoutineStep(F&& entering)
     {
         // Most frames have no routine running: inline, that is one test.
-        if (!order_.empty()) RunRoutines();
+        if (!order_.empty())
+        {
+            entering();
+            RunRoutines();
+        }
     }
-    void RunEndOfFrameStep()
+    template <class F> void RunEndOfFrameStep(F&& entering)
     {
         // Most frames have no end-of-frame wait and nothing to tidy.
-        if (endOfFrameWaits_ || orderDirty_) RunEndOfFrameWaits();
+        if (endOfFrameWaits_ || orderDirty_)
+        {
+            entering();
+            RunEndOfFrameWaits();
+        }
         phase_ = Phase::AfterEndOfFrame;
     }
     // Stops everything (teardown at quit).

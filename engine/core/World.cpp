@@ -714,83 +714,92 @@ void World::Notify(const std::function<void(Component*)>& f)
 void World::Frame(double unscaledDelta)
 {
     if (quitting_) return;
-    // A step that throws leaves the frame; the world must not stay "inside" it, or a later Quit
-    // would only be recorded for a frame end that never comes.
-    struct LeaveFrame
-    {
-        World& world;
-        ~LeaveFrame()
-        {
-            world.inFrame_ = false;
-            world.step_ = FrameStep::Idle;
-        }
-    } leave{*this};
+    // A step marks itself in `step_` only where something of it may run and look: a step with
+    // nothing to do leaves the mark of the one before, which nothing can see meanwhile.
     inFrame_ = true;
-    step_ = FrameStep::Begin;
     clock_.BeginFrame(unscaledDelta);
     routines_.SetPhase(RoutineScheduler::Phase::BeforeEndOfFrame);
-    if (!appNotifications_.empty())
+    try
     {
-        auto notes = std::move(appNotifications_);
-        appNotifications_.clear();
-        // Named copies, not structured bindings: clang 14 (the fuzzing build) cannot capture those.
-        for (const auto& note : notes)
-            Notify([isFocus = note.first, value = note.second](Component* c)
-                   { isFocus ? c->OnApplicationFocus(value) : c->OnApplicationPause(value); });
-    }
-
-    step_ = FrameStep::Starts;
-    // The steps' common idle cases are tested here: most frames start, late-update and destroy
-    // nothing, and a call that finds so would cost more than the test.
-    if (!pendingStarts_.empty() || !awaitingStart_.empty()) RunPendingStarts();
-
-    step_ = FrameStep::Input;
-    RunSystems(FrameSystem::kInputStep, [](FrameSystem* s) { s->OnInput(); });
-
-    step_ = FrameStep::Physics;
-    double fixedDelta = clock_.fixedDeltaTime();
-    int steps = 0;
-    // The steps owed are counted the same way with no physics system (the usual case), so the
-    // fixed time one added later finds is the same; only the calls are left out.
-    const bool fixedSystems = stepSystems_[FrameSystem::kFixedStep].front() != nullptr;
-    while (fixedDelta > 0 && fixedTime_ + fixedDelta <= clock_.time() + 1e-9)
-    {
-        fixedTime_ += fixedDelta;
-        if (fixedSystems)
-            RunSystems(FrameSystem::kFixedStep, [fixedDelta](FrameSystem* s) { s->OnFixedStep(fixedDelta); });
-        if (++steps == 8)
+        if (!appNotifications_.empty()) [[unlikely]]
         {
-            fixedTime_ = clock_.time(); // too far behind: drop what is owed rather than spiral
-            break;
+            step_ = FrameStep::Begin;
+            auto notes = std::move(appNotifications_);
+            appNotifications_.clear();
+            // Named copies, not structured bindings: clang 14 (the fuzzing build) cannot capture those.
+            for (const auto& note : notes)
+                Notify([isFocus = note.first, value = note.second](Component* c)
+                       { isFocus ? c->OnApplicationFocus(value) : c->OnApplicationPause(value); });
         }
-    }
 
-    step_ = FrameStep::Update;
-    RunUpdates(false);
-    step_ = FrameStep::MainThread;
-    mainThread_.RunPending(clock_.unscaledTime());
-    step_ = FrameStep::Timelines;
-    RunSystems(FrameSystem::kTimelinesStep, [](FrameSystem* s) { s->OnTimelines(); });
-    step_ = FrameStep::Routines;
-    routines_.RunRoutineStep();
-    step_ = FrameStep::LateUpdate;
-    if (!lateUpdates_.empty()) RunUpdates(true);
-    step_ = FrameStep::Render;
-    RunSystems(FrameSystem::kLayoutStep, [](FrameSystem* s) { s->OnLayout(); });
-    RunSystems(FrameSystem::kRenderStep, [](FrameSystem* s) { s->OnRender(); });
-    RunSystems(FrameSystem::kGuiStep, [](FrameSystem* s) { s->OnGui(); });
-    step_ = FrameStep::EndOfFrame;
-    routines_.RunEndOfFrameStep();
-    step_ = FrameStep::Destroys;
-    if (clock_.time() >= nextTimedDestroy_ || !markedObjects_.empty() || !markedComponents_.empty() ||
-        index_.NeedsNormalize())
-        RunDestroys();
-    step_ = FrameStep::SceneLoads;
-    if (!loads_.empty()) RunSceneLoads();
-    RunSystems(FrameSystem::kFrameEndStep, [](FrameSystem* s) { s->OnFrameEnd(); });
-    // Steps a system left to the defaults this frame are dropped from its lists once, here.
-    if (FrameSystem::unusedNoted_) [[unlikely]]
-        PruneUnusedSteps();
+        // The steps' common idle cases are tested here: most frames start, late-update and destroy
+        // nothing, and a call that finds so would cost more than the test.
+        if (!pendingStarts_.empty() || !awaitingStart_.empty())
+        {
+            step_ = FrameStep::Starts;
+            RunPendingStarts();
+        }
+
+        step_ = FrameStep::Input;
+        RunSystems(FrameSystem::kInputStep, [](FrameSystem* s) { s->OnInput(); });
+
+        double fixedDelta = clock_.fixedDeltaTime();
+        int steps = 0;
+        // The steps owed are counted the same way with no physics system (the usual case), so the
+        // fixed time one added later finds is the same; only the calls are left out.
+        const bool fixedSystems = stepSystems_[FrameSystem::kFixedStep].front() != nullptr;
+        if (fixedSystems) step_ = FrameStep::Physics;
+        while (fixedDelta > 0 && fixedTime_ + fixedDelta <= clock_.time() + 1e-9)
+        {
+            fixedTime_ += fixedDelta;
+            if (fixedSystems)
+                RunSystems(FrameSystem::kFixedStep,
+                           [fixedDelta](FrameSystem* s) { s->OnFixedStep(fixedDelta); });
+            if (++steps == 8)
+            {
+                fixedTime_ = clock_.time(); // too far behind: drop what is owed rather than spiral
+                break;
+            }
+        }
+
+        step_ = FrameStep::Update;
+        RunUpdates(false);
+        step_ = FrameStep::MainThread;
+        mainThread_.RunPending(clock_.unscaledTime());
+        step_ = FrameStep::Timelines;
+        RunSystems(FrameSystem::kTimelinesStep, [](FrameSystem* s) { s->OnTimelines(); });
+        routines_.RunRoutineStep([this] { step_ = FrameStep::Routines; });
+        if (!lateUpdates_.empty())
+        {
+            step_ = FrameStep::LateUpdate;
+            RunUpdates(true);
+        }
+        step_ = FrameStep::Render;
+        RunSystems(FrameSystem::kLayoutStep, [](FrameSystem* s) { s->OnLayout(); });
+        RunSystems(FrameSystem::kRenderStep, [](FrameSystem* s) { s->OnRender(); });
+        RunSystems(FrameSystem::kGuiStep, [](FrameSystem* s) { s->OnGui(); });
+        routines_.RunEndOfFrameStep([this] { step_ = FrameStep::EndOfFrame; });
+        if (clock_.time() >= nextTimedDestroy_ || !markedObjects_.empty() || !markedComponents_.empty() ||
+            index_.NeedsNormalize())
+        {
+            step_ = FrameStep::Destroys;
+            RunDestroys();
+        }
+        step_ = FrameStep::SceneLoads;
+        if (!loads_.empty()) RunSceneLoads();
+        RunSystems(FrameSystem::kFrameEndStep, [](FrameSystem* s) { s->OnFrameEnd(); });
+        // Steps a system left to the defaults this frame are dropped from its lists once, here.
+        if (FrameSystem::unusedNoted_) [[unlikely]]
+            PruneUnusedSteps();
+    }
+    catch (...)
+    {
+        // A step that throws leaves the frame; the world must not stay "inside" it, or a later
+        // Quit would only be recorded for a frame end that never comes.
+        inFrame_ = false;
+        step_ = FrameStep::Idle;
+        throw;
+    }
     step_ = FrameStep::Idle;
     inFrame_ = false;
     if (quitRequested_) Quit();
