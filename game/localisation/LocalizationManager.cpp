@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstring>
-#include <functional>
 #include <utility>
 
 namespace
@@ -31,8 +30,38 @@ constexpr std::array<std::pair<const char*, SystemLanguage>, 12> kLanguages{{
     {"Chinese Traditional", SystemLanguage::ChineseTraditional},
 }};
 
-// The table as split once for its asset: its lines, its languages and, as each is asked for,
-// the dictionary of a column with the rows that column skips.
+// An id's hash for the dictionary's index, a word at a time: ids are tens of bytes, and every row
+// of the table and every lookup asks.
+std::size_t IdHash(std::string_view id)
+{
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* p = id.data();
+    std::size_t n = id.size();
+    std::uint64_t h = n * kMultiplier;
+    auto mix = [&h](std::uint64_t word)
+    {
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 29;
+    };
+    std::uint64_t word = 0;
+    if (n >= 8)
+    {
+        for (; n > 8; p += 8, n -= 8)
+        {
+            std::memcpy(&word, p, 8);
+            mix(word);
+        }
+        std::memcpy(&word, p + n - 8, 8); // the last eight bytes, overlapping the word before
+    }
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    mix(word);
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+// The table as split once for its asset: its lines, its languages and, as each is asked for, the
+// dictionary of a column with the rows that column skips.
 struct SplitTable
 {
     struct Column
@@ -42,9 +71,9 @@ struct SplitTable
     };
 
     bool split = false;
+    std::size_t textSize = 0;
     std::vector<LocalizationManager::Line> lines;
     std::vector<std::size_t> idEnds; // of each line: its first TAB, or npos
-    std::size_t idBytes = 0;         // of every row's id
     bool headerHasTab = false;
     std::vector<std::string> languages;
     std::vector<Column> columns; // by column number; a null dictionary is not built yet
@@ -52,6 +81,7 @@ struct SplitTable
     void Split(std::string_view text)
     {
         split = true;
+        textSize = text.size();
         lines = LocalizationManager::SplitLines(text);
         if (lines.empty()) return;
         const std::string_view header = lines.front().text;
@@ -66,10 +96,7 @@ struct SplitTable
         }
         idEnds.resize(lines.size());
         for (std::size_t i = 1; i < lines.size(); ++i)
-        {
             idEnds[i] = lines[i].text.find('\t');
-            if (idEnds[i] != std::string_view::npos) idBytes += idEnds[i];
-        }
     }
 
     const Column& ColumnAt(std::size_t column)
@@ -77,7 +104,7 @@ struct SplitTable
         if (columns.size() <= column) columns.resize(column + 1);
         Column& built = columns[column];
         if (built.dictionary) return built;
-        auto dictionary = std::make_shared<LocalizationDictionary::Table>(lines.size(), idBytes);
+        auto dictionary = std::make_shared<LocalizationDictionary::Table>(lines.size(), textSize);
         for (std::size_t i = 1; i < lines.size(); ++i)
         {
             // Cell 0 is the id; cell `column` lies after the column-th TAB.
@@ -96,9 +123,9 @@ struct SplitTable
                 else
                 {
                     const std::size_t end = line.find('\t', tab + 1);
-                    const std::string_view text =
+                    const std::string_view cell =
                         line.substr(tab + 1, end == std::string_view::npos ? end : end - tab - 1);
-                    if (!dictionary->Add(line.substr(0, idEnd), text)) problem = "repeats an earlier text id";
+                    if (!dictionary->Add(line.substr(0, idEnd), cell)) problem = "repeats an earlier text id";
                 }
             }
             if (problem) built.skipped.emplace_back(lines[i].number, problem);
@@ -110,8 +137,8 @@ struct SplitTable
 
 } // namespace
 
-LocalizationDictionary::Table::Table(std::size_t rows, std::size_t idBytes)
-    : ids_(new char[idBytes]), idBytes_(idBytes)
+LocalizationDictionary::Table::Table(std::size_t rows, std::size_t bytes)
+    : bytes_(new char[bytes]), capacity_(bytes)
 {
     entries_.reserve(rows);
     std::size_t slots = 8;
@@ -120,21 +147,28 @@ LocalizationDictionary::Table::Table(std::size_t rows, std::size_t idBytes)
     slots_.assign(slots, 0);
 }
 
+std::string_view LocalizationDictionary::Table::Copy(std::string_view text)
+{
+    char* const copy = bytes_.get() + used_;
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+    used_ += text.size();
+    return {copy, text.size()};
+}
+
 bool LocalizationDictionary::Table::Add(std::string_view id, std::string_view text)
 {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = std::hash<std::string_view>{}(id)&mask;; slot = (slot + 1) & mask)
+    for (std::size_t slot = IdHash(id) & mask;; slot = (slot + 1) & mask)
     {
         std::uint32_t& taken = slots_[slot];
         if (taken == 0)
         {
-            // Every id added was counted in idBytes and there is a row for each: neither
-            // buffer grows, so the views stay good.
-            if (idsUsed_ + id.size() > idBytes_ || entries_.size() == entries_.capacity()) return false;
-            char* const copy = ids_.get() + idsUsed_;
-            if (!id.empty()) std::memcpy(copy, id.data(), id.size());
-            idsUsed_ += id.size();
-            entries_.emplace_back(std::string_view(copy, id.size()), std::string(text));
+            // The rows' cells fit in the table's text and there is a row for each entry: neither
+            // buffer grows, so the views stay good, and half the slots stay free.
+            if (used_ + id.size() + text.size() > capacity_ || entries_.size() == entries_.capacity())
+                return false;
+            const std::string_view idCopy = Copy(id);
+            entries_.emplace_back(idCopy, Copy(text));
             taken = static_cast<std::uint32_t>(entries_.size());
             return true;
         }
@@ -145,7 +179,7 @@ bool LocalizationDictionary::Table::Add(std::string_view id, std::string_view te
 const LocalizationDictionary::Entry* LocalizationDictionary::Table::Find(std::string_view id) const
 {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = std::hash<std::string_view>{}(id)&mask;; slot = (slot + 1) & mask)
+    for (std::size_t slot = IdHash(id) & mask;; slot = (slot + 1) & mask)
     {
         const std::uint32_t taken = slots_[slot];
         if (taken == 0) return nullptr;
@@ -185,13 +219,15 @@ std::vector<LocalizationManager::Line> LocalizationManager::SplitLines(std::stri
     std::vector<Line> lines;
     int number = 1;
     std::size_t start = 0;
+    // A table without a CR (the usual one) needs no look for one in each line.
+    const bool hasCr = std::memchr(text.data(), '\r', text.size()) != nullptr;
     for (std::size_t i = 0; i <= text.size(); ++i)
     {
         // The next line end: the first CR or LF, found with memchr (the table is tens of kilobytes).
         const char* from = text.data() + i;
         const char* lf = static_cast<const char*>(std::memchr(from, '\n', text.size() - i));
         const std::size_t span = lf ? static_cast<std::size_t>(lf - from) : text.size() - i;
-        const char* cr = static_cast<const char*>(std::memchr(from, '\r', span));
+        const char* cr = hasCr ? static_cast<const char*>(std::memchr(from, '\r', span)) : nullptr;
         i += cr ? static_cast<std::size_t>(cr - from) : span;
         if (i > start) lines.push_back({number, text.substr(start, i - start)});
         // A CR LF pair ends one line, not two, for the numbers in warnings.
@@ -251,7 +287,7 @@ void LocalizationManager::BuildDictionary()
 std::string LocalizationManager::GetLocalizedString(const std::string& stringId) const
 {
     auto found = localizationDictionary.find(stringId);
-    if (found != localizationDictionary.end()) return found->second;
+    if (found != localizationDictionary.end()) return std::string(found->second);
     Engine::Log::Warning("The localisation table has no text '{0}'", stringId);
     return stringId;
 }
