@@ -67,7 +67,8 @@ void WindowPartFrame(benchmark::State& state)
                 const auto* texts = world.FindFirstActive<LocalizationManager>();
                 if (!texts) return caption.key;
                 auto found = texts->localizationDictionary.find(caption.key);
-                return found != texts->localizationDictionary.end() ? line.assign(found->second) : caption.key;
+                return found != texts->localizationDictionary.end() ? line.assign(found->second)
+                                                                    : caption.key;
             });
         Gameplay::ChoicePuzzle* puzzle = Bench::RunToFirstIdle(world, error,
                                                                [&]

@@ -60,6 +60,16 @@ std::size_t IdHash(std::string_view id)
     return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
+// The first TAB in `line` from `from` on, or npos: memchr without string_view's wrapping, since
+// every row asks twice.
+std::size_t FindTab(std::string_view line, std::size_t from)
+{
+    if (from >= line.size()) return std::string_view::npos;
+    const void* tab = std::memchr(line.data() + from, '\t', line.size() - from);
+    return tab ? static_cast<std::size_t>(static_cast<const char*>(tab) - line.data())
+               : std::string_view::npos;
+}
+
 // The table as split once for its asset: its lines, its languages and, as each is asked for, the
 // dictionary of a column with the rows that column skips.
 struct SplitTable
@@ -71,18 +81,18 @@ struct SplitTable
     };
 
     bool split = false;
-    std::size_t textSize = 0;
+    std::shared_ptr<const std::string> text; // the asset's, shared with the dictionaries
     std::vector<LocalizationManager::Line> lines;
     std::vector<std::size_t> idEnds; // of each line: its first TAB, or npos
     bool headerHasTab = false;
     std::vector<std::string> languages;
     std::vector<Column> columns; // by column number; a null dictionary is not built yet
 
-    void Split(std::string_view text)
+    void Split(std::shared_ptr<const std::string> assetText)
     {
         split = true;
-        textSize = text.size();
-        lines = LocalizationManager::SplitLines(text);
+        text = std::move(assetText);
+        lines = LocalizationManager::SplitLines(*text);
         if (lines.empty()) return;
         const std::string_view header = lines.front().text;
         const std::size_t firstTab = header.find('\t');
@@ -96,7 +106,7 @@ struct SplitTable
         }
         idEnds.resize(lines.size());
         for (std::size_t i = 1; i < lines.size(); ++i)
-            idEnds[i] = lines[i].text.find('\t');
+            idEnds[i] = FindTab(lines[i].text, 0);
     }
 
     const Column& ColumnAt(std::size_t column)
@@ -104,7 +114,7 @@ struct SplitTable
         if (columns.size() <= column) columns.resize(column + 1);
         Column& built = columns[column];
         if (built.dictionary) return built;
-        auto dictionary = std::make_shared<LocalizationDictionary::Table>(lines.size(), textSize);
+        auto dictionary = std::make_shared<LocalizationDictionary::Table>(text, lines.size());
         for (std::size_t i = 1; i < lines.size(); ++i)
         {
             // Cell 0 is the id; cell `column` lies after the column-th TAB.
@@ -117,12 +127,12 @@ struct SplitTable
             else
             {
                 for (std::size_t cell = 1; cell < column && tab != std::string_view::npos; ++cell)
-                    tab = line.find('\t', tab + 1);
+                    tab = FindTab(line, tab + 1);
                 if (tab == std::string_view::npos)
                     problem = "has no text for the language in use";
                 else
                 {
-                    const std::size_t end = line.find('\t', tab + 1);
+                    const std::size_t end = FindTab(line, tab + 1);
                     const std::string_view cell =
                         line.substr(tab + 1, end == std::string_view::npos ? end : end - tab - 1);
                     if (!dictionary->Add(line.substr(0, idEnd), cell)) problem = "repeats an earlier text id";
@@ -137,22 +147,14 @@ struct SplitTable
 
 } // namespace
 
-LocalizationDictionary::Table::Table(std::size_t rows, std::size_t bytes)
-    : bytes_(new char[bytes]), capacity_(bytes)
+LocalizationDictionary::Table::Table(std::shared_ptr<const std::string> text, std::size_t rows)
+    : text_(std::move(text))
 {
     entries_.reserve(rows);
     std::size_t slots = 8;
     while (slots < rows * 2)
         slots *= 2;
     slots_.assign(slots, 0);
-}
-
-std::string_view LocalizationDictionary::Table::Copy(std::string_view text)
-{
-    char* const copy = bytes_.get() + used_;
-    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
-    used_ += text.size();
-    return {copy, text.size()};
 }
 
 bool LocalizationDictionary::Table::Add(std::string_view id, std::string_view text)
@@ -163,12 +165,9 @@ bool LocalizationDictionary::Table::Add(std::string_view id, std::string_view te
         std::uint32_t& taken = slots_[slot];
         if (taken == 0)
         {
-            // The rows' cells fit in the table's text and there is a row for each entry: neither
-            // buffer grows, so the views stay good, and half the slots stay free.
-            if (used_ + id.size() + text.size() > capacity_ || entries_.size() == entries_.capacity())
-                return false;
-            const std::string_view idCopy = Copy(id);
-            entries_.emplace_back(idCopy, Copy(text));
+            // There is a row for each entry: the array never grows, and half the slots stay free.
+            if (entries_.size() == entries_.capacity()) return false;
+            entries_.emplace_back(id, text);
             taken = static_cast<std::uint32_t>(entries_.size());
             return true;
         }
@@ -217,6 +216,7 @@ SystemLanguage LocalizationManager::GetSystemLanguage(std::string_view languageI
 std::vector<LocalizationManager::Line> LocalizationManager::SplitLines(std::string_view text)
 {
     std::vector<Line> lines;
+    lines.reserve(text.size() / 64 + 1); // a table's rows are mostly longer: it seldom grows
     int number = 1;
     std::size_t start = 0;
     // A table without a CR (the usual one) needs no look for one in each line.
@@ -257,7 +257,7 @@ void LocalizationManager::BuildDictionary()
         return;
     }
     SplitTable& table = asset->Derived<SplitTable>();
-    if (!table.split) table.Split(asset->text());
+    if (!table.split) table.Split(asset->sharedText());
     if (table.lines.empty())
     {
         Engine::Log::Warning("The localisation table '{0}' is empty", localizationTextAsset.path());
