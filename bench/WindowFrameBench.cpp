@@ -62,12 +62,13 @@ void WindowPartFrame(benchmark::State& state)
         Engine::WindowPainter painter(world, *window, TOKIS_CONTENT_DIR);
         // Captions read in the current language, as the game's window shows them.
         painter.SetCaptionText(
-            [&world](const Engine::Caption& caption) -> const std::string&
+            [&world, line = std::string()](const Engine::Caption& caption) mutable -> const std::string&
             {
                 const auto* texts = world.FindFirstActive<LocalizationManager>();
                 if (!texts) return caption.key;
                 auto found = texts->localizationDictionary.find(caption.key);
-                return found != texts->localizationDictionary.end() ? found->second : caption.key;
+                return found != texts->localizationDictionary.end() ? line.assign(found->second)
+                                                                    : caption.key;
             });
         Gameplay::ChoicePuzzle* puzzle = Bench::RunToFirstIdle(world, error,
                                                                [&]

@@ -66,7 +66,7 @@ const std::string& WindowRun::CaptionText(const Engine::Caption& caption)
     if (texts)
         if (auto found = texts->localizationDictionary.find(caption.key);
             found != texts->localizationDictionary.end())
-            return found->second;
+            return captionLine_.assign(found->second);
     if (missingKey_ != caption.key)
     {
         missingKey_ = caption.key;

@@ -67,7 +67,8 @@ private:
     std::size_t nextShot_ = 0;
     int written_ = 0;
     Engine::Handle<LocalizationManager> texts_;
-    std::string missingKey_; // the last caption key without a text, warned about once
+    std::string missingKey_;  // the last caption key without a text, warned about once
+    std::string captionLine_; // the localised text CaptionText answers, kept so a frame allocates nothing
     std::string adTitle_, adLine_;
     int adSecondsShown_ = -1; // the whole seconds adLine_ counts down to
     bool adRewarded_ = false;

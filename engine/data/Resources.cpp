@@ -565,8 +565,11 @@ Asset* Resources::Keep(std::shared_ptr<Asset> made, std::string contentPath,
         asset->typeName_ = DemangledName(typeid(*asset));
     owned_.push_back(std::move(made));
     // An entry left for the path would keep a view of another asset's path: it is replaced whole.
-    byPath_.erase(asset->path_);
-    byPath_.emplace(asset->path_, asset);
+    if (auto [it, added] = byPath_.try_emplace(asset->path_, asset); !added)
+    {
+        byPath_.erase(it);
+        byPath_.emplace(asset->path_, asset);
+    }
     return asset;
 }
 

@@ -16,9 +16,11 @@ namespace Engine
 class TextAsset : public Asset
 {
 public:
-    explicit TextAsset(std::string text) : text_(std::move(text)) {}
-    const std::string& text() const { return text_; }
-    const std::string& bytes() const { return text_; }
+    explicit TextAsset(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
+    const std::string& text() const { return *text_; }
+    const std::string& bytes() const { return *text_; }
+    // The same text under shared ownership, for what keeps views into it past the asset's life.
+    const std::shared_ptr<const std::string>& sharedText() const { return text_; }
 
     // What a reader works out from the text (a parsed table), one per type T, made on first use
     // and kept with the asset: the text never changes, so every later reader of this asset shares
@@ -34,7 +36,7 @@ public:
     }
 
 private:
-    std::string text_;
+    std::shared_ptr<const std::string> text_;
     mutable std::vector<std::pair<std::type_index, std::shared_ptr<void>>> derived_;
 };
 

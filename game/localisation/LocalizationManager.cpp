@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstring>
-#include <functional>
 #include <utility>
 
 namespace
@@ -31,8 +30,48 @@ constexpr std::array<std::pair<const char*, SystemLanguage>, 12> kLanguages{{
     {"Chinese Traditional", SystemLanguage::ChineseTraditional},
 }};
 
-// The table as split once for its asset: its lines, its languages and, as each is asked for,
-// the dictionary of a column with the rows that column skips.
+// An id's hash for the dictionary's index, a word at a time: ids are tens of bytes, and every row
+// of the table and every lookup asks.
+std::size_t IdHash(std::string_view id)
+{
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* p = id.data();
+    std::size_t n = id.size();
+    std::uint64_t h = n * kMultiplier;
+    auto mix = [&h](std::uint64_t word)
+    {
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 29;
+    };
+    std::uint64_t word = 0;
+    if (n >= 8)
+    {
+        for (; n > 8; p += 8, n -= 8)
+        {
+            std::memcpy(&word, p, 8);
+            mix(word);
+        }
+        std::memcpy(&word, p + n - 8, 8); // the last eight bytes, overlapping the word before
+    }
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    mix(word);
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+// The first TAB in `line` from `from` on, or npos: memchr without string_view's wrapping, since
+// every row asks twice.
+std::size_t FindTab(std::string_view line, std::size_t from)
+{
+    if (from >= line.size()) return std::string_view::npos;
+    const void* tab = std::memchr(line.data() + from, '\t', line.size() - from);
+    return tab ? static_cast<std::size_t>(static_cast<const char*>(tab) - line.data())
+               : std::string_view::npos;
+}
+
+// The table as split once for its asset: its lines, its languages and, as each is asked for, the
+// dictionary of a column with the rows that column skips.
 struct SplitTable
 {
     struct Column
@@ -42,17 +81,18 @@ struct SplitTable
     };
 
     bool split = false;
+    std::shared_ptr<const std::string> text; // the asset's, shared with the dictionaries
     std::vector<LocalizationManager::Line> lines;
     std::vector<std::size_t> idEnds; // of each line: its first TAB, or npos
-    std::size_t idBytes = 0;         // of every row's id
     bool headerHasTab = false;
     std::vector<std::string> languages;
     std::vector<Column> columns; // by column number; a null dictionary is not built yet
 
-    void Split(std::string_view text)
+    void Split(std::shared_ptr<const std::string> assetText)
     {
         split = true;
-        lines = LocalizationManager::SplitLines(text);
+        text = std::move(assetText);
+        lines = LocalizationManager::SplitLines(*text);
         if (lines.empty()) return;
         const std::string_view header = lines.front().text;
         const std::size_t firstTab = header.find('\t');
@@ -66,10 +106,7 @@ struct SplitTable
         }
         idEnds.resize(lines.size());
         for (std::size_t i = 1; i < lines.size(); ++i)
-        {
-            idEnds[i] = lines[i].text.find('\t');
-            if (idEnds[i] != std::string_view::npos) idBytes += idEnds[i];
-        }
+            idEnds[i] = FindTab(lines[i].text, 0);
     }
 
     const Column& ColumnAt(std::size_t column)
@@ -77,7 +114,7 @@ struct SplitTable
         if (columns.size() <= column) columns.resize(column + 1);
         Column& built = columns[column];
         if (built.dictionary) return built;
-        auto dictionary = std::make_shared<LocalizationDictionary::Table>(lines.size(), idBytes);
+        auto dictionary = std::make_shared<LocalizationDictionary::Table>(text, lines.size());
         for (std::size_t i = 1; i < lines.size(); ++i)
         {
             // Cell 0 is the id; cell `column` lies after the column-th TAB.
@@ -90,15 +127,15 @@ struct SplitTable
             else
             {
                 for (std::size_t cell = 1; cell < column && tab != std::string_view::npos; ++cell)
-                    tab = line.find('\t', tab + 1);
+                    tab = FindTab(line, tab + 1);
                 if (tab == std::string_view::npos)
                     problem = "has no text for the language in use";
                 else
                 {
-                    const std::size_t end = line.find('\t', tab + 1);
-                    const std::string_view text =
+                    const std::size_t end = FindTab(line, tab + 1);
+                    const std::string_view cell =
                         line.substr(tab + 1, end == std::string_view::npos ? end : end - tab - 1);
-                    if (!dictionary->Add(line.substr(0, idEnd), text)) problem = "repeats an earlier text id";
+                    if (!dictionary->Add(line.substr(0, idEnd), cell)) problem = "repeats an earlier text id";
                 }
             }
             if (problem) built.skipped.emplace_back(lines[i].number, problem);
@@ -110,8 +147,8 @@ struct SplitTable
 
 } // namespace
 
-LocalizationDictionary::Table::Table(std::size_t rows, std::size_t idBytes)
-    : ids_(new char[idBytes]), idBytes_(idBytes)
+LocalizationDictionary::Table::Table(std::shared_ptr<const std::string> text, std::size_t rows)
+    : text_(std::move(text))
 {
     entries_.reserve(rows);
     std::size_t slots = 8;
@@ -123,18 +160,14 @@ LocalizationDictionary::Table::Table(std::size_t rows, std::size_t idBytes)
 bool LocalizationDictionary::Table::Add(std::string_view id, std::string_view text)
 {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = std::hash<std::string_view>{}(id)&mask;; slot = (slot + 1) & mask)
+    for (std::size_t slot = IdHash(id) & mask;; slot = (slot + 1) & mask)
     {
         std::uint32_t& taken = slots_[slot];
         if (taken == 0)
         {
-            // Every id added was counted in idBytes and there is a row for each: neither
-            // buffer grows, so the views stay good.
-            if (idsUsed_ + id.size() > idBytes_ || entries_.size() == entries_.capacity()) return false;
-            char* const copy = ids_.get() + idsUsed_;
-            if (!id.empty()) std::memcpy(copy, id.data(), id.size());
-            idsUsed_ += id.size();
-            entries_.emplace_back(std::string_view(copy, id.size()), std::string(text));
+            // There is a row for each entry: the array never grows, and half the slots stay free.
+            if (entries_.size() == entries_.capacity()) return false;
+            entries_.emplace_back(id, text);
             taken = static_cast<std::uint32_t>(entries_.size());
             return true;
         }
@@ -145,7 +178,7 @@ bool LocalizationDictionary::Table::Add(std::string_view id, std::string_view te
 const LocalizationDictionary::Entry* LocalizationDictionary::Table::Find(std::string_view id) const
 {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = std::hash<std::string_view>{}(id)&mask;; slot = (slot + 1) & mask)
+    for (std::size_t slot = IdHash(id) & mask;; slot = (slot + 1) & mask)
     {
         const std::uint32_t taken = slots_[slot];
         if (taken == 0) return nullptr;
@@ -183,15 +216,18 @@ SystemLanguage LocalizationManager::GetSystemLanguage(std::string_view languageI
 std::vector<LocalizationManager::Line> LocalizationManager::SplitLines(std::string_view text)
 {
     std::vector<Line> lines;
+    lines.reserve(text.size() / 64 + 1); // a table's rows are mostly longer: it seldom grows
     int number = 1;
     std::size_t start = 0;
+    // A table without a CR (the usual one) needs no look for one in each line.
+    const bool hasCr = std::memchr(text.data(), '\r', text.size()) != nullptr;
     for (std::size_t i = 0; i <= text.size(); ++i)
     {
         // The next line end: the first CR or LF, found with memchr (the table is tens of kilobytes).
         const char* from = text.data() + i;
         const char* lf = static_cast<const char*>(std::memchr(from, '\n', text.size() - i));
         const std::size_t span = lf ? static_cast<std::size_t>(lf - from) : text.size() - i;
-        const char* cr = static_cast<const char*>(std::memchr(from, '\r', span));
+        const char* cr = hasCr ? static_cast<const char*>(std::memchr(from, '\r', span)) : nullptr;
         i += cr ? static_cast<std::size_t>(cr - from) : span;
         if (i > start) lines.push_back({number, text.substr(start, i - start)});
         // A CR LF pair ends one line, not two, for the numbers in warnings.
@@ -221,7 +257,7 @@ void LocalizationManager::BuildDictionary()
         return;
     }
     SplitTable& table = asset->Derived<SplitTable>();
-    if (!table.split) table.Split(asset->text());
+    if (!table.split) table.Split(asset->sharedText());
     if (table.lines.empty())
     {
         Engine::Log::Warning("The localisation table '{0}' is empty", localizationTextAsset.path());
@@ -251,7 +287,7 @@ void LocalizationManager::BuildDictionary()
 std::string LocalizationManager::GetLocalizedString(const std::string& stringId) const
 {
     auto found = localizationDictionary.find(stringId);
-    if (found != localizationDictionary.end()) return found->second;
+    if (found != localizationDictionary.end()) return std::string(found->second);
     Engine::Log::Warning("The localisation table has no text '{0}'", stringId);
     return stringId;
 }
