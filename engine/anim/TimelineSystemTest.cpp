@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/PlayableDirector.h"
 #include "engine/data/Resources.h"
+#include "engine/testing/FakeAlphaTarget.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,17 +22,10 @@
 #include <vector>
 
 using namespace Engine;
+using Engine::Testing::FakeImage;
 
 namespace
 {
-
-class FakeImage : public Component, public IAlphaTarget
-{
-public:
-    float GetAlpha() const override { return alpha; }
-    void SetAlpha(float a) override { alpha = a; }
-    float alpha = 1;
-};
 
 std::filesystem::path SourceDir()
 {
