@@ -463,7 +463,8 @@ bool PlayableDirector::RaiseFrom(std::size_t begin, double to, std::uint64_t pla
 void PlayableDirector::Advance(double delta)
 {
     Step(delta);
-    Settle();
+    // A director driving tracks advances in full every time (Rebind saw to quietUntil_).
+    if (bindings_.empty()) Settle();
 }
 
 void PlayableDirector::Settle()
@@ -480,7 +481,7 @@ void PlayableDirector::Settle()
     quietPlayhead_ = playhead_;
 }
 
-void PlayableDirector::Step(double delta)
+[[gnu::always_inline]] inline void PlayableDirector::Step(double delta)
 {
     const double length = duration_;
     const double previous = time_;

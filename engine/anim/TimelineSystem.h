@@ -66,7 +66,8 @@ private:
     void Unregister(Animator* animator);
     void Compact();
     [[gnu::always_inline]] inline void AdvanceDirector(PlayableDirector* director, double delta);
-    [[gnu::noinline]] void AdvanceDirectors(double delta);
+    // Flattened: the guard of each advance stays inline in the walk.
+    [[gnu::noinline, gnu::flatten]] void AdvanceDirectors(double delta);
     // The walk of the animators once a handler changed their list, from index `i` on.
     [[gnu::noinline]] void WalkAnimatorsFrom(std::size_t i, std::uint64_t lastOrder, double delta);
     std::size_t AnimatorAfter(std::uint64_t order) const;
