@@ -25,6 +25,17 @@ Animator::~Animator()
 namespace
 {
 
+// The tween's value at fraction `f`, one computation for a moving tween and one at rest.
+Vec3 TweenValue(const PropertyTween& tween, float f)
+{
+    return tween.from + (tween.to - tween.from) * f;
+}
+
+float TweenAlpha(const PropertyTween& tween, float f)
+{
+    return Lerp(tween.fromAlpha, tween.toAlpha, f);
+}
+
 bool SameState(const AnimatorState& a, const AnimatorState& b)
 {
     return a.name == b.name && a.timeline.path() == b.timeline.path() &&
@@ -75,6 +86,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         transitions_ = run_->transitions;
         timelines_ = run_->timelines;
         lastEventTime_ = run_->lastEventTimes;
+        firstEventTime_ = run_->firstEventTimes;
     }
     else
     {
@@ -83,6 +95,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         transitions_ = {};
         timelines_ = {};
         lastEventTime_ = {};
+        firstEventTime_ = {};
     }
     current_ = -1;
     stateTime_ = 0;
@@ -98,6 +111,7 @@ std::shared_ptr<const AnimatorControllerRun> Animator::Derive(const AnimatorCont
     run->defaults.reserve(c.parameters.size());
     run->timelines.reserve(c.states.size());
     run->lastEventTimes.reserve(c.states.size());
+    run->firstEventTimes.reserve(c.states.size());
     run->transitions.reserve(c.transitions.size());
     std::size_t conditionCount = 0;
     for (const AnimatorTransition& t : c.transitions)
@@ -133,10 +147,16 @@ std::shared_ptr<const AnimatorControllerRun> Animator::Derive(const AnimatorCont
         if (!s.timeline.empty() && !timeline)
             fail("state '" + s.name + "': its timeline is held by no std::shared_ptr or resources service");
         run->timelines.push_back(std::move(timeline));
-        double last = -std::numeric_limits<double>::infinity();
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        double first = inf;
+        double last = -inf;
         for (const AnimationEventMarker& e : s.events)
-            last = std::isnan(e.normalizedTime) ? std::numeric_limits<double>::infinity()
-                                                : std::max(last, static_cast<double>(e.normalizedTime));
+        {
+            first =
+                std::isnan(e.normalizedTime) ? -inf : std::min(first, static_cast<double>(e.normalizedTime));
+            last = std::isnan(e.normalizedTime) ? inf : std::max(last, static_cast<double>(e.normalizedTime));
+        }
+        run->firstEventTimes.push_back(first);
         run->lastEventTimes.push_back(last);
     }
     for (const AnimatorTransition& t : c.transitions)
@@ -278,7 +298,36 @@ void Animator::OnDestroy()
 
 // ---- advancing -----------------------------------------------------------------------------
 
-void Animator::Advance(double delta)
+void Animator::AdvanceFully(double delta)
+{
+    Step(delta);
+    Settle();
+}
+
+void Animator::Settle()
+{
+    restSeq_ = kNoRest;
+    if (!controller_ || current_ < 0 || !quiet_ || quietSeq_ != stateSeq_ || quietParams_ != paramsVersion_ ||
+        (system_ && system_->fullAdvances()))
+        return;
+    const std::size_t state = static_cast<std::size_t>(current_);
+    const double length = Length(state);
+    // The next advance's `before`: an event at or after it is still due.
+    const double now = length > 0 ? stateTime_ / length : 1;
+    if (!(lastEventTime_[state] < now)) return;
+    const PropertyTween& tween = controller_->states[state].tween;
+    // From here on the tween's fraction stays 1.
+    if (tween.property != TweenProperty::None && !(Clamp01(static_cast<float>(now)) == 1.0f)) return;
+    restProperty_ = tween.property;
+    restValue_ = TweenValue(tween, 1.0f);
+    restAlpha_ = TweenAlpha(tween, 1.0f);
+    restLength_ = length;
+    eventsIncludeStart_ = false;
+    restSeq_ = stateSeq_;
+    restParams_ = paramsVersion_;
+}
+
+void Animator::Step(double delta)
 {
     if (!controller_) return;
     if (current_ < 0)
@@ -296,9 +345,9 @@ void Animator::Advance(double delta)
         stateTime_ += delta;
         const double after = length > 0 ? stateTime_ / length : 1;
         if (controller_->states[state].tween.property != TweenProperty::None) ApplyTween(after);
-        // Past the state's last event nothing is raised (an event fires at or after `before`
-        // only): the common case, tested here.
-        if (lastEventTime_[state] < before)
+        // Past the state's last event, or before its first, nothing is raised (an event fires at
+        // or after `before` and not after `after` only): the common cases, tested here.
+        if (lastEventTime_[state] < before || firstEventTime_[state] > after)
             eventsIncludeStart_ = false;
         else if (!RaiseEvents(before, after))
             return;
@@ -412,13 +461,13 @@ void Animator::ApplyTween(double normalized)
     case TweenProperty::None:
         break;
     case TweenProperty::Position:
-        gameObject().transform().localPosition = tween.from + (tween.to - tween.from) * f;
+        gameObject().transform().localPosition = TweenValue(tween, f);
         break;
     case TweenProperty::Scale:
-        gameObject().transform().localScale = tween.from + (tween.to - tween.from) * f;
+        gameObject().transform().localScale = TweenValue(tween, f);
         break;
     case TweenProperty::Alpha:
-        if (alpha_ && alphaOwner_.Alive()) alpha_->SetAlpha(Lerp(tween.fromAlpha, tween.toAlpha, f));
+        if (alpha_ && alphaOwner_.Alive()) alpha_->SetAlpha(TweenAlpha(tween, f));
         break;
     }
 }

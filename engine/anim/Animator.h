@@ -69,6 +69,7 @@ struct AnimatorControllerRun
     std::vector<Transition> transitions;
     std::vector<std::shared_ptr<const TimelineAsset>> timelines; // per state; null for none
     std::vector<double> lastEventTimes;                          // per state
+    std::vector<double> firstEventTimes;                         // per state
     // Worked out from these.
     std::vector<AnimatorParameter> fromParameters;
     std::vector<AnimatorState> fromStates;
@@ -81,7 +82,7 @@ public:
     Animator() = default;
     ~Animator() override;
 
-    Event<const std::string&> OnAnimationEvent;
+    // OnAnimationEvent is declared last, after the per-frame state.
 
     // Parameters take their defaults; the first state is entered at the next advance. Throws
     // AnimatorError when the controller names what it lacks (the animator keeps its old one).
@@ -121,11 +122,27 @@ private:
     using Value = AnimatorControllerRun::Value;
     using Condition = AnimatorControllerRun::Condition;
     using Transition = AnimatorControllerRun::Transition;
+    static constexpr std::uint64_t kNoRest = ~std::uint64_t{0};
 
     // Checks the controller and works out its run; throws AnimatorError.
     std::shared_ptr<const AnimatorControllerRun> Derive(const AnimatorController& c) const;
-    // By the timeline system only: active and enabled.
-    void Advance(double delta);
+    // By the timeline system only: active and enabled. At rest (see Settle) an advance only moves
+    // the state's time and shows the tween's end value, inline in the system's walk; otherwise
+    // AdvanceFully makes it.
+    [[gnu::always_inline]] void Advance(double delta)
+    {
+        if (restSeq_ != stateSeq_ || restParams_ != paramsVersion_) return AdvanceFully(delta);
+        // What a full advance does at rest: no event is due, and only an exit time reached sends
+        // it on to the transitions.
+        stateTime_ += delta;
+        const double after = restLength_ > 0 ? stateTime_ / restLength_ : 1;
+        if (restProperty_ != TweenProperty::None) ApplyRest();
+        if (!(after < quietUntil_)) TakeTransition();
+    }
+    void AdvanceFully(double delta);
+    void Step(double delta);
+    // After a full advance: whether the next ones are at rest.
+    void Settle();
     // Found for a write: the resting animator tests its transitions again.
     Value* Find(std::string_view name, AnimatorParameterType type, const char* call);
     const Value* Find(std::string_view name, AnimatorParameterType type, const char* call) const;
@@ -134,8 +151,43 @@ private:
     void Enter(int state);
     // Inline in the advance, which makes it every frame of a tween state.
     [[gnu::always_inline]] inline void ApplyTween(double normalized);
+    // The tween's end value, shown by every advance at rest.
+    [[gnu::always_inline]] void ApplyRest()
+    {
+        switch (restProperty_)
+        {
+        case TweenProperty::None:
+            break;
+        case TweenProperty::Position:
+            gameObject().transform().localPosition = restValue_;
+            break;
+        case TweenProperty::Scale:
+            gameObject().transform().localScale = restValue_;
+            break;
+        case TweenProperty::Alpha:
+            if (alpha_ && alphaOwner_.Alive()) alpha_->SetAlpha(restAlpha_);
+            break;
+        }
+    }
     bool RaiseEvents(double before, double after);
     double Length(std::size_t state) const;
+
+    // Read at each advance: kept together, next to the base.
+    std::uint64_t systemOrder_ = 0;   // registration order
+    std::uint64_t stateSeq_ = 0;      // bumped on every state entry and controller change
+    std::uint64_t paramsVersion_ = 0; // bumped by every parameter write
+    // At rest while stateSeq_ and paramsVersion_ read these: the state's events are behind it, its
+    // tween (if any) shows its end value, and no transition held at the last test.
+    std::uint64_t restSeq_ = kNoRest;
+    std::uint64_t restParams_ = 0;
+    double stateTime_ = 0;
+    double restLength_ = 0; // the state's length
+    double quietUntil_ = 0;
+    TweenProperty restProperty_ = TweenProperty::None;
+    float restAlpha_ = 0;
+    Vec3 restValue_;
+    IAlphaTarget* alpha_ = nullptr; // valid while alphaOwner_ is alive
+    Handle<Component> alphaOwner_;
 
     std::shared_ptr<const AnimatorController> controller_;
     // What the controller's run holds, shared with the other animators of the controller.
@@ -143,29 +195,27 @@ private:
     std::span<const std::shared_ptr<const TimelineAsset>> timelines_; // per state; null for none
     // Per state: no event of it lies at or after this normalised time (+inf with one at NaN).
     std::span<const double> lastEventTime_;
+    // Per state: no event of it lies before this normalised time (-inf with one at NaN).
+    std::span<const double> firstEventTime_;
     AssetRef<AnimatorController> authoredController_;
     std::vector<Value> values_;
     std::span<const Condition> conditions_;
     std::span<const Transition> transitions_;
     int current_ = -1;
-    double stateTime_ = 0;
     bool eventsIncludeStart_ = true;
-    std::uint64_t stateSeq_ = 0; // bumped on every state entry and controller change
     // A resting animator tests no transition: after a pass that took none, nothing can hold until
     // a parameter is set, the state changes or the normalised time reaches `quietUntil_` (the
     // nearest exit time still ahead).
-    std::uint64_t paramsVersion_ = 0; // bumped by every parameter write
     std::uint64_t quietSeq_ = 0;
     std::uint64_t quietParams_ = 0;
-    double quietUntil_ = 0;
     bool quiet_ = false;
     Handle<PlayableDirector> director_;
-    Handle<Component> alphaOwner_;
-    IAlphaTarget* alpha_ = nullptr; // valid while alphaOwner_ is alive
     TimelineSystem* system_ = nullptr;
     std::size_t systemSlot_ = 0;
-    std::uint64_t systemOrder_ = 0; // registration order
-    bool listedEnabled_ = false;    // in the system's enabled list
+    bool listedEnabled_ = false; // in the system's enabled list
+
+public:
+    Event<const std::string&> OnAnimationEvent;
 };
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "engine/anim/PlayableDirector.h"
 #include "engine/core/Log.h"
+#include "engine/testing/FakeAlphaTarget.h"
 #include "engine/testing/FrameTrace.h"
 
 #include <functional>
@@ -11,20 +12,13 @@
 #include <vector>
 
 using namespace Engine;
+using Engine::Testing::FakeImage;
 using Engine::Testing::FrameTrace;
 using Engine::Testing::kFrame;
 using Rows = std::vector<std::string>;
 
 namespace
 {
-
-class FakeImage : public Component, public IAlphaTarget
-{
-public:
-    float GetAlpha() const override { return alpha; }
-    void SetAlpha(float a) override { alpha = a; }
-    float alpha = 1;
-};
 
 AnimatorCondition Trigger(const char* name)
 {

@@ -162,6 +162,7 @@ void PlayableDirector::Bind(std::string_view trackName, GameObject* target)
 
 void PlayableDirector::Rebind()
 {
+    quietUntil_ = -std::numeric_limits<double>::infinity();
     bindings_.clear();
     if (!asset_) return;
     for (const TimelineTrack& track : asset_->tracks)
@@ -460,6 +461,27 @@ bool PlayableDirector::RaiseFrom(std::size_t begin, double to, std::uint64_t pla
 }
 
 void PlayableDirector::Advance(double delta)
+{
+    Step(delta);
+    // A director driving tracks advances in full every time (Rebind saw to quietUntil_).
+    if (bindings_.empty()) Settle();
+}
+
+void PlayableDirector::Settle()
+{
+    quietUntil_ = -std::numeric_limits<double>::infinity();
+    if (!bindings_.empty() || includeStart_ || (system_ && system_->fullAdvances())) return;
+    // The next advance raises the markers after the playhead: the cursor is trusted only when it
+    // stands right there.
+    const std::size_t n = markers_.size();
+    const std::size_t c = markerCursor_;
+    if (c > n || (c > 0 && !(markers_[c - 1].time <= time_)) || (c < n && !(time_ < markers_[c].time)))
+        return;
+    quietUntil_ = c < n ? std::min(markers_[c].time, duration_) : duration_;
+    quietPlayhead_ = playhead_;
+}
+
+[[gnu::always_inline]] inline void PlayableDirector::Step(double delta)
 {
     const double length = duration_;
     const double previous = time_;

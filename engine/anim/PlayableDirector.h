@@ -46,6 +46,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -190,8 +191,20 @@ private:
         std::unique_ptr<Event<>> event;
     };
 
-    // By the timeline system only: playing and alive.
+    // By the timeline system only: playing and alive. An advance that would only move the playhead
+    // (nothing bound, no marker or end crossed, nothing moved it from outside since the last full
+    // advance) is made inline by AdvanceQuietly; false sends the system to Advance.
+    [[gnu::always_inline]] bool AdvanceQuietly(double delta)
+    {
+        const double next = time_ + delta;
+        if (!(next < quietUntil_) || quietPlayhead_ != playhead_) return false;
+        time_ = next;
+        return true;
+    }
     void Advance(double delta);
+    void Step(double delta);
+    // After a full advance: how far the next ones may only move the playhead.
+    void Settle();
     TimelineSystem& System();
     void Rebind();
     // Applies the frame at `t` to the bound tracks; a director driving none (one that only raises
@@ -203,7 +216,8 @@ private:
     void ApplyTracks(double t);
     // Raises the markers in (from, to], or [from, to] with `includeFrom`; false when a handler
     // ended the advance. Inline in the advance, which makes it every frame.
-    [[gnu::always_inline]] inline bool Raise(double from, double to, bool includeFrom, std::uint64_t playhead);
+    [[gnu::always_inline]] inline bool Raise(double from, double to, bool includeFrom,
+                                             std::uint64_t playhead);
     // Raise once it found a marker to raise at `begin`: apart, so the common advance that crosses
     // none stays small.
     [[gnu::noinline]] bool RaiseFrom(std::size_t begin, double to, std::uint64_t playhead);
@@ -220,10 +234,14 @@ private:
     bool resumeOnEnable_ = false;
     bool enableSeen_ = false; // OnEnable delivered and no OnDisable since
     double time_ = 0;
-    double duration_ = 0;
     // Bumped by whatever moves the playhead or changes the play state from outside an advance.
     std::uint64_t playhead_ = 0;
     std::uint64_t playStep_ = 0; // the timeline step it was played in (0: outside the step)
+    // While the playhead is `quietPlayhead_`, an advance ending before `quietUntil_` (the next
+    // marker or the end, whichever is first) only moves it: worked out by Settle.
+    double quietUntil_ = -std::numeric_limits<double>::infinity();
+    std::uint64_t quietPlayhead_ = 0;
+    double duration_ = 0;
     std::vector<TrackBinding> bindings_;
     std::vector<Marker> markers_;
     std::size_t markerCursor_ = 0; // where the last raise ended: a guess, checked before use

@@ -2,6 +2,7 @@
 
 #include "engine/anim/TimelineSystem.h"
 #include "engine/core/Log.h"
+#include "engine/testing/FakeAlphaTarget.h"
 #include "engine/testing/FrameTrace.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 using namespace Engine;
+using Engine::Testing::FakeImage;
 using Engine::Testing::FrameTrace;
 using Engine::Testing::kFrame;
 using Engine::Testing::TraceProbe;
@@ -29,14 +31,6 @@ std::shared_ptr<TimelineAsset> MakeAsset(double duration, std::vector<TimelineSi
     asset->signals = std::move(signals);
     return asset;
 }
-
-class FakeImage : public Component, public IAlphaTarget
-{
-public:
-    float GetAlpha() const override { return alpha; }
-    void SetAlpha(float a) override { alpha = a; }
-    float alpha = 1;
-};
 
 // A world, a trace, and directors whose every event is written to the trace as "<id> <event>".
 class TimelineTest : public ::testing::Test

@@ -28,6 +28,15 @@ TimelineSystem& TimelineSystem::For(World& world)
     return world.Service<TimelineSystem>();
 }
 
+void TimelineSystem::SetFullAdvances(bool on)
+{
+    fullAdvances_ = on;
+    for (PlayableDirector* d : directors_)
+        if (d) d->Settle();
+    for (Animator* a : animators_)
+        if (a) a->Settle();
+}
+
 void TimelineSystem::Register(PlayableDirector* director)
 {
     director->systemSlot_ = directors_.size();
@@ -112,40 +121,73 @@ void TimelineSystem::Compact()
     }
 }
 
+void TimelineSystem::AdvanceDirector(PlayableDirector* d, double delta)
+{
+    // Playing implies active and enabled: a director plays only between its OnEnable and
+    // OnDisable. A destroy mark comes before the OnDisable, so it is tested.
+    if (d->state_ == PlayState::Playing && d->playStep_ != step_ && d->IsAlive() && !d->AdvanceQuietly(delta))
+        world_.Guard("timeline advance", d, [d, delta] { d->Advance(delta); });
+}
+
+void TimelineSystem::AdvanceDirectors(double delta)
+{
+    // Handlers may change the playing list: the step walks a copy.
+    stepPlaying_.assign(playing_.begin(), playing_.end());
+    for (std::size_t i = 0; i < stepPlaying_.size(); ++i)
+        if (PlayableDirector* d = stepPlaying_[i]) AdvanceDirector(d, delta);
+    stepPlaying_.clear();
+}
+
+std::size_t TimelineSystem::AnimatorAfter(std::uint64_t order) const
+{
+    return static_cast<std::size_t>(
+        std::upper_bound(enabledAnimators_.begin(), enabledAnimators_.end(), order,
+                         [](std::uint64_t o, const Animator* x) { return o < x->systemOrder_; }) -
+        enabledAnimators_.begin());
+}
+
 void TimelineSystem::OnTimelines()
 {
-    if (directorHoles_ > 0 || animatorHoles_ > 0) Compact();
+    if (directorHoles_ + animatorHoles_ > 0) Compact();
     const double delta = world_.clock().deltaTime();
     if (!(delta > 0)) return;
     ++step_;
-    if (playing_.empty() && enabledAnimators_.empty()) return;
+    const std::size_t playing = playing_.size();
+    if (playing == 0 && enabledAnimators_.empty()) return;
     inStep_ = true;
     // Those playing when the step began; one played during the step carries this step's stamp.
     // A single one is read before its handlers run and the list is not read after them, so it
     // needs no copy.
-    if (!playing_.empty())
-    {
-        PlayableDirector* const single = playing_.size() == 1 ? playing_.front() : nullptr;
-        if (!single) stepPlaying_.assign(playing_.begin(), playing_.end());
-        const std::size_t count = single ? 1 : stepPlaying_.size();
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            PlayableDirector* d = single ? single : stepPlaying_[i];
-            // Playing implies active and enabled: a director plays only between its OnEnable and
-            // OnDisable. A destroy mark comes before the OnDisable, so it is tested.
-            if (d && d->state_ == PlayState::Playing && d->playStep_ != step_ && d->IsAlive())
-                world_.Guard("timeline advance", d, [d, delta] { d->Advance(delta); });
-        }
-        stepPlaying_.clear();
-    }
+    if (playing == 1)
+        AdvanceDirector(playing_.front(), delta);
+    else if (playing > 1)
+        AdvanceDirectors(delta);
     // The animators registered when their walk began, in registration order, each as it stands
     // when the walk reaches it: one enabled by an earlier handler is advanced, one disabled or
     // destroy-marked is not. Between its activation and its OnEnable an animator cannot be
     // reached here (both happen inside one call of a handler), so the enabled list holds every
     // active-and-enabled one.
     const std::uint64_t lastOrder = nextOrder_;
+    const std::uint64_t version = enabledVersion_;
+    for (std::size_t i = 0; i < enabledAnimators_.size(); ++i)
+    {
+        Animator* a = enabledAnimators_[i];
+        const std::uint64_t order = a->systemOrder_;
+        if (order > lastOrder) break;
+        if (a->IsActiveAndEnabled()) world_.Guard("animator advance", a, [a, delta] { a->Advance(delta); });
+        if (enabledVersion_ != version)
+        {
+            // A handler changed the list: the walk goes on after this animator's place.
+            WalkAnimatorsFrom(AnimatorAfter(order), lastOrder, delta);
+            break;
+        }
+    }
+    inStep_ = false;
+}
+
+void TimelineSystem::WalkAnimatorsFrom(std::size_t i, std::uint64_t lastOrder, double delta)
+{
     std::uint64_t version = enabledVersion_;
-    std::size_t i = 0;
     while (i < enabledAnimators_.size())
     {
         Animator* a = enabledAnimators_[i];
@@ -157,14 +199,9 @@ void TimelineSystem::OnTimelines()
             ++i;
             continue;
         }
-        // A handler changed the list: the walk goes on after this animator's place.
         version = enabledVersion_;
-        i = static_cast<std::size_t>(
-            std::upper_bound(enabledAnimators_.begin(), enabledAnimators_.end(), order,
-                             [](std::uint64_t o, const Animator* x) { return o < x->systemOrder_; }) -
-            enabledAnimators_.begin());
+        i = AnimatorAfter(order);
     }
-    inStep_ = false;
 }
 
 } // namespace Engine

@@ -40,6 +40,11 @@ public:
 
     void OnTimelines() override;
 
+    // On, every advance is made in full: no director or animator takes the short way of an
+    // advance that only moves its time. The reference the short ways are compared against.
+    void SetFullAdvances(bool on);
+    bool fullAdvances() const { return fullAdvances_; }
+
     std::size_t directorCount() const { return directors_.size() - directorHoles_; }
     std::size_t animatorCount() const { return animators_.size() - animatorHoles_; }
     // Every registered director, in registration order (for drawing what they show).
@@ -60,6 +65,12 @@ private:
     void Register(Animator* animator);
     void Unregister(Animator* animator);
     void Compact();
+    [[gnu::always_inline]] inline void AdvanceDirector(PlayableDirector* director, double delta);
+    // Flattened: the guard of each advance stays inline in the walk.
+    [[gnu::noinline, gnu::flatten]] void AdvanceDirectors(double delta);
+    // The walk of the animators once a handler changed their list, from index `i` on.
+    [[gnu::noinline]] void WalkAnimatorsFrom(std::size_t i, std::uint64_t lastOrder, double delta);
+    std::size_t AnimatorAfter(std::uint64_t order) const;
     // By the director, whenever it starts or stops playing.
     void PlayingChanged(PlayableDirector* director, bool playing);
     void RemovePlaying(PlayableDirector* director);
@@ -83,6 +94,7 @@ private:
     std::uint64_t nextOrder_ = 0;
     std::uint64_t step_ = 0;
     bool inStep_ = false;
+    bool fullAdvances_ = false;
 };
 
 } // namespace Engine
