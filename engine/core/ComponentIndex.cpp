@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace Engine
 {
@@ -43,12 +44,8 @@ void PlaceFew(std::vector<Component*>& items, std::size_t sorted)
 bool ComponentIndex::Before(const GameObject* a, const GameObject* b)
 {
     if (a->scene_ != b->scene_) return a->scene_->order_ < b->scene_->order_;
-    int depthA = 0;
-    int depthB = 0;
-    for (const GameObject* p = a->parent_; p; p = p->parent_)
-        ++depthA;
-    for (const GameObject* p = b->parent_; p; p = p->parent_)
-        ++depthB;
+    std::uint32_t depthA = a->depth_;
+    std::uint32_t depthB = b->depth_;
     for (; depthA > depthB; --depthA)
         a = a->parent_;
     if (a == b) return false; // b is an ancestor of the original a
@@ -107,10 +104,21 @@ void ComponentIndex::Tidy(List& list) const
         auto less = [](const Component* a, const Component* b) { return Before(a, b); };
         std::sort(mid, items.end(), less);
         const std::size_t added = items.size() - list.sorted;
-        if (added <= kFewAdded && added * 8 <= list.sorted)
+        // Newcomers that no old entry falls between (a subtree built in one place, the usual case)
+        // go in as one block, placed by two searches.
+        const auto at = std::upper_bound(items.begin(), mid, *mid, less);
+        if (at == mid || std::upper_bound(at, mid, items.back(), less) == at)
+            std::rotate(at, mid, items.end());
+        else if (added <= kFewAdded && added * 8 <= list.sorted)
             PlaceFew(items, list.sorted);
         else
-            std::inplace_merge(items.begin(), mid, items.end(), less);
+        {
+            // Merged through a kept buffer: a merge in place would take and free one of its own.
+            mergeScratch_.clear();
+            mergeScratch_.reserve(items.size());
+            std::merge(items.begin(), mid, mid, items.end(), std::back_inserter(mergeScratch_), less);
+            items.swap(mergeScratch_);
+        }
         list.sorted = items.size();
     }
     list.queued = false; // dirty_ may still name it; Normalize skips it then

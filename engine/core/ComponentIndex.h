@@ -110,6 +110,7 @@ private:
     mutable std::vector<Slot> slots_; // by query id
     mutable std::vector<std::uint32_t> seenTypes_;
     std::vector<std::uint32_t> dirty_;
+    mutable std::vector<Component*> mergeScratch_; // a list's merge result, swapped in
     // Each index starts its epochs far from every other's, so a world made where an old one was
     // never repeats the old one's values.
     static std::uint64_t FirstEpoch();

@@ -421,9 +421,9 @@ TEST(ComponentIndexOrder, BatchesOfNewcomersAgreeWithAWalk)
         int added;
         bool scattered;
     };
-    for (const Case& k :
-         {Case{200, 1, false}, Case{200, 4, false}, Case{200, 16, false}, Case{200, 17, false},
-          Case{200, 25, true}, Case{200, 12, true}, Case{40, 6, true}, Case{3, 2, false}})
+    for (const Case& k : {Case{200, 1, false}, Case{200, 4, false}, Case{200, 16, false},
+                          Case{200, 17, false}, Case{200, 25, true}, Case{200, 12, true}, Case{40, 6, true},
+                          Case{3, 2, false}, Case{200, 40, false}, Case{10, 30, false}, Case{100, 80, true}})
     {
         World world;
         std::vector<GameObject*> made;

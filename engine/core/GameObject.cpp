@@ -75,7 +75,8 @@ void GameObject::SetParent(GameObject* newParent)
     parent_ = newParent;
     siblingKey_ = world_->NextSiblingKey(); // last among its new siblings
     (newParent ? newParent->children_ : newScene->roots_).push_back(std::move(self));
-    if (newScene != scene_)
+    const std::uint32_t depth = newParent ? newParent->depth_ + 1 : 0;
+    if (newScene != scene_ || depth != depth_)
     {
         std::vector<GameObject*> stack{this};
         while (!stack.empty())
@@ -83,6 +84,7 @@ void GameObject::SetParent(GameObject* newParent)
             GameObject* o = stack.back();
             stack.pop_back();
             o->scene_ = newScene;
+            o->depth_ = o->parent_ ? o->parent_->depth_ + 1 : 0;
             for (auto& c : o->children_)
                 stack.push_back(c.get());
         }

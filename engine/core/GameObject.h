@@ -86,6 +86,7 @@ private:
     ObjectFlags flags_;
     Transform transform_{*this};
     int layer_ = 0;
+    std::uint32_t depth_ = 0;      // objects above it: scene-order comparisons climb by it
     std::uint64_t siblingKey_ = 0; // its place among its siblings (ComponentIndex.h)
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

@@ -35,11 +35,4 @@ HandleTarget::~HandleTarget()
     HandleTable::Release(id_);
 }
 
-void HandleTarget::MarkDead()
-{
-    if (dead_) return;
-    dead_ = true;
-    HandleTable::Kill(id_);
-}
-
 } // namespace Engine

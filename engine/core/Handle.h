@@ -131,7 +131,13 @@ public:
     bool IsDead() const { return dead_; }
 
 protected:
-    void MarkDead();
+    // Inline: a teardown marks every object and component it frees.
+    void MarkDead()
+    {
+        if (dead_) return;
+        dead_ = true;
+        HandleTable::Kill(id_);
+    }
 
 private:
     HandleId id_;

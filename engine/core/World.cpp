@@ -181,6 +181,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent, ObjectFlag
     if (parent)
     {
         o->parent_ = parent;
+        o->depth_ = parent->depth_ + 1;
         o->scene_ = parent->scene_;
         o->activeInHierarchy_ = !building_ && parent->activeInHierarchy_;
         parent->children_.push_back(std::move(object));
