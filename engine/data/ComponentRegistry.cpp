@@ -1,8 +1,10 @@
 #include "engine/data/ComponentRegistry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fmt/format.h>
+#include <utility>
 
 namespace Engine
 {
@@ -15,18 +17,49 @@ ComponentRegistry& ComponentRegistry::Global()
 
 const ComponentRegistration& ComponentRegistry::Insert(std::unique_ptr<ComponentRegistration> entry)
 {
-    if (auto it = byName_.find(entry->name); it != byName_.end())
+    if (const ComponentRegistration* taken = Find(entry->name))
     {
         // Static registration runs before main, where nothing may throw or log: kept for the checker.
         errors_.push_back(
             fmt::format("component type name '{}' is registered twice ({} and {}); the first is kept",
-                        entry->name, DemangledName(*it->second->type), DemangledName(*entry->type)));
-        return *it->second;
+                        entry->name, DemangledName(*taken->type), DemangledName(*entry->type)));
+        return *taken;
     }
     entries_.push_back(std::move(entry));
     const ComponentRegistration* added = entries_.back().get();
-    byName_.emplace(added->name, added);
+    if (entries_.size() * 2 > byName_.size())
+    {
+        // Rebuilt at twice the size, so it stays at most half full.
+        byName_.assign(std::max<std::size_t>(64, byName_.size() * 2), NameSlot{});
+        for (const auto& e : entries_)
+            if (e.get() != added) PlaceName(e.get());
+    }
+    PlaceName(added);
     return *added;
+}
+
+void ComponentRegistry::PlaceName(const ComponentRegistration* entry)
+{
+    const std::size_t hash = NameHash{}(entry->name);
+    FindSlot(entry->name, hash) = NameSlot{hash, entry};
+}
+
+ComponentRegistry::NameSlot& ComponentRegistry::FindSlot(std::string_view name, std::size_t hash)
+{
+    return const_cast<NameSlot&>(std::as_const(*this).FindSlot(name, hash));
+}
+
+// The slot holding `name`, or the empty one where it would go.
+const ComponentRegistry::NameSlot& ComponentRegistry::FindSlot(std::string_view name, std::size_t hash) const
+{
+    const std::size_t mask = byName_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask)
+    {
+        const NameSlot& slot = byName_[i];
+        if (!slot.entry || (slot.hash == hash && slot.entry->name.size() == name.size() &&
+                            std::memcmp(slot.entry->name.data(), name.data(), name.size()) == 0))
+            return slot;
+    }
 }
 
 std::size_t ComponentRegistry::NameHash::operator()(std::string_view name) const noexcept
@@ -47,8 +80,8 @@ std::size_t ComponentRegistry::NameHash::operator()(std::string_view name) const
 
 const ComponentRegistration* ComponentRegistry::Find(std::string_view name) const
 {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    if (byName_.empty()) return nullptr;
+    return FindSlot(name, NameHash{}(name)).entry;
 }
 
 const ComponentRegistration* ComponentRegistry::Find(const std::type_info& type) const

@@ -88,7 +88,17 @@ private:
     {
         std::size_t operator()(std::string_view name) const noexcept;
     };
-    std::unordered_map<std::string_view, const ComponentRegistration*, NameHash> byName_;
+    // Names in an open-addressed table (a power of two of slots, at most half full), each with its
+    // hash, so a lookup is mostly one slot, one hash compare and one compare of the name.
+    struct NameSlot
+    {
+        std::size_t hash = 0;
+        const ComponentRegistration* entry = nullptr;
+    };
+    const NameSlot& FindSlot(std::string_view name, std::size_t hash) const;
+    NameSlot& FindSlot(std::string_view name, std::size_t hash);
+    void PlaceName(const ComponentRegistration* entry);
+    std::vector<NameSlot> byName_;
     std::vector<std::string> errors_;
 };
 

@@ -217,6 +217,11 @@ void AssignHandleId(std::int64_t id, void* field, const HandleSpec& spec, FieldR
         ctx.references->AddObjectFixup(target.objectIndex, field, spec.assign);
         return;
     }
+    if (spec.exactType && target.type && target.type->type == spec.exactType)
+    {
+        spec.assignExact(field, target.component);
+        return;
+    }
     if (!spec.acceptsComponent(target.component))
         ctx.path.Fail(
             fmt::format("id {} is {}, expected {}", id, ctx.references->Describe(target), spec.typeName()));

@@ -78,11 +78,12 @@ struct FieldReadContext
     SceneReferences* references = nullptr; // null outside scene and template files
     std::vector<const char*> known;        // field names of the records being read, innermost last
     // Scene files read straight from their text (SceneReader.h) set `fromText`: the record is read
-    // from `textMembers` (its members' names and value texts, as the text gives them) rather than
-    // from the document handed in, and `textTaken` tells whether it read cleanly. It is false for
-    // anything the document reader would report and for forms left to it, and the file is then
-    // read as a document.
+    // from `textRecord` (its whole text, when not empty) or from `textMembers` (its members' names
+    // and value texts, as the text gives them) rather than from the document handed in, and
+    // `textTaken` tells whether it read cleanly. It is false for anything the document reader
+    // would report and for forms left to it, and the file is then read as a document.
     bool fromText = false;
+    std::string_view textRecord;
     const TextMember* textMembers = nullptr;
     std::size_t textMemberCount = 0;
     bool textTaken = false;
@@ -121,11 +122,27 @@ struct HandleSpec
     bool (*acceptsComponent)(Component*);
     std::string (*typeName)();
     SceneReferences::Assign assign;
+    // A component of exactly this type (its registration's type) is assigned without a cast
+    // through the hierarchy; null where the handle's type cannot be reached that way.
+    const std::type_info* exactType;
+    void (*assignExact)(void* field, Component* target);
 };
 
 template <class T> void AssignHandle(void* field, HandleTarget* target)
 {
     *static_cast<Handle<T>*>(field) = Handle<T>(dynamic_cast<T*>(target));
+}
+
+template <class T>
+concept ReachedFromComponent = requires(Component* c)
+{
+    static_cast<T*>(c);
+};
+
+template <class T> void AssignExactHandle(void* field, Component* target)
+{
+    if constexpr (ReachedFromComponent<T>)
+        *static_cast<Handle<T>*>(field) = Handle<T>(static_cast<T*>(target));
 }
 
 // Throw JsonError (through ctx.path) for a problem with this value.
@@ -141,8 +158,11 @@ Asset* LoadAssetPath(const std::string& path, bool (*fits)(Asset*), std::string 
 template <class T> const HandleSpec& HandleSpecOf()
 {
     static const HandleSpec spec{std::is_base_of_v<T, GameObject>,
-                                 [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, &TypeName<T>,
-                                 &AssignHandle<T>};
+                                 [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
+                                 &TypeName<T>,
+                                 &AssignHandle<T>,
+                                 ReachedFromComponent<T> ? &typeid(T) : nullptr,
+                                 &AssignExactHandle<T>};
     return spec;
 }
 template <class T> bool FitsAsset(Asset* asset)
@@ -403,15 +423,27 @@ public:
         bool empty = false;
         if (!in_.BeginObject(empty)) return false;
         pending_ = !empty;
-        return !pending_ || in_.PlainKey(key_);
+        if (pending_) key_ = in_.NameStart();
+        return true;
     }
 
+    // The next member's name is compared with the field's in the text itself: a name that is no
+    // field's, or not a plain name, is never taken and leaves the record unsuited.
     template <class F> void operator()(const char* name, F& field)
     {
-        if (failed_ || !pending_ || !SameName(name)) return;
-        if (!ReadValueText(in_, field, ctx_) || !in_.NextMember(pending_) ||
-            (pending_ && !in_.PlainKey(key_)))
+        if (failed_ || !pending_ || !key_) return;
+        const char* k = key_;
+        const char* const end = in_.TextEnd();
+        const char* n = name;
+        for (; *n != '\0' && k != end && *k == *n; ++k, ++n)
+        {
+        }
+        if (*n != '\0' || k == end || *k != '"') return;
+        if (!in_.TakeName(static_cast<std::size_t>(k - key_)) || !ReadValueText(in_, field, ctx_) ||
+            !in_.NextMember(pending_))
             failed_ = true;
+        else if (pending_)
+            key_ = in_.NameStart();
     }
 
     StreamedRead Result() const
@@ -420,18 +452,10 @@ public:
     }
 
 private:
-    // key_ == name, without measuring the name first (a key holds no NUL).
-    bool SameName(const char* name) const
-    {
-        for (const char c : key_)
-            if (*name++ != c) return false;
-        return *name == '\0';
-    }
-
     Json::Detail::JsonTextParser& in_;
     FieldReadContext& ctx_;
-    std::string_view key_;
-    bool pending_ = false; // key_ is the next member's name, not yet read
+    const char* key_ = nullptr; // the next member's name in the text (null: it is no name)
+    bool pending_ = false;      // a member follows whose name is not taken yet
     bool failed_ = false;
 };
 
@@ -462,6 +486,24 @@ bool ReadMembersText(const TextMember* members, std::size_t count, T& record, Fi
     if constexpr (SelfValidating<T>)
         if (!record.Validate().empty()) return false;
     return true;
+}
+
+// A record read from its whole text ("{...}") as ReadMembersText reads it: as its members come
+// where they come in field order, else split and read again in field order. What the first read
+// did is done again by the second (the object references it added are taken back first), so
+// records that refer to objects, components and assets are read this way too.
+template <class T> bool ReadWholeRecordText(std::string_view text, T& record, FieldReadContext& ctx)
+{
+    Json::Detail::JsonTextParser in(text);
+    const std::size_t fixups = ctx.references ? ctx.references->fixups().size() : 0;
+    if (const StreamedRead read = ReadStreamedText(in, record, ctx); read != StreamedRead::unsuited)
+        return read == StreamedRead::read && in.AtEnd();
+    if (ctx.references) ctx.references->DropFixupsFrom(fixups);
+    in = Json::Detail::JsonTextParser(text);
+    TextMember members[kMaxTextMembers];
+    std::size_t count = 0;
+    return SplitMembersText(in, members, kMaxTextMembers, count) && in.AtEnd() &&
+           ReadMembersText(members, count, record, ctx);
 }
 
 template <class T> bool ReadRecordText(Json::Detail::JsonTextParser& in, T& record, FieldReadContext& ctx)
@@ -495,6 +537,18 @@ template <class F> bool ReadScalarText(Json::Detail::JsonTextParser& in, F& fiel
     if constexpr (std::is_same_v<F, bool>)
     {
         if (!probe.Boolean(field)) return false;
+    }
+    else if constexpr (std::is_same_v<F, float>)
+    {
+        if (in.ShortFloat(field)) return true; // the commonest form, read in one step
+        TextNumber number;
+        if (!probe.Number(number)) return false;
+        if (number.kind == TextNumber::Kind::Unsigned)
+            field = static_cast<F>(number.unsignedValue);
+        else if (number.kind == TextNumber::Kind::Signed)
+            field = static_cast<F>(number.signedValue);
+        else if (!FloatFromNumberText(in, number.floatValue, field))
+            return false;
     }
     else
     {
@@ -748,7 +802,9 @@ template <class F> void DescribeValue(const F& field, FieldsDescription& d)
 template <class T> void ReadFields(const nlohmann::ordered_json& fields, T& record, FieldReadContext& ctx)
 {
     if (ctx.fromText)
-        ctx.textTaken = Detail::ReadMembersText(ctx.textMembers, ctx.textMemberCount, record, ctx);
+        ctx.textTaken = !ctx.textRecord.empty()
+                            ? Detail::ReadWholeRecordText(ctx.textRecord, record, ctx)
+                            : Detail::ReadMembersText(ctx.textMembers, ctx.textMemberCount, record, ctx);
     else
         try
         {

@@ -21,6 +21,10 @@ using nlohmann::ordered_json;
 // Deeper text goes to the general parser, which keeps its own stack rather than recursing.
 constexpr int kMaxDepth = 256;
 
+constexpr double kDecimalPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr float kDecimalPowersFloat[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
 int Hex(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -618,6 +622,42 @@ bool JsonTextParser::Number(TextNumber& out)
     return p_ != end_ && NumberAt(out);
 }
 
+bool JsonTextParser::ShortFloat(float& out)
+{
+    SkipSpace();
+    const char* p = p_;
+    if (p == end_) return false;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const char* digits = p;
+    constexpr std::uint32_t kExact = 1u << 24; // integers below it are exact floats
+    std::uint32_t value = 0;
+    if (p != end_ && *p == '0')
+        ++p;
+    else
+        for (; p != end_ && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            if ((value = value * 10 + static_cast<std::uint32_t>(*p - '0')) >= kExact) return false;
+    if (p == digits) return false;
+    int decimals = 0;
+    if (p != end_ && *p == '.')
+    {
+        for (++p; p != end_ && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            if ((value = value * 10 + static_cast<std::uint32_t>(*p - '0')) >= kExact || ++decimals > 10)
+                return false;
+        if (decimals == 0) return false;
+    }
+    if (p != end_ && (*p == 'e' || *p == 'E')) return false;
+    if (decimals == 0)
+        out = negative ? static_cast<float>(-static_cast<std::int64_t>(value)) : static_cast<float>(value);
+    else
+    {
+        const float magnitude = static_cast<float>(value) / kDecimalPowersFloat[decimals];
+        out = negative ? -magnitude : magnitude;
+    }
+    p_ = p;
+    return true;
+}
+
 bool JsonTextParser::Boolean(bool& out)
 {
     SkipSpace();
@@ -678,31 +718,61 @@ bool JsonTextParser::SkipNumber()
 // At the number's first character.
 bool JsonTextParser::NumberAt(TextNumber& out)
 {
+    // The common forms in one pass over the digits: an integer of up to 18 digits, and a decimal of
+    // up to 15 digits without an exponent. The rest are checked first and read after.
+    {
+        const char* p = p_;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* digits = p;
+        std::uint64_t value = 0;
+        if (p != end_ && *p == '0')
+            ++p;
+        else
+            for (; p != end_ && static_cast<unsigned char>(*p - '0') < 10; ++p)
+                value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (p == digits) return false;
+        if (p == end_ || (*p != '.' && *p != 'e' && *p != 'E'))
+        {
+            if (p - digits <= 18)
+            {
+                if (negative)
+                {
+                    out.kind = TextNumber::Kind::Signed;
+                    out.signedValue = -static_cast<std::int64_t>(value);
+                }
+                else
+                {
+                    out.kind = TextNumber::Kind::Unsigned;
+                    out.unsignedValue = value;
+                }
+                p_ = p;
+                return true;
+            }
+        }
+        else if (*p == '.')
+        {
+            const char* fraction = p++;
+            for (; p != end_ && static_cast<unsigned char>(*p - '0') < 10; ++p)
+                value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (p != fraction + 1 && (p == end_ || (*p != 'e' && *p != 'E')) && p - digits <= 16)
+            {
+                const double magnitude = static_cast<double>(value) / kDecimalPowers[p - fraction - 1];
+                out.kind = TextNumber::Kind::Float;
+                out.floatValue = negative ? -magnitude : magnitude;
+                p_ = p;
+                return true;
+            }
+        }
+    }
     const char* start = p_;
     const bool negative = *p_ == '-';
     const char* fraction = nullptr;
     const char* exponent = nullptr;
     if (!NumberForm(fraction, exponent)) return false;
-    const char* digits = start + (negative ? 1 : 0);
     if (!fraction && !exponent)
     {
-        if (p_ - digits <= 18) // fits in 63 bits whatever the digits
-        {
-            std::uint64_t value = 0;
-            for (const char* d = digits; d != p_; ++d)
-                value = value * 10 + static_cast<std::uint64_t>(*d - '0');
-            if (negative)
-            {
-                out.kind = TextNumber::Kind::Signed;
-                out.signedValue = -static_cast<std::int64_t>(value);
-            }
-            else
-            {
-                out.kind = TextNumber::Kind::Unsigned;
-                out.unsignedValue = value;
-            }
-            return true;
-        }
+        // Past 18 digits (fewer were read above).
         if (negative)
         {
             out.kind = TextNumber::Kind::Signed;
@@ -715,20 +785,8 @@ bool JsonTextParser::NumberAt(TextNumber& out)
         }
         // Too large for an integer: read as a double, as the general parser does.
     }
+    // An exponent, or more digits than a double holds exactly (fewer were read above).
     out.kind = TextNumber::Kind::Float;
-    if (fraction && !exponent && p_ - digits <= 16)
-    {
-        // Up to 15 digits and 15 decimals: the digits as an integer and a power of ten are both
-        // exact doubles, and one division rounds their quotient correctly, as from_chars does.
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        std::uint64_t value = 0;
-        for (const char* d = digits; d != p_; ++d)
-            if (d != fraction) value = value * 10 + static_cast<std::uint64_t>(*d - '0');
-        const double magnitude = static_cast<double>(value) / kPowers[p_ - fraction - 1];
-        out.floatValue = negative ? -magnitude : magnitude;
-        return true;
-    }
     auto [end, ec] = std::from_chars(start, p_, out.floatValue);
     return ec == std::errc() && end == p_ && std::isfinite(out.floatValue);
 }

@@ -86,8 +86,32 @@ public:
     bool Value(nlohmann::ordered_json& out);
     // A number, held as Value would hold it.
     bool Number(TextNumber& out);
+    // A number that reads as a float in one step, as the document reader reads it from its double:
+    // an integer below 2^24, or a decimal without an exponent whose digits read as an integer stay
+    // below 2^24 and that has at most ten decimals. False (nothing taken but white space) for any
+    // other text.
+    bool ShortFloat(float& out);
     // true or false.
     bool Boolean(bool& out);
+    // At a member's name: where its text starts (past the opening quote), or null when no name
+    // follows; nothing is taken but white space. A reader that knows the names it wants compares
+    // them with the text there (up to TextEnd) and takes the one it found with TakeName.
+    const char* NameStart()
+    {
+        SkipSpace();
+        return p_ != end_ && *p_ == '"' ? p_ + 1 : nullptr;
+    }
+    const char* TextEnd() const { return end_; }
+    // Takes the name NameStart found, `length` bytes as it stands and its closing quote, and the
+    // colon after it (false when none follows).
+    bool TakeName(std::size_t length)
+    {
+        p_ += length + 2;
+        SkipSpace();
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        return true;
+    }
     // One value of any kind, checked as strictly as Value but not built; `text` is its text.
     bool Skip(std::string_view& text);
     // One value's text, found by its brackets and quotes alone (a scalar by its characters) and not

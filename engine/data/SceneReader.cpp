@@ -5,6 +5,9 @@
 #include "engine/data/Json.h"
 #include "engine/data/JsonTextParser.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <fmt/format.h>
 #include <stdexcept>
@@ -155,6 +158,28 @@ protected:
     FieldReadContext ctx_;
 };
 
+// A member name (up to fifteen bytes) and its closing quote as the two words of text they fill.
+struct NameWords
+{
+    std::uint64_t first = 0;
+    std::uint64_t firstMask = 0;
+    std::uint64_t second = 0;
+    std::uint64_t secondMask = 0;
+};
+template <std::size_t N> constexpr std::array<NameWords, N> WordsOf(const std::string_view (&texts)[N])
+{
+    std::array<NameWords, N> words{};
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t b = 0; b <= texts[i].size(); ++b)
+        {
+            const std::uint64_t c = static_cast<unsigned char>(b < texts[i].size() ? texts[i][b] : '"');
+            const unsigned shift = static_cast<unsigned>(8 * (b % 8));
+            (b < 8 ? words[i].first : words[i].second) |= c << shift;
+            (b < 8 ? words[i].firstMask : words[i].secondMask) |= std::uint64_t{0xFF} << shift;
+        }
+    return words;
+}
+
 // Reads the text straight into the prepared scene: the structure (objects, children, components,
 // names, ids, transforms) as it comes, each component constructed where its text is, and each
 // component's "fields" kept as its members' spans of the text and read from them
@@ -168,13 +193,13 @@ public:
                SceneReferences& references, const SceneReadOptions& options, ContentProblems& problems)
         : ReadState(scene, objects, references, options, problems), in_(text)
     {
-        // Sized from the text (pretty-printed files hold an id in some hundred bytes, an object in
-        // some thousand), so a large file does not regrow and move its lists and id table as it goes.
+        // Sized from the text, so a large file does not regrow and move its lists and id table as it
+        // goes: minified files hold an id in some hundred bytes, a component in some hundred and
+        // fifty, an object in some three hundred (pretty-printed ones more).
         references_.Reserve(text.size() / 128);
-        objects_.reserve(text.size() / 1024);
-        members_.reserve(text.size() / 40);
-        pending_.reserve(text.size() / 512);
-        fixupRanges_.reserve(text.size() / 256);
+        objects_.reserve(text.size() / 256 + 1);
+        pending_.reserve(text.size() / 256);
+        fixupRanges_.reserve(text.size() / 128 + 1);
     }
 
     bool Document()
@@ -206,8 +231,7 @@ private:
     {
         Component* instance;
         const ComponentRegistration* type;
-        std::size_t firstMember; // its "fields" members, in members_
-        std::size_t memberCount;
+        std::string_view fields; // the text of its "fields" (empty: it has none)
         std::size_t object;
         std::size_t component;
         std::size_t order; // its place among the file's components
@@ -223,8 +247,9 @@ private:
         const std::size_t problemsBefore = problems.total();
         ctx_.problems = &problems;
         ctx_.fromText = true;
-        ctx_.textMembers = members_.data() + p.firstMember;
-        ctx_.textMemberCount = p.memberCount;
+        ctx_.textMembers = nullptr;
+        ctx_.textMemberCount = 0;
+        ctx_.textRecord = p.fields;
         ctx_.textTaken = false;
         ReadFields({p.instance, p.type, &NoFields(), p.object, p.component}, false);
         ctx_.fromText = false;
@@ -240,15 +265,14 @@ private:
         return true;
     }
 
-    // True when every plain integer in the members' values from `first` on (outside their strings)
-    // is 0 or an id met already: then no reference among them waits for a later id. Only decides
-    // when a component is read, never what it reads.
-    bool IdsKnown(std::size_t first) const
+    // True when every plain integer of the text (outside its strings) is 0 or an id met already:
+    // then no reference in a component's fields waits for a later id. Only decides when a
+    // component is read, never what it reads.
+    bool IdsKnown(std::string_view text) const
     {
-        for (std::size_t m = first; m < members_.size(); ++m)
         {
-            const char* p = members_[m].value.data();
-            const char* end = p + members_[m].value.size();
+            const char* p = text.data();
+            const char* end = p + text.size();
             while (p != end)
             {
                 const char c = *p;
@@ -278,6 +302,20 @@ private:
             }
         }
         return true;
+    }
+
+    // Reads the waiting components whose ids have all been met since, while their text is still
+    // near, and keeps the rest in order. A large file that refers ahead (the next object, a
+    // sibling's component) then holds a few hundred of them at a time rather than all of its
+    // components until the end of the walk. The next look comes once as many more wait as are
+    // left, so ones that wait for the end are not looked at again and again.
+    void RetryPending()
+    {
+        std::size_t kept = 0;
+        for (const Pending& p : pending_)
+            if (!IdsKnown(p.fields) || !ReadNow(p, scratchProblems_)) pending_[kept++] = p;
+        pending_.resize(kept);
+        retryAt_ = std::max(kRetryBatch, 2 * kept);
     }
 
     // Fixups in the order of the components that added them, as the document walk adds them.
@@ -322,6 +360,12 @@ private:
                                               {"layer", kLayer}};
     static constexpr Name kComponentMembers[] = {
         {"id", kId}, {"type", kType}, {"fields", kFields}, {"enabled", kEnabled}};
+    // The names alone, in the same order, in the order they mostly come in.
+    static constexpr std::string_view kObjectTexts[] = {"id",        "name",   "components", "children",
+                                                        "transform", "active", "layer"};
+    static constexpr std::string_view kComponentTexts[] = {"id", "type", "fields", "enabled"};
+    static constexpr auto kObjectWords = WordsOf(kObjectTexts);
+    static constexpr auto kComponentWords = WordsOf(kComponentTexts);
 
     // Sizes first: a name is compared only with the one of its length, in one compare of that
     // constant size.
@@ -370,11 +414,49 @@ private:
 
     // The next member's name, once per object or component (a repeated or unknown member is a
     // problem, or for the document reader a value that replaces the first).
-    template <std::size_t N> bool NextKey(unsigned& seen, const Name (&names)[N], Member& member)
+    template <std::size_t N>
+    bool NextKey(unsigned& seen, const Name (&names)[N], const std::string_view (&texts)[N],
+                 const std::array<NameWords, N>& words, Member& member)
     {
-        std::string_view key;
-        if (!in_.KeyView(key, keyScratch_)) return false;
-        member = Classify(key, names);
+        // Names as they stand in the text are matched in place; one with escapes is decoded first.
+        int found = -1;
+        if (const char* k = in_.NameStart())
+        {
+            const std::size_t left = static_cast<std::size_t>(in_.TextEnd() - k);
+            if (left >= 16 && std::endian::native == std::endian::little)
+            {
+                // The name and its closing quote compared as two words with each candidate's.
+                std::uint64_t first = 0;
+                std::uint64_t second = 0;
+                std::memcpy(&first, k, 8);
+                std::memcpy(&second, k + 8, 8);
+                for (std::size_t i = 0; i < N && found < 0; ++i)
+                    if ((first & words[i].firstMask) == words[i].first &&
+                        (second & words[i].secondMask) == words[i].second)
+                        found = static_cast<int>(i);
+            }
+            else
+                for (std::size_t i = 0; i < N && found < 0; ++i)
+                {
+                    const std::size_t n = texts[i].size();
+                    if (left <= n || k[n] != '"') continue;
+                    std::size_t c = 0;
+                    while (c != n && k[c] == texts[i][c])
+                        ++c;
+                    if (c == n) found = static_cast<int>(i);
+                }
+        }
+        if (found >= 0)
+        {
+            if (!in_.TakeName(texts[found].size())) return false;
+            member = names[found].member;
+        }
+        else
+        {
+            std::string_view key;
+            if (!in_.KeyView(key, keyScratch_)) return false;
+            member = Classify(key, names);
+        }
         if (member == kUnknown || (seen & member) != 0) return false;
         seen |= member;
         return true;
@@ -468,7 +550,7 @@ private:
         for (more = !empty; more;)
         {
             Member member = kUnknown;
-            if (!NextKey(seen, kObjectMembers, member)) return false;
+            if (!NextKey(seen, kObjectMembers, kObjectTexts, kObjectWords, member)) return false;
             bool read = false;
             switch (member)
             {
@@ -532,12 +614,12 @@ private:
         PreparedComponent made;
         made.index = index;
         std::string_view typeName;
-        const std::size_t firstMember = members_.size();
+        std::string_view fields;
         unsigned seen = 0;
         for (more = !empty; more;)
         {
             Member member = kUnknown;
-            if (!NextKey(seen, kComponentMembers, member)) return false;
+            if (!NextKey(seen, kComponentMembers, kComponentTexts, kComponentWords, member)) return false;
             bool read = false;
             switch (member)
             {
@@ -551,7 +633,8 @@ private:
                 read = Scalar(made.enabled);
                 break;
             case kFields:
-                read = Members();
+                // Passed over by its brackets alone: the field reader checks it as it reads it.
+                read = in_.SkipSpan(fields);
                 break;
             default:
                 break;
@@ -573,46 +656,20 @@ private:
             !references_.Add(made.id, ReferenceTarget{false, object, made.instance.get(), made.type}))
             return false;
         auto& list = objects_[object].components;
-        const Pending p{
-            made.instance.get(), made.type,          firstMember, members_.size() - firstMember, object,
-            list.size(),         fixupRanges_.size()};
+        const Pending p{made.instance.get(), made.type, fields, object, list.size(), fixupRanges_.size()};
         list.push_back(std::move(made));
         fixupRanges_.emplace_back(0, 0);
         if (options_.fieldsRead) descriptions_.emplace_back();
         // Read while its text is at hand. One that may refer to an id further on waits for the end
-        // of the walk, its members kept until then (as does one that does not read cleanly now).
+        // of the walk, its fields' text kept until then (as does one that does not read cleanly now).
         // A type whose fields hold no ids need not be looked through for them.
         const bool plain = p.type->plainFields && p.type->plainFields(*p.instance);
-        if ((plain || IdsKnown(firstMember)) && ReadNow(p, scratchProblems_))
-            members_.resize(firstMember);
-        else
-            pending_.push_back(p);
-        At(object);
-        return true;
-    }
-
-    // A component's "fields", split into its members (read once every id is known). Each value is
-    // passed over by its brackets alone: the field reader checks it as it reads it, and a member no
-    // field takes leaves the file to the document walk.
-    bool Members()
-    {
-        constexpr std::size_t kMaxMembers = 64; // as many as a record read from text may have
-        bool empty = false;
-        bool more = false;
-        if (!in_.BeginObject(empty)) return false;
-        const std::size_t first = members_.size();
-        for (more = !empty; more;)
+        if (!(plain || IdsKnown(fields)) || !ReadNow(p, scratchProblems_))
         {
-            std::string_view key;
-            std::string_view value;
-            if (members_.size() - first == kMaxMembers || !in_.PlainKey(key) || !in_.SkipSpan(value) ||
-                !in_.NextMember(more))
-                return false;
-            for (std::size_t i = first; i < members_.size(); ++i)
-                if (members_[i].key == key)
-                    return false; // the document's rule (the last value wins) is left to it
-            members_.push_back({key, value});
+            pending_.push_back(p);
+            if (pending_.size() >= retryAt_) RetryPending();
         }
+        At(object);
         return true;
     }
 
@@ -620,7 +677,8 @@ private:
     std::string keyScratch_;  // a member name with escapes, decoded
     std::string typeScratch_; // a type name with escapes, decoded
     std::vector<Pending> pending_;
-    std::vector<TextMember> members_;
+    static constexpr std::size_t kRetryBatch = 256; // more than a part scene's components
+    std::size_t retryAt_ = kRetryBatch;
     std::vector<std::pair<std::size_t, std::size_t>> fixupRanges_; // per component: first, count
     std::vector<std::string> descriptions_;                        // per component, when asked for
     ContentProblems scratchProblems_; // what a read before the end of the walk found, dropped

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -74,6 +75,27 @@ TEST_F(SceneReaderComparisonTest, TakesPlainFilesAndLeavesTheRestToTheDocumentWa
                  {"type": "SceneTest.Probe", "fields": {"label": "12", "buddy": 8}}]},
              {"id": 7, "components": [{"type": "SceneTest.Everything", "fields": {"target": 7, "probe": 4, "title": "9"}}]},
              {"id": 8}]})",
+         true, true},
+        {"hundreds of components referring ahead, some to the last object: read as their ids come or at the "
+         "end",
+         []
+         {
+             // Object k has id 3k+1, its Probe 3k+2 and its Everything 3k+3.
+             constexpr int kObjects = 700;
+             auto object = [](int k) { return 3 * (k % kObjects) + 1; };
+             auto probe = [](int k) { return 3 * (k % kObjects) + 2; };
+             std::string text = R"({"objects": [)";
+             for (int k = 0; k < kObjects; ++k)
+                 text += fmt::format(
+                     R"({}{{"id": {}, "name": "O{}", "components": [{{"id": {}, "type": "SceneTest.Probe",)"
+                     R"( "fields": {{"label": "{}", "buddy": {}}}}}, {{"id": {}, "type": "SceneTest.Everything",)"
+                     R"( "fields": {{"count": {}, "target": {}, "probe": {}, "probes": [{}, 0],)"
+                     R"( "onFire": [{{"target": {}, "action": "Ping"}}]}}}}]}})",
+                     k == 0 ? "" : ", ", object(k), k, probe(k), k, object(k + 2), 3 * k + 3, k,
+                     k % 50 == 0 ? object(kObjects - 1) : object(k + 1), probe(k + 7), probe(k + 3),
+                     probe(k + 5));
+             return text + "]}";
+         }(),
          true, true},
         {"no fields: the reader still runs",
          R"({"objects": [{"components": [{"type": "SceneTest.Probe"}]}]})", true, true},
@@ -205,6 +227,16 @@ TEST_F(SceneReaderComparisonTest, ReadsScalarFieldsAsTheDocumentDoes)
         {"Everything", R"("speed": 1.5, "count": 3)", true},
         {"Everything", R"("speed": -0)", true},
         {"Everything", R"("speed": -0.0)", true},
+        {"Everything", R"("speed": 16777215)", true}, // the floats read in one step, and just past them
+        {"Everything", R"("speed": 16777216)", true},
+        {"Everything", R"("speed": 1677721.5)", true},
+        {"Everything", R"("speed": -1677721.6)", true},
+        {"Everything", R"("speed": 0.0123456789)", true},
+        {"Everything", R"("speed": 0.01234567891)", true},
+        {"Everything", R"("speed": 0.30000001192092896)", true},
+        {"Everything", R"("speed": -0.000)", true},
+        {"Everything", R"("speed": 2.5E2)", true},
+        {"Everything", R"("speed": 00.5)", false},
         {"Everything", R"("speed": 16777217)", true},
         {"Everything", R"("speed": -16777217)", true},
         {"Everything", R"("speed": 7.038531e-26)", true},

@@ -44,7 +44,7 @@ void SceneReferences::Rehash(std::size_t size)
 
 bool SceneReferences::Add(std::int64_t id, ReferenceTarget target, std::string* previous)
 {
-    if (id == kEmpty) return false; // no file can hold it: ids are checked to be positive
+    if (id == kEmpty) return false; // 0 is no id: ids are checked to be positive
     if ((count_ + 1) * 2 > slots_.size()) Grow();
     Slot& slot = slots_[SlotOf(id)];
     if (slot.id == id)

@@ -67,7 +67,7 @@ private:
         std::int64_t id = kEmpty;
         ReferenceTarget target;
     };
-    static constexpr std::int64_t kEmpty = INT64_MIN;
+    static constexpr std::int64_t kEmpty = 0; // no id: a table of empty slots is zeroed memory
     std::size_t SlotOf(std::int64_t id) const;
     void Grow();
     void Rehash(std::size_t size);
