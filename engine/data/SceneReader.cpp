@@ -166,13 +166,15 @@ struct NameWords
     std::uint64_t second = 0;
     std::uint64_t secondMask = 0;
 };
-template <std::size_t N> constexpr std::array<NameWords, N> WordsOf(const std::string_view (&texts)[N])
+// `names` is a table of records whose `text` is the member name.
+template <class Name, std::size_t N> constexpr std::array<NameWords, N> WordsOf(const Name (&names)[N])
 {
     std::array<NameWords, N> words{};
     for (std::size_t i = 0; i < N; ++i)
-        for (std::size_t b = 0; b <= texts[i].size(); ++b)
+        for (std::size_t b = 0; b <= names[i].text.size(); ++b)
         {
-            const std::uint64_t c = static_cast<unsigned char>(b < texts[i].size() ? texts[i][b] : '"');
+            const std::string_view text = names[i].text;
+            const std::uint64_t c = static_cast<unsigned char>(b < text.size() ? text[b] : '"');
             const unsigned shift = static_cast<unsigned>(8 * (b % 8));
             (b < 8 ? words[i].first : words[i].second) |= c << shift;
             (b < 8 ? words[i].firstMask : words[i].secondMask) |= std::uint64_t{0xFF} << shift;
@@ -360,12 +362,9 @@ private:
                                               {"layer", kLayer}};
     static constexpr Name kComponentMembers[] = {
         {"id", kId}, {"type", kType}, {"fields", kFields}, {"enabled", kEnabled}};
-    // The names alone, in the same order, in the order they mostly come in.
-    static constexpr std::string_view kObjectTexts[] = {"id",        "name",   "components", "children",
-                                                        "transform", "active", "layer"};
-    static constexpr std::string_view kComponentTexts[] = {"id", "type", "fields", "enabled"};
-    static constexpr auto kObjectWords = WordsOf(kObjectTexts);
-    static constexpr auto kComponentWords = WordsOf(kComponentTexts);
+    // Both tables list the names in the order they mostly come in.
+    static constexpr auto kObjectWords = WordsOf(kObjectMembers);
+    static constexpr auto kComponentWords = WordsOf(kComponentMembers);
 
     // Sizes first: a name is compared only with the one of its length, in one compare of that
     // constant size.
@@ -415,8 +414,8 @@ private:
     // The next member's name, once per object or component (a repeated or unknown member is a
     // problem, or for the document reader a value that replaces the first).
     template <std::size_t N>
-    bool NextKey(unsigned& seen, const Name (&names)[N], const std::string_view (&texts)[N],
-                 const std::array<NameWords, N>& words, Member& member)
+    bool NextKey(unsigned& seen, const Name (&names)[N], const std::array<NameWords, N>& words,
+                 Member& member)
     {
         // Names as they stand in the text are matched in place; one with escapes is decoded first.
         int found = -1;
@@ -438,17 +437,18 @@ private:
             else
                 for (std::size_t i = 0; i < N && found < 0; ++i)
                 {
-                    const std::size_t n = texts[i].size();
+                    const std::string_view text = names[i].text;
+                    const std::size_t n = text.size();
                     if (left <= n || k[n] != '"') continue;
                     std::size_t c = 0;
-                    while (c != n && k[c] == texts[i][c])
+                    while (c != n && k[c] == text[c])
                         ++c;
                     if (c == n) found = static_cast<int>(i);
                 }
         }
         if (found >= 0)
         {
-            if (!in_.TakeName(texts[found].size())) return false;
+            if (!in_.TakeName(names[found].text.size())) return false;
             member = names[found].member;
         }
         else
@@ -550,7 +550,7 @@ private:
         for (more = !empty; more;)
         {
             Member member = kUnknown;
-            if (!NextKey(seen, kObjectMembers, kObjectTexts, kObjectWords, member)) return false;
+            if (!NextKey(seen, kObjectMembers, kObjectWords, member)) return false;
             bool read = false;
             switch (member)
             {
@@ -619,7 +619,7 @@ private:
         for (more = !empty; more;)
         {
             Member member = kUnknown;
-            if (!NextKey(seen, kComponentMembers, kComponentTexts, kComponentWords, member)) return false;
+            if (!NextKey(seen, kComponentMembers, kComponentWords, member)) return false;
             bool read = false;
             switch (member)
             {
