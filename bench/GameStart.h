@@ -24,7 +24,8 @@ namespace Bench
 inline bool StartGame(Engine::World& world, benchmark::State& state)
 {
     world.Service<Engine::Application>().SetPersistentDataPath(std::filesystem::temp_directory_path());
-    Sdk::StandIns::Install(world);
+    const Sdk::StandInScript script; // the stand-ins' defaults, as the runner has them
+    Sdk::StandIns::Install(world, script);
     world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
     world.Service<Engine::Content>().catalogService()->SetCatalogUrl(
         std::string("file://") + TOKIS_REMOTE_CONTENT_DIR + "/catalog.json");
