@@ -75,7 +75,8 @@ void ChoicePuzzle::SetChoicePuzzleState(Gameplay::ChoicePuzzleState newState)
     case ChoicePuzzleState::none:
         break;
     }
-    Engine::Log::Info("Current state = {0}", ToString(choicePuzzleState));
+    // Joined rather than formatted: every state change writes it.
+    Engine::Log::Write(Engine::LogKind::Info, std::string("Current state = ") + ToString(choicePuzzleState));
 }
 
 void ChoicePuzzle::StartChoicePuzzle()
