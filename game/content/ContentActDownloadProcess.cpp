@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/core/CompiledLog.h"
 #include "game/core/ExitAction.h"
 #include "game/progression/ProgressionManager.h"
 #include "game/services/AnalyticsManager.h"
@@ -17,13 +18,6 @@ namespace
 {
 constexpr const char* kFirstLabels[] = {"UI", "Audio", "Models"};
 constexpr const char* kScenesLabel = "Scenes";
-
-// A log line from a format fixed at compile time: the text the log's own formatting gives, without
-// reading the format again for every line.
-template <class Format, class... Args> void LogInfo(const Format& format, const Args&... args)
-{
-    Engine::Log::Write(Engine::LogKind::Info, fmt::format(format, args...));
-}
 } // namespace
 
 const char* ContentActDownloadProcess::StatusName(Engine::OperationStatus status)
@@ -106,7 +100,7 @@ Engine::Routine ContentActDownloadProcess::Download(Engine::Component& runner,
             FinishProcess();
         });
     startTime = runner.world().clock().time();
-    LogInfo(FMT_COMPILE("Downloading Act{0}_Scenes..."), actId_);
+    Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("Downloading Act{0}_Scenes..."), actId_);
     for (const char* label : kFirstLabels)
     {
         std::shared_ptr<Engine::ContentOperation> operation = Request(runner, label);
@@ -144,10 +138,13 @@ ContentActDownloadProcess::HandleOperation(std::shared_ptr<ContentActDownloadPro
             static_cast<float>((world.clock().time() - opStart) * 1000.0));
     if (operation->Status() == Engine::OperationStatus::Succeeded)
     {
-        LogInfo(FMT_COMPILE("Act{0} {1} Status: {2}"), actId_, labelType, StatusName(operation->Status()));
+        Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("Act{0} {1} Status: {2}"), actId_, labelType,
+                             StatusName(operation->Status()));
         (void)operation->Dependencies();
-        LogInfo(FMT_COMPILE("{0}"), operation->GetDownloadStatus().downloadedBytes);
-        LogInfo(FMT_COMPILE("TOTAL {0} DOWNLOAD TIME: {1}"), labelType, world.clock().time() - startTime);
+        Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("{0}"),
+                             operation->GetDownloadStatus().downloadedBytes);
+        Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("TOTAL {0} DOWNLOAD TIME: {1}"), labelType,
+                             world.clock().time() - startTime);
         operation->Release();
         co_return;
     }
