@@ -249,22 +249,27 @@ std::string CatalogContentService::Mount(const std::string& bundle, const Bytes&
     }
 }
 
-bool CatalogContentService::TryCache(const std::string& bundle, bool mount)
+bool CatalogContentService::TryCache(const std::string& bundle, bool mount, CheckedBundles* checked)
 {
     if (mounted_.count(bundle) || (!mount && verified_.count(bundle))) return true;
     std::filesystem::path file = cacheFolder() / (bundle + ".bundle");
     lastCacheProblem_.clear();
-    if (!files_->FileExists(file)) return false;
+    auto kept = checked && mount ? checked->find(bundle) : CheckedBundles::iterator();
+    const bool fromMemory = checked && mount && kept != checked->end();
+    if (!fromMemory && !files_->FileExists(file)) return false;
     std::string problem;
     try
     {
-        // Checked again when mounted: what is used is what was just checked.
-        Bytes bytes = files_->ReadAll(file);
-        problem = Check(bundle, bytes);
+        // Checked again when mounted, unless these very bytes were checked on the way here: what
+        // is used is what was just checked.
+        Bytes bytes = fromMemory ? std::move(kept->second) : files_->ReadAll(file);
+        if (fromMemory) checked->erase(kept);
+        if (!fromMemory) problem = Check(bundle, bytes);
         if (problem.empty() && mount) problem = Mount(bundle, bytes);
         if (problem.empty())
         {
             verified_.insert(bundle);
+            if (checked && !mount) checked->insert_or_assign(bundle, std::move(bytes));
             return true;
         }
     }
@@ -286,14 +291,15 @@ bool CatalogContentService::TryCache(const std::string& bundle, bool mount)
     return false;
 }
 
-std::shared_ptr<CatalogContentService::Fetch> CatalogContentService::EnsureOne(const std::string& bundle)
+std::shared_ptr<CatalogContentService::Fetch> CatalogContentService::EnsureOne(const std::string& bundle,
+                                                                               CheckedBundles* checked)
 {
     if (mounted_.count(bundle) || verified_.count(bundle)) return nullptr;
     if (auto it = fetching_.find(bundle); it != fetching_.end()) return it->second;
     auto fetch = std::make_shared<Fetch>();
     fetch->bundle = bundle;
     fetch->size = catalog_->bundles.at(bundle).size;
-    if (TryCache(bundle, false)) return nullptr;
+    if (TryCache(bundle, false, checked)) return nullptr;
     if (Offline())
     {
         fetch->done = true;
@@ -348,12 +354,15 @@ void CatalogContentService::Received(const std::shared_ptr<Fetch>& fetch, HttpOp
 void CatalogContentService::Ensure(const std::vector<std::string>& bundles,
                                    const std::shared_ptr<ContentOperation>& op, bool mount, Then then)
 {
+    // The bytes of cached bundles checked on the way, mounted from memory rather than read and
+    // hashed a second time.
+    std::shared_ptr<CheckedBundles> checked = mount ? std::make_shared<CheckedBundles>() : nullptr;
     if (mount)
-        then = [this, bundles, then = std::move(then)](const std::string& error)
+        then = [this, bundles, checked, then = std::move(then)](const std::string& error)
         {
             if (!error.empty()) return then(error);
             for (const std::string& b : bundles)
-                if (!TryCache(b, true))
+                if (!TryCache(b, true, checked.get()))
                     return then(
                         fmt::format("bundle '{0}' could not be mounted from the cache: {1}", b,
                                     lastCacheProblem_.empty() ? "it is not there" : lastCacheProblem_));
@@ -361,7 +370,7 @@ void CatalogContentService::Ensure(const std::vector<std::string>& bundles,
         };
     std::vector<std::shared_ptr<Fetch>> fetches;
     for (const std::string& b : bundles)
-        if (auto f = EnsureOne(b)) fetches.push_back(std::move(f));
+        if (auto f = EnsureOne(b, checked.get())) fetches.push_back(std::move(f));
     Track(op, fetches);
     struct Join
     {

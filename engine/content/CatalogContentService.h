@@ -64,6 +64,8 @@ public:
 private:
     struct Fetch;
     using Then = std::function<void(const std::string& error)>;
+    // Bytes of cached bundles that were read and checked, by bundle.
+    using CheckedBundles = std::map<std::string, Bytes>;
 
     bool Offline() const;
     void TakeCatalog(ContentCatalog catalog);
@@ -72,9 +74,12 @@ private:
     // With `mount`, the bundles are then read back from the cache, checked and mounted.
     void Ensure(const std::vector<std::string>& bundles, const std::shared_ptr<ContentOperation>& op,
                 bool mount, Then then);
-    std::shared_ptr<Fetch> EnsureOne(const std::string& bundle);
+    // `checked`, when given, gets the bytes of a cached bundle read and checked here.
+    std::shared_ptr<Fetch> EnsureOne(const std::string& bundle, CheckedBundles* checked = nullptr);
     void Received(const std::shared_ptr<Fetch>& fetch, HttpOperation& http);
-    bool TryCache(const std::string& bundle, bool mount);
+    // With `mount`, a bundle found in `checked` is mounted from those bytes without reading or
+    // checking it again; without, the bytes read and checked are put in `checked`.
+    bool TryCache(const std::string& bundle, bool mount, CheckedBundles* checked = nullptr);
     std::string Mount(const std::string& bundle, const Bytes& bytes);
     std::string Check(const std::string& bundle, const Bytes& bytes) const;
     std::string BundleUrl(const std::string& file) const;

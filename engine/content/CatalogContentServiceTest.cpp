@@ -170,6 +170,46 @@ TEST_F(ContentService, ACorruptedBundleIsRefusedAndNothingOfItIsKept)
     EXPECT_FALSE(run.world.Service<Resources>().HasContentFile("Resources/Audio/Music/Turbulence.asset"));
 }
 
+TEST_F(ContentService, ACachedBundleALoadMountsIsReadAndCheckedOnce)
+{
+    {
+        GameRun online(data.Path(), contentRoot.Path(), server.Url("/catalog.json"));
+        online.Wait(online.service().DownloadDependenciesAsync("Act2_Scenes"));
+    }
+    GameRun run(data.Path(), contentRoot.Path(), server.Url("/catalog.json"));
+    auto files = std::make_shared<FailingFileSystem>();
+    run.service().SetFileSystem(files);
+    auto asset = run.service().LoadAssetAsync("Greeting");
+    run.Wait(asset);
+    ASSERT_EQ(asset->Status(), OperationStatus::Succeeded) << asset->Error();
+    EXPECT_EQ(asset->ResultAs<TextAsset>()->text(), "hello from act 2");
+    // The bytes checked on the way are the ones mounted: each bundle is read once.
+    for (const char* bundle : {"act2_scenes", "act2_models", "act2_audio"})
+    {
+        EXPECT_EQ(files->reads[std::string(bundle) + ".bundle"], 1) << bundle;
+        EXPECT_TRUE(run.service().IsMounted(bundle)) << bundle;
+    }
+
+    // A download alone checks without keeping the bytes: a load after it reads and checks the
+    // bundle again, and refuses it when the file changed meanwhile.
+    GameRun later(data.Path(), contentRoot.Path(), server.Url("/catalog.json"));
+    auto laterFiles = std::make_shared<FailingFileSystem>();
+    later.service().SetFileSystem(laterFiles);
+    later.Wait(later.service().DownloadDependenciesAsync("Act2_Audio"));
+    EXPECT_FALSE(later.service().IsMounted("act2_audio"));
+    std::ofstream(Cached("act2_audio"), std::ios::binary) << "half a bundle";
+    auto scene = later.service().LoadSceneAsync("Assets/_Scenes/Act2/SC_Act2_Part7.scene");
+    later.Wait(scene);
+    EXPECT_EQ(scene->Status(), OperationStatus::Failed);
+    EXPECT_NE(scene->Error().find("bundle 'act2_audio' could not be mounted from the cache: bundle "
+                                  "'act2_audio' is 13 bytes where the catalogue says"),
+              std::string::npos)
+        << scene->Error();
+    EXPECT_EQ(laterFiles->reads["act2_audio.bundle"], 2);
+    EXPECT_FALSE(later.service().IsMounted("act2_audio"));
+    EXPECT_FALSE(std::filesystem::exists(Cached("act2_audio")));
+}
+
 TEST_F(ContentService, ADamagedCachedBundleIsRemovedAndFetchedAnew)
 {
     GameRun first(data.Path(), contentRoot.Path(), server.Url("/catalog.json"));

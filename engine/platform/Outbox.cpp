@@ -120,14 +120,39 @@ template <class T> void AppendChars(std::string& out, T value)
     out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
-// The text of the double last written on this thread: the lines of one frame share their `t`.
-struct LastDouble
+// The texts of the last few numbers of a type written on this thread, by their bits: the lines of
+// one frame share their `t`, and calls repeat their values (a haptic's intensity and sharpness,
+// say) with other numbers in between.
+template <class F> struct NumberTexts
 {
-    std::uint64_t bits = 0x7FF8000000000001ull; // a NaN: never looked up
-    std::uint8_t size = 0;
-    char text[31] = {};
+    using Bits = std::conditional_t<sizeof(F) == 8, std::uint64_t, std::uint32_t>;
+    static constexpr std::size_t kEntries = 4;
+    // NaNs: never looked up.
+    static constexpr Bits kNone = sizeof(F) == 8 ? Bits(0x7FF8000000000001ull) : Bits(0x7FC00001u);
+    struct Entry
+    {
+        Bits bits = kNone;
+        std::uint8_t size = 0;
+        char text[31] = {};
+    };
+    Entry entries[kEntries];
+    std::uint8_t next = 0; // the entry a new value replaces
+
+    std::string_view Text(F value)
+    {
+        const auto bits = std::bit_cast<Bits>(value);
+        for (const Entry& e : entries)
+            if (e.bits == bits) return {e.text, e.size};
+        Entry& e = entries[next];
+        next = static_cast<std::uint8_t>((next + 1) % kEntries);
+        auto [end, ec] = std::to_chars(e.text, e.text + sizeof e.text, value);
+        e.size = static_cast<std::uint8_t>(ec == std::errc() ? end - e.text : 0);
+        e.bits = bits;
+        return {e.text, e.size};
+    }
 };
-constinit thread_local LastDouble gLastDouble;
+constinit thread_local NumberTexts<double> gDoubleTexts;
+constinit thread_local NumberTexts<float> gFloatTexts;
 
 template <class F> void AppendNumber(std::string& out, F value)
 {
@@ -146,19 +171,9 @@ template <class F> void AppendNumber(std::string& out, F value)
             return;
         }
     if constexpr (std::is_same_v<F, double>)
-    {
-        LastDouble& last = gLastDouble;
-        const auto bits = std::bit_cast<std::uint64_t>(value);
-        if (bits != last.bits)
-        {
-            auto [end, ec] = std::to_chars(last.text, last.text + sizeof last.text, value);
-            last.size = static_cast<std::uint8_t>(ec == std::errc() ? end - last.text : 0);
-            last.bits = bits;
-        }
-        out.append(last.text, last.size);
-    }
+        out += gDoubleTexts.Text(value);
     else
-        AppendChars(out, value);
+        out += gFloatTexts.Text(value);
 }
 
 } // namespace

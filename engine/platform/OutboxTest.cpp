@@ -283,6 +283,27 @@ TEST(Outbox, NumbersAreTheShortestTextThatReadsBack)
                                          ShortestOrNull(single) + "]}\n")
             << value;
     }
+    // Runs of a few values repeated, more of them than numbers are remembered, of both types in
+    // turn: every text is still the one of the value asked for.
+    for (std::size_t i = 0; i + 6 <= doubles.size(); i += 3)
+    {
+        outbox.DiscardBuffered();
+        std::string expected = "{\"call\":\"n\",\"t\":0,\"v\":[";
+        {
+            OutboxLine line = outbox.Call("n");
+            line.Key("v").BeginArray();
+            for (int round = 0; round < 2; ++round)
+                for (std::size_t k = i; k < i + 6; ++k)
+                {
+                    const float single = static_cast<float>(doubles[k]);
+                    line.Number(doubles[k]).Number(single);
+                    expected += ShortestOrNull(doubles[k]) + "," + ShortestOrNull(single) + ",";
+                }
+            line.EndArray();
+        }
+        expected.back() = ']';
+        EXPECT_EQ(outbox.Buffered(), expected + "}\n") << doubles[i];
+    }
 }
 
 TEST(Outbox, CollapsedLinesKeepTheFirstTimeAndTheRepeatCount)

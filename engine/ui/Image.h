@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <string>
+#include <string_view>
 
 namespace Engine
 {
@@ -31,7 +32,8 @@ class Image : public Graphic
 {
 public:
     const std::string& sprite() const { return sprite_; }
-    void SetSprite(std::string sprite) { sprite_ = std::move(sprite); }
+    // Into the name's own room: a button taking another sprite of a similar name allocates nothing.
+    void SetSprite(std::string_view sprite) { sprite_.assign(sprite); }
 
     ImageType type() const { return type_; }
     void SetType(ImageType type) { type_ = type; }

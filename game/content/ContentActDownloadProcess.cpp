@@ -4,9 +4,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/core/CompiledLog.h"
 #include "game/core/ExitAction.h"
 #include "game/progression/ProgressionManager.h"
 #include "game/services/AnalyticsManager.h"
+
+#include <fmt/compile.h>
 
 namespace Backend
 {
@@ -97,7 +100,7 @@ Engine::Routine ContentActDownloadProcess::Download(Engine::Component& runner,
             FinishProcess();
         });
     startTime = runner.world().clock().time();
-    Engine::Log::Info("Downloading Act{0}_Scenes...", actId_);
+    Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("Downloading Act{0}_Scenes..."), actId_);
     for (const char* label : kFirstLabels)
     {
         std::shared_ptr<Engine::ContentOperation> operation = Request(runner, label);
@@ -135,10 +138,13 @@ ContentActDownloadProcess::HandleOperation(std::shared_ptr<ContentActDownloadPro
             static_cast<float>((world.clock().time() - opStart) * 1000.0));
     if (operation->Status() == Engine::OperationStatus::Succeeded)
     {
-        Engine::Log::Info("Act{0} {1} Status: {2}", actId_, labelType, StatusName(operation->Status()));
+        Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("Act{0} {1} Status: {2}"), actId_, labelType,
+                             StatusName(operation->Status()));
         (void)operation->Dependencies();
-        Engine::Log::Info("{0}", operation->GetDownloadStatus().downloadedBytes);
-        Engine::Log::Info("TOTAL {0} DOWNLOAD TIME: {1}", labelType, world.clock().time() - startTime);
+        Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("{0}"),
+                             operation->GetDownloadStatus().downloadedBytes);
+        Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("TOTAL {0} DOWNLOAD TIME: {1}"), labelType,
+                             world.clock().time() - startTime);
         operation->Release();
         co_return;
     }

@@ -11,12 +11,14 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
 #include "game/content/ContentActDownloadProcess.h"
+#include "game/core/CompiledLog.h"
 #include "game/core/ExitAction.h"
 #include "game/progression/ProgressionData.h"
 #include "game/progression/ProgressionManager.h"
 #include "game/screens/NoInternetPopup.h"
 #include "game/services/AnalyticsManager.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <stdexcept>
 
@@ -156,13 +158,15 @@ void ContentManager::ForceActDataDownload(int actId)
 {
     if (currentActDownloadProcess)
     {
-        Engine::Log::Warning("Tried to download Act{0} while Act{1} was still in progress", actId,
-                             currentActDownloadProcess->ActId());
+        Utility::LogCompiled(Engine::LogKind::Warning,
+                             FMT_COMPILE("Tried to download Act{0} while Act{1} was still in progress"),
+                             actId, currentActDownloadProcess->ActId());
         return;
     }
     if (saveData.GetActStatus(actId).scenesDownloaded)
     {
-        Engine::Log::Warning("Tried to download Act{0} but it was already downloaded", actId);
+        Utility::LogCompiled(Engine::LogKind::Warning,
+                             FMT_COMPILE("Tried to download Act{0} but it was already downloaded"), actId);
         return;
     }
     auto process = std::make_shared<ContentActDownloadProcess>(

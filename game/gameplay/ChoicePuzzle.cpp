@@ -75,7 +75,13 @@ void ChoicePuzzle::SetChoicePuzzleState(Gameplay::ChoicePuzzleState newState)
     case ChoicePuzzleState::none:
         break;
     }
-    Engine::Log::Info("Current state = {0}", ToString(choicePuzzleState));
+    // Joined rather than formatted, in one allocation: every state change writes it.
+    constexpr std::string_view kHead = "Current state = ";
+    const std::string_view name = ToString(choicePuzzleState);
+    std::string line;
+    line.reserve(kHead.size() + name.size());
+    line.append(kHead).append(name);
+    Engine::Log::Write(Engine::LogKind::Info, std::move(line));
 }
 
 void ChoicePuzzle::StartChoicePuzzle()

@@ -12,6 +12,8 @@
 #include "game/screens/ChoiceButton.h"
 #include "game/services/IRewardedAds.h"
 
+#include <array>
+
 namespace GameUI
 {
 
@@ -131,11 +133,16 @@ void ChoiceUI::OnRewardedAnswer(Engine::Handle<Gameplay::ChoicePuzzle> asking, s
 
 void ChoiceUI::SelectChoiceOption(const Gameplay::ChoiceOption& option)
 {
-    for (const Engine::Handle<ChoiceButton>& handle : buttonTemplateInstances)
+    // The first buttons' animators, found once for both passes (nothing in between changes which
+    // one a button has).
+    constexpr std::size_t kKept = 8;
+    std::array<Engine::Animator*, kKept> animators{};
+    for (std::size_t i = 0; i < buttonTemplateInstances.size(); ++i)
     {
-        ChoiceButton* button = handle.Get();
+        ChoiceButton* button = buttonTemplateInstances[i].Get();
         if (!button) continue;
         Engine::Animator* animator = AnimatorOf(button);
+        if (i < kKept) animators[i] = animator;
         if (animator)
         {
             if (button->ChoiceOptionData() == &option)
@@ -144,11 +151,12 @@ void ChoiceUI::SelectChoiceOption(const Gameplay::ChoiceOption& option)
                 animator->SetBool("Shake", false);
         }
     }
-    for (const Engine::Handle<ChoiceButton>& handle : buttonTemplateInstances)
+    for (std::size_t i = 0; i < buttonTemplateInstances.size(); ++i)
     {
-        ChoiceButton* button = handle.Get();
+        ChoiceButton* button = buttonTemplateInstances[i].Get();
         if (!button) continue;
-        if (Engine::Animator* animator = AnimatorOf(button)) animator->SetTrigger("Exit");
+        if (Engine::Animator* animator = i < kKept ? animators[i] : AnimatorOf(button))
+            animator->SetTrigger("Exit");
         world().Destroy(&button->gameObject(), kDestroyDelaySeconds);
         button->SetInteractable(false);
     }

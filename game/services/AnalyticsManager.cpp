@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "game/core/CompiledLog.h"
 #include "game/services/AnalyticsRecorder.h"
 
 #include <cmath>
@@ -18,13 +19,6 @@ namespace Analytics = Norvale::Analytics;
 
 namespace
 {
-// An event's log line from a format fixed at compile time: the text the log's own formatting
-// gives, without reading the format again for every event.
-template <class Format, class... Args> void LogEvent(const Format& format, const Args&... args)
-{
-    Engine::Log::Write(Engine::LogKind::Info, fmt::format(format, args...));
-}
-
 // The recorder's copy of a sent event: the same names in order, each value of the same type.
 AnalyticsEvent Recorded(std::string name, const Analytics::AnalyticsParameters& parameters)
 {
@@ -64,27 +58,29 @@ void AnalyticsManager::PartRetries::AddRetry(int _partId, int _puzzleId)
 
 void AnalyticsManager::SendEventLevelStart(int partIndex)
 {
-    LogEvent(FMT_COMPILE("Level Start event: {0}"), partIndex);
+    Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("Level Start event: {0}"), partIndex);
     Send("levelStart", Parameters(1)("scene", partIndex));
 }
 
 void AnalyticsManager::SendEventLevelWin(int partIndex)
 {
-    LogEvent(FMT_COMPILE("Level Win event: {0}"), partIndex);
+    Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("Level Win event: {0}"), partIndex);
     Send("levelWin", Parameters(1)("scene", partIndex));
 }
 
 void AnalyticsManager::SendEventLevelChoice(int partId, int puzzleId, int choiceIndex)
 {
-    LogEvent(FMT_COMPILE("Level Choice event: Scene_{0}, Stage_{1}, Choice_{2}"), partId, puzzleId,
-             choiceIndex);
+    Utility::LogCompiled(Engine::LogKind::Info,
+                         FMT_COMPILE("Level Choice event: Scene_{0}, Stage_{1}, Choice_{2}"), partId,
+                         puzzleId, choiceIndex);
     Send("levelChoice", Parameters(3)("scene", partId)("stage", puzzleId)("choice", choiceIndex));
 }
 
 void AnalyticsManager::SendEventLevelFailed(int partId, int puzzleId, int choiceIndex, std::string choiceName)
 {
-    LogEvent(FMT_COMPILE("Level Lost event: Scene_{0}, Stage_{1}, Choice_{2}, Option_{3}"), partId, puzzleId,
-             choiceIndex, choiceName);
+    Utility::LogCompiled(Engine::LogKind::Info,
+                         FMT_COMPILE("Level Lost event: Scene_{0}, Stage_{1}, Choice_{2}, Option_{3}"),
+                         partId, puzzleId, choiceIndex, choiceName);
     Send("levelLost", Parameters(4)("scene", partId)("stage", puzzleId)("choice", choiceIndex)(
                           "option", std::move(choiceName)));
 }
@@ -131,8 +127,9 @@ void AnalyticsManager::SendGameLoadEvent(const char* phaseText, const char* phas
                                          AnalyticsValue loadDuration)
 {
     const float since = GetTimeSinceLasGameLoadEvent();
-    LogEvent(FMT_COMPILE("Act content load {0} event: Act{1} {2} \n{3} since last load event"), phaseText,
-             actId, loadingType, since);
+    Utility::LogCompiled(Engine::LogKind::Info,
+                         FMT_COMPILE("Act content load {0} event: Act{1} {2} \n{3} since last load event"),
+                         phaseText, actId, loadingType, since);
     Parameters parameters(4);
     parameters("loadType", LoadTypeText(actId, loadingType, phase))("downloadSize", downloadSize)(
         "msSinceLastLoadEvent", since);
