@@ -80,10 +80,15 @@ void AnalyticsDebugMenu::ForgetRows()
 
 void AnalyticsDebugMenu::Update()
 {
-    // No pattern under way and nothing pressed: nothing to count or to time out.
-    if (const Engine::Input* input = input_;
+    // No pattern under way and nothing pressed: nothing to count or to time out until the input
+    // changes, so the menu sleeps until then.
+    if (Engine::Input* input = input_;
         input && debugInputPatternIndex == 0 && input->touches().empty() && !input->GetMouseButtonDown(0))
+    {
+        input->WakeOnInput(*this);
+        SleepUpdates();
         return;
+    }
     FollowInput();
 }
 

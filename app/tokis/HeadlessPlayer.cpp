@@ -16,6 +16,7 @@
 #include "game/screens/ChoiceUI.h"
 #include "game/screens/NoInternetPopup.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -59,6 +60,8 @@ void HeadlessPlayer::Follow(Engine::World& world, Gameplay::ChoicePartManager& m
     {
         Gameplay::ChoicePuzzle* puzzle = handle.Get();
         if (!puzzle) continue;
+        puzzle->OnPuzzleStateUpdate.Add(puzzle, [changed = changed_](Gameplay::ChoicePuzzleState)
+                                        { *changed = true; });
         LogCaptions(puzzle->intro.Get(), texts);
         LogCaptions(puzzle->idle.Get(), texts);
         for (const Gameplay::ChoiceOption& option : puzzle->Options())
@@ -135,11 +138,17 @@ void HeadlessPlayer::Look(Engine::World& world)
     followChecked_ = false;
 }
 
-void HeadlessPlayer::Tick(Engine::World& world)
+void HeadlessPlayer::Decide(Engine::World& world)
 {
-    // While the world's lookup epoch stays, what was found is still there and still the answer.
+    *changed_ = false;
+    wakeAt_ = std::numeric_limits<double>::infinity();
     if (&world != world_ || world.lookupEpoch() != epoch_) Look(world);
-    if (popup_ && TapPopup(world, popup_)) return;
+    puzzleIndexAt_ = manager_ ? &manager_->currentPuzzleIndex : nullptr;
+    if (popup_)
+    {
+        wakeAt_ = -std::numeric_limits<double>::infinity(); // follows the pop-up every tick
+        if (TapPopup(world, popup_)) return;
+    }
     Gameplay::ChoicePartManager* manager = manager_;
     if (!manager) return;
     if (!followChecked_)
@@ -148,6 +157,7 @@ void HeadlessPlayer::Tick(Engine::World& world)
         followChecked_ = true;
     }
 
+    puzzleIndex_ = manager->currentPuzzleIndex;
     Gameplay::ChoicePuzzle* puzzle = manager->CurrentPuzzle();
     if (!puzzle || puzzle->ChoicePuzzleState() != Gameplay::ChoicePuzzleState::idle)
     {
@@ -155,6 +165,18 @@ void HeadlessPlayer::Tick(Engine::World& world)
         return;
     }
     PlayIdle(world, puzzle);
+    NextWake(puzzle);
+}
+
+void HeadlessPlayer::NextWake(Gameplay::ChoicePuzzle* idle)
+{
+    if (idlePuzzle_.Get() != idle) return; // no wait under way: the next tick decides
+    // A tap needs the think time and, after an earlier tap, that tap's wait over. Asked a little
+    // early, so the comparisons in PlayIdle decide the frame exactly.
+    double due = idleSince_ + kThinkSeconds;
+    if (tappedAt_ >= 0)
+        due = std::max(due, tappedAt_ + (tappedPremium_ ? kPremiumWaitSeconds : kRetrySeconds));
+    wakeAt_ = std::min(wakeAt_, due - 1e-6);
 }
 
 void HeadlessPlayer::PlayIdle(Engine::World& world, Gameplay::ChoicePuzzle* puzzle)

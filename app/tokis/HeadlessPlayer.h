@@ -5,14 +5,13 @@
 // captions as they read (in the current language), each tap and the part's win or loss.
 
 #include "engine/core/Handle.h"
+#include "engine/core/World.h"
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 
-namespace Engine
-{
-class World;
-}
 namespace Gameplay
 {
 class ChoicePartManager;
@@ -47,8 +46,22 @@ public:
 
     explicit HeadlessPlayer(PlayerStrategy strategy) : strategy_(strategy) {}
 
-    // Call once after each frame of one world.
-    void Tick(Engine::World& world);
+    // Call once after each frame of one world. It decides again only when something it rests on
+    // may have changed (what the lookups answer, the part's puzzle or its state) or a wait of its
+    // own may be over; other ticks are a few tests.
+    // Inline, so such a tick costs no call.
+    void Tick(Engine::World& world)
+    {
+        // While the world's lookup epoch stays, what was found is still there and still the answer
+        // (so the manager's puzzle index may be read).
+        if (&world == world_ && world.lookupEpoch() == epoch_ && !*changed_ &&
+            world.clock().time() < wakeAt_ && (!puzzleIndexAt_ || *puzzleIndexAt_ == puzzleIndex_))
+            return;
+        Decide(world);
+    }
+    // What Tick does when something changed: looks and decides afresh. Called each frame instead
+    // of Tick, the player plays the same (for comparing the two).
+    [[gnu::noinline]] void Decide(Engine::World& world);
 
     int picks() const { return picks_; }
 
@@ -64,6 +77,8 @@ private:
     PlayerStrategy strategy_;
     // Finds the shown pop-up and the part's manager afresh.
     [[gnu::noinline]] void Look(Engine::World& world);
+    // When the next decision is due at the latest, were nothing to change meanwhile.
+    void NextWake(Gameplay::ChoicePuzzle* idle);
 
     // The shown pop-up and the part's manager as found at the world's lookup epoch `epoch_`: while
     // it stays, both are still indexed (so alive) and still what the lookups answer.
@@ -79,4 +94,11 @@ private:
     bool tappedPremium_ = false; // the last tap asked for an ad
     double popupTappedAt_ = -1;
     int picks_ = 0;
+    // What the last decision rested on beside the lookups: set by the followed puzzles' state
+    // changes (shared, as the puzzles may outlive the player), the puzzle index it saw, and the
+    // scaled time before which no wait of its own ends.
+    std::shared_ptr<bool> changed_ = std::make_shared<bool>(true);
+    const int* puzzleIndexAt_ = nullptr; // the manager's, while it is the one found
+    int puzzleIndex_ = 0;
+    double wakeAt_ = -std::numeric_limits<double>::infinity();
 };

@@ -40,4 +40,14 @@ void Component::StopAllRoutines()
     world().routines().StopAll(this);
 }
 
+void Component::SleepUpdates()
+{
+    world().SleepUpdates(this);
+}
+
+void Component::WakeUpdates()
+{
+    world().WakeUpdates(this);
+}
+
 } // namespace Engine

@@ -46,6 +46,14 @@ public:
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
 
+    // An updater with nothing to do until something happens leaves the frame's update and
+    // late-update walks; WakeUpdates brings it back to the place its order value and start give it.
+    // Woken during the update step by an updater before it, it still updates in that frame. Put to
+    // sleep before its start, it starts asleep. Whoever changes what it waits for wakes it.
+    void SleepUpdates();
+    void WakeUpdates();
+    bool updatesAsleep() const { return updatesAsleep_; }
+
     // Engine callbacks. Public so the engine can tell which a type overrides; call none directly.
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -76,6 +84,7 @@ private:
     bool destroyQueued_ = false;
     bool destroyCallbacksDone_ = false;
     bool indexed_ = false; // listed in the world's index
+    bool updatesAsleep_ = false;
     std::vector<RoutineHandle> routines_;
 };
 

@@ -56,6 +56,7 @@ World::World() : routines_(clock_)
     activeScene_ = &NewScene("", false);
     for (auto& list : stepSystems_)
         list.push_back(nullptr);
+    removed_.unusedSteps_ = ~0u;
 }
 
 World::~World()
@@ -94,16 +95,8 @@ void* World::MadeService(std::uint32_t id, std::shared_ptr<void> made, void* obj
     return object;
 }
 
-namespace
-{
-// Bumped whenever a world of this thread changes its systems, so a step's walk can keep its list in
-// registers and look again only after a call that changed it.
-thread_local std::uint64_t gSystemChanges = 0;
-} // namespace
-
 void World::AddSystem(FrameSystem* system)
 {
-    ++gSystemChanges;
     systems_.push_back(system);
     for (unsigned step = 0; step < FrameSystem::kSteps; ++step)
         if (!(system->unusedSteps_ & (1u << step)))
@@ -115,32 +108,33 @@ void World::AddSystem(FrameSystem* system)
 
 void World::RemoveSystem(FrameSystem* system)
 {
-    ++gSystemChanges;
     std::erase(systems_, system);
+    if (!inFrame_)
+    {
+        for (auto& list : stepSystems_)
+            std::erase(list, system);
+        return;
+    }
+    // A step's walk may be under way: the places stay, taken by a system that uses no step, and
+    // go when the frame's end prunes the lists.
     for (auto& list : stepSystems_)
-        std::erase(list, system);
+        std::replace(list.begin(), list.end(), system, static_cast<FrameSystem*>(&removed_));
+    FrameSystem::unusedNoted_ = true;
 }
 
 template <class F> void World::RunSystems(FrameSystem::Step step, F&& call)
 {
-    // A system may remove itself (and go) in its call: the loop reads none after calling it. Once a
-    // call changed the systems, the walk goes on by index over the list as it is then.
+    // A system may remove itself (and go) or add others in its call: the walk reads the list
+    // afresh after each call. Removals in a frame leave the places (RemoveSystem) and additions go
+    // at the end, so the walk goes on over the list as it is then.
     std::vector<FrameSystem*>& list = stepSystems_[step];
-    FrameSystem* const* const items = list.data();
-    FrameSystem* s = items[0];
+    FrameSystem* s = list.data()[0];
     if (!s) return;
-    const std::uint64_t changes = gSystemChanges;
     std::size_t i = 0;
     do
     {
         call(s);
-        if (gSystemChanges != changes) [[unlikely]]
-        {
-            for (++i; i + 1 < list.size(); ++i)
-                call(list[i]);
-            return;
-        }
-        s = items[++i];
+        s = list.data()[++i];
     } while (s);
 }
 
@@ -650,16 +644,21 @@ void World::RunPendingStarts()
         std::sort(startBatch_.begin(), startBatch_.end(), startsFirst);
     std::size_t updatesBefore = updates_.size();
     std::size_t lateBefore = lateUpdates_.size();
+    updateLists_ = UpdateLists::Starting;
     for (Component* c : startBatch_)
     {
         c->startQueued_ = false;
         if (c->started_ || !c->IsActiveAndEnabled()) continue; // queued again when next enabled
         c->started_ = true;
         c->startSeq_ = nextStartSeq_++;
-        if (c->typeInfo().hasUpdate) updates_.push_back(c);
-        if (c->typeInfo().hasLateUpdate) lateUpdates_.push_back(c);
+        if (!c->updatesAsleep_)
+        {
+            if (c->typeInfo().hasUpdate) updates_.push_back(c);
+            if (c->typeInfo().hasLateUpdate) lateUpdates_.push_back(c);
+        }
         Guard("Start", c, [c] { c->Start(); });
     }
+    updateLists_ = UpdateLists::Free;
     startBatch_.clear();
     // Newly started go after those of their order value that started before them.
     auto merge = [](std::vector<Component*>& list, std::size_t before)
@@ -671,6 +670,14 @@ void World::RunPendingStarts()
     };
     merge(updates_, updatesBefore);
     merge(lateUpdates_, lateBefore);
+    if (sleepersListed_) DropSleepers();
+    if (!wokenInStarts_.empty())
+    {
+        std::vector<Component*> woken = std::move(wokenInStarts_);
+        wokenInStarts_.clear();
+        for (Component* c : woken)
+            if (!c->updatesAsleep_) Relist(c);
+    }
 
     for (auto& done : awaitingStart_)
         mainThread_.Post([done = std::move(done)] { done(true); });
@@ -680,21 +687,90 @@ void World::RunPendingStarts()
 inline void World::RunUpdates(bool late)
 {
     std::vector<Component*>& list = late ? lateUpdates_ : updates_;
-    const std::size_t count = list.size();
+    Component* const* items = list.data();
+    std::size_t count = list.size();
+    relisted_ = 0;
+    updateLists_ = UpdateLists::Walked;
     // `indexed_` is "object active in the hierarchy, neither destroy-marked": with `enabled_` it is
     // IsActiveAndEnabled without reaching into the object, which the hot loop would pay a cache
     // line per component for.
-    if (late)
+    for (std::size_t i = 0; i < count; ++i)
     {
-        for (std::size_t i = 0; i < count; ++i)
-            if (Component* c = list[i]; c->enabled_ && c->indexed_)
-                Guard("LateUpdate", c, [c] { c->LateUpdate(); });
+        Component* c = items[i];
+        if (!c->enabled_ || !c->indexed_) continue;
+        if (late)
+            Guard("LateUpdate", c, [c] { c->LateUpdate(); });
+        else
+            Guard("Update", c, [c] { c->Update(); });
+        if (relisted_) [[unlikely]]
+        {
+            // A component woken by this call went in: the walk goes on after `c`, wherever it is now.
+            relisted_ = 0;
+            items = list.data();
+            count = list.size();
+            i = static_cast<std::size_t>(std::find(items + i, items + count, c) - items);
+        }
     }
-    else
+    updateLists_ = UpdateLists::Free;
+    if (sleepersListed_) [[unlikely]]
+        DropSleepers();
+}
+
+void World::SleepUpdates(Component* c)
+{
+    if (c->updatesAsleep_) return;
+    c->updatesAsleep_ = true;
+    if (!c->started_) return; // the start step leaves it out
+    if (updateLists_ != UpdateLists::Free)
     {
-        for (std::size_t i = 0; i < count; ++i)
-            if (Component* c = list[i]; c->enabled_ && c->indexed_) Guard("Update", c, [c] { c->Update(); });
+        sleepersListed_ = true;
+        return;
     }
+    std::erase(updates_, c);
+    std::erase(lateUpdates_, c);
+}
+
+void World::WakeUpdates(Component* c)
+{
+    if (!c->updatesAsleep_) return;
+    c->updatesAsleep_ = false;
+    if (!c->started_ || c->destroyQueued_) return;
+    if (updateLists_ == UpdateLists::Starting)
+    {
+        wokenInStarts_.push_back(c);
+        return;
+    }
+    Relist(c);
+}
+
+void World::Relist(Component* c)
+{
+    const ComponentTypeInfo& type = c->typeInfo();
+    bool inserted = type.hasUpdate && Relist(updates_, c);
+    if (type.hasLateUpdate && Relist(lateUpdates_, c)) inserted = true;
+    if (inserted) ++relisted_;
+}
+
+bool World::Relist(std::vector<Component*>& list, Component* c)
+{
+    // The lists are in (order value, start) order, which is unique per component.
+    auto before = [](const Component* a, const Component* b)
+    {
+        if (a->typeInfo().order != b->typeInfo().order) return a->typeInfo().order < b->typeInfo().order;
+        return a->startSeq_ < b->startSeq_;
+    };
+    auto at = std::lower_bound(list.begin(), list.end(), c, before);
+    if (at != list.end() && *at == c) return false; // put to sleep and woken in one walk
+    list.insert(at, c);
+    return true;
+}
+
+void World::DropSleepers()
+{
+    sleepersListed_ = false;
+    auto asleep = [](const Component* c) { return c->updatesAsleep_; };
+    std::erase_if(updates_, asleep);
+    std::erase_if(lateUpdates_, asleep);
 }
 
 void World::Notify(const std::function<void(Component*)>& f)
@@ -744,23 +820,34 @@ void World::Frame(double unscaledDelta)
         step_ = FrameStep::Input;
         RunSystems(FrameSystem::kInputStep, [](FrameSystem* s) { s->OnInput(); });
 
-        double fixedDelta = clock_.fixedDeltaTime();
-        int steps = 0;
         // The steps owed are counted the same way with no physics system (the usual case), so the
-        // fixed time one added later finds is the same; only the calls are left out.
-        const bool fixedSystems = stepSystems_[FrameSystem::kFixedStep].front() != nullptr;
-        if (fixedSystems) step_ = FrameStep::Physics;
-        while (fixedDelta > 0 && fixedTime_ + fixedDelta <= clock_.time() + 1e-9)
+        // fixed time one added later finds is the same; only the calls are left out. Neither the
+        // frame's time nor the fixed time changes in a step's calls.
+        if (const double fixedDelta = clock_.fixedDeltaTime(), due = clock_.time() + 1e-9;
+            fixedDelta > 0 && fixedTime_ + fixedDelta <= due)
         {
-            fixedTime_ += fixedDelta;
-            if (fixedSystems)
-                RunSystems(FrameSystem::kFixedStep,
-                           [fixedDelta](FrameSystem* s) { s->OnFixedStep(fixedDelta); });
-            if (++steps == 8)
+            double fixedTime = fixedTime_;
+            int steps = 0;
+            if (stepSystems_[FrameSystem::kFixedStep].front() == nullptr)
             {
-                fixedTime_ = clock_.time(); // too far behind: drop what is owed rather than spiral
-                break;
+                do
+                {
+                    fixedTime += fixedDelta;
+                } while (++steps < 8 && fixedTime + fixedDelta <= due);
             }
+            else
+            {
+                step_ = FrameStep::Physics;
+                do
+                {
+                    fixedTime += fixedDelta;
+                    fixedTime_ = fixedTime;
+                    RunSystems(FrameSystem::kFixedStep,
+                               [fixedDelta](FrameSystem* s) { s->OnFixedStep(fixedDelta); });
+                } while (++steps < 8 && fixedTime + fixedDelta <= due);
+            }
+            // Too far behind: what is owed is dropped rather than let to spiral.
+            fixedTime_ = steps == 8 ? clock_.time() : fixedTime;
         }
 
         step_ = FrameStep::Update;

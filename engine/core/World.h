@@ -198,6 +198,8 @@ public:
     void RunDeactivation(GameObject* root);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
+    void SleepUpdates(Component* c);
+    void WakeUpdates(Component* c);
     bool building() const { return building_; }
     // Builds objects the way a scene build does: what `build` makes (under `parent`, or as roots)
     // neither wakes nor enables until ActivateBuilt, so the injection container can fill it first.
@@ -233,6 +235,11 @@ private:
     // Inline in the frame: a call and its prologue would cost about what five updaters do.
     [[gnu::always_inline]] inline void RunUpdates(bool late);
     void RunDestroys();
+    // Puts a woken component back into the lists at its place (into `list`: false when it is
+    // listed already).
+    void Relist(Component* c);
+    bool Relist(std::vector<Component*>& list, Component* c);
+    [[gnu::noinline]] void DropSleepers();
     void RunSceneLoads(); // only with loads queued
     void MarkObject(GameObject* object);
     void MarkComponent(Component* c);
@@ -264,6 +271,8 @@ private:
     std::vector<FrameSystem*> systems_;
     // Per step, those not known to skip it, ended by a null.
     std::array<std::vector<FrameSystem*>, FrameSystem::kSteps> stepSystems_;
+    // Takes the places of systems removed during a frame; it uses no step, so pruning drops it.
+    FrameSystem removed_;
     std::vector<void*> serviceSlots_;                                       // by service type id
     std::vector<std::pair<std::uint32_t, std::shared_ptr<void>>> services_; // in the order made
     ComponentIndex index_;
@@ -271,6 +280,19 @@ private:
     std::vector<Component*> startBatch_;
     std::vector<Component*> updates_;
     std::vector<Component*> lateUpdates_;
+    // Sleeping and waking while the lists are in use: a walk or the start step holds places in
+    // them, so a component put to sleep stays listed (and may update once more) until it is over,
+    // and one woken in the start step is put back after it.
+    enum class UpdateLists : std::uint8_t
+    {
+        Free,
+        Walked,
+        Starting
+    };
+    UpdateLists updateLists_ = UpdateLists::Free;
+    bool sleepersListed_ = false;
+    std::uint32_t relisted_ = 0; // counts insertions, so a walk finds its place again
+    std::vector<Component*> wokenInStarts_;
     // Lists the activation and destroy passes reuse from one call to the next (taken while in use,
     // so a pass a callback starts inside another makes its own).
     std::vector<GameObject*> activationScratch_;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/testing/FrameTrace.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -294,6 +295,141 @@ TEST_F(LifecycleTest, UpdateOrderIsOrderValueThenStartOrder)
                                 "3 update Update first", "3 update Update second"}));
 }
 
+// Traces its updates and late updates and runs what the test hands it in its next update.
+template <int Order> class Sleeper : public TraceProbe
+{
+public:
+    using TraceProbe::TraceProbe;
+    void Update() override
+    {
+        TraceProbe::Update();
+        if (next) std::exchange(next, {})();
+    }
+    void LateUpdate() override
+    {
+        trace->Add("LateUpdate " + id);
+        if (nextLate) std::exchange(nextLate, {})();
+    }
+    std::function<void()> next, nextLate;
+};
+
+class SleepTest : public LifecycleTest
+{
+protected:
+    SleepTest()
+    {
+        SetTypeOrder<Sleeper<1>>(-1);
+        SetTypeOrder<Sleeper<3>>(5);
+        GameObject* o = world.CreateObject("o");
+        // Started in this order: b, c and d share an order value, a's comes first, e's last.
+        e = o->AddComponent<Sleeper<3>>(trace, "e");
+        b = o->AddComponent<Sleeper<2>>(trace, "b");
+        c = o->AddComponent<Sleeper<2>>(trace, "c");
+        d = o->AddComponent<Sleeper<2>>(trace, "d");
+        a = o->AddComponent<Sleeper<1>>(trace, "a");
+        trace.Frames(1);
+        trace.rows.clear();
+    }
+    // The frame's updates as "update ids / late ids".
+    std::string Walks()
+    {
+        std::string updates, lates;
+        for (const std::string& row : trace.rows)
+        {
+            const auto at = row.rfind(' ');
+            if (row.find(" update Update ") != std::string::npos) updates += row.substr(at + 1);
+            if (row.find(" late LateUpdate ") != std::string::npos) lates += row.substr(at + 1);
+        }
+        trace.rows.clear();
+        return updates + " / " + lates;
+    }
+    std::string Frame()
+    {
+        trace.Frames(1);
+        return Walks();
+    }
+
+    Sleeper<1>* a = nullptr;
+    Sleeper<2>* b = nullptr;
+    Sleeper<2>* c = nullptr;
+    Sleeper<2>* d = nullptr;
+    Sleeper<3>* e = nullptr;
+};
+
+TEST_F(SleepTest, SleepingUpdatersComeBackInTheirPlaceWhateverTheOrderOfTheWakes)
+{
+    EXPECT_EQ(Frame(), "abcde / abcde");
+    b->next = [&] { b->SleepUpdates(); };
+    d->next = [&] { d->SleepUpdates(); };
+    EXPECT_EQ(Frame(), "abcde / ace") << "put to sleep in its own update, it misses only the late one";
+    EXPECT_EQ(Frame(), "ace / ace");
+    d->WakeUpdates();
+    b->WakeUpdates();
+    b->WakeUpdates(); // once awake, a wake changes nothing
+    EXPECT_EQ(Frame(), "abcde / abcde");
+    a->SleepUpdates();
+    e->SleepUpdates();
+    EXPECT_EQ(Frame(), "bcd / bcd");
+    e->WakeUpdates();
+    a->WakeUpdates();
+    EXPECT_EQ(Frame(), "abcde / abcde");
+}
+
+TEST_F(SleepTest, WokenDuringTheWalkItUpdatesInThatFrameWhenItComesLater)
+{
+    b->SleepUpdates();
+    d->SleepUpdates();
+    // a wakes d (after a) and e wakes b (before e): d updates this frame, b from the next; the
+    // late walk has both.
+    a->next = [&] { d->WakeUpdates(); };
+    e->next = [&] { b->WakeUpdates(); };
+    EXPECT_EQ(Frame(), "acde / abcde");
+    EXPECT_EQ(Frame(), "abcde / abcde");
+    // Put to sleep and woken again within one walk: listed once.
+    c->next = [&]
+    {
+        d->SleepUpdates();
+        b->SleepUpdates();
+        b->WakeUpdates();
+        d->WakeUpdates();
+    };
+    EXPECT_EQ(Frame(), "abcde / abcde");
+    EXPECT_EQ(Frame(), "abcde / abcde");
+    // Woken in the late walk by one before it: its late update comes in that walk.
+    c->SleepUpdates();
+    a->nextLate = [&] { c->WakeUpdates(); };
+    EXPECT_EQ(Frame(), "abde / abcde");
+    EXPECT_EQ(Frame(), "abcde / abcde");
+}
+
+TEST_F(SleepTest, AsleepBeforeItsStartItStartsAndWaitsForItsWake)
+{
+    GameObject* o = world.CreateObject("later");
+    auto* f = o->AddComponent<Sleeper<2>>(trace, "f");
+    o->AddComponent<Sleeper<2>>(trace, "g");
+    f->SleepUpdates();
+    trace.Frames(1);
+    EXPECT_NE(std::find(trace.rows.begin(), trace.rows.end(), "2 starts Start f"), trace.rows.end());
+    // f and g share b's order value, so they come after d and before e.
+    EXPECT_EQ(Walks(), "abcdge / abcdge");
+    EXPECT_EQ(Frame(), "abcdge / abcdge");
+    // Woken by a start in the start step: in its place for that frame's walks.
+    struct Waker : Component
+    {
+        Component* wakes = nullptr;
+        void Start() override { wakes->WakeUpdates(); }
+    };
+    world.CreateObject("waker")->AddComponent<Waker>()->wakes = f;
+    EXPECT_EQ(Frame(), "abcdfge / abcdfge");
+    // Disabled while asleep and enabled again, it sleeps on until woken.
+    f->SleepUpdates();
+    f->SetEnabled(false);
+    f->SetEnabled(true);
+    EXPECT_EQ(Frame(), "abcdge / abcdge");
+    f->WakeUpdates();
+    EXPECT_EQ(Frame(), "abcdfge / abcdfge");
+}
+
 // Destroys the other probe from its update: the other is dead at once and gets no update that frame.
 class Killer : public Component
 {
@@ -532,6 +668,44 @@ TEST_F(LifecycleTest, EveryFixedStepOfAFrameReachesItsSystemsBesideOnesThatLeave
                                 "2 physics fixed P " + dt, "2 physics fixed R " + dt, "2 render render Q"}));
 }
 
+TEST(WorldFixedSteps, AFixedSystemAddedLaterFindsTheFixedTimeOneThereAllAlongHas)
+{
+    // The steps owed are counted without a fixed system too: one added after irregular frames, a
+    // hitch of more than eight steps among them, gets the steps of one that was there from the start.
+    struct Counter : FrameSystem
+    {
+        int steps = 0;
+        void OnFixedStep(double) override { ++steps; }
+    };
+    const std::vector<double> deltas = {0.013, 0.05, 0.0, 0.5, 0.021, 0.019, 1.0 / 60, 0.3, 0.007, 0.02};
+    World always, later;
+    for (World* w : {&always, &later})
+        w->clock().SetFixedDeltaTime(0.02);
+    Counter fromStart, added;
+    always.AddSystem(&fromStart);
+    for (int round = 0; round < 3; ++round)
+        for (double dt : deltas)
+        {
+            always.Frame(dt);
+            later.Frame(dt);
+        }
+    later.AddSystem(&added);
+    std::vector<int> expected, got;
+    for (int round = 0; round < 3; ++round)
+        for (double dt : deltas)
+        {
+            const int before = fromStart.steps, addedBefore = added.steps;
+            always.Frame(dt);
+            later.Frame(dt);
+            expected.push_back(fromStart.steps - before);
+            got.push_back(added.steps - addedBefore);
+        }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(*std::max_element(expected.begin(), expected.end()), 8);
+    always.RemoveSystem(&fromStart);
+    later.RemoveSystem(&added);
+}
+
 TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
 {
     // A's render call takes out X (after it) and adds N and M: the same step goes on with B, N, M.
@@ -561,11 +735,16 @@ TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
     world.AddSystem(&x);
     world.AddSystem(&b);
     trace.Frames(2);
-    for (Render* r : {&a, &b, &n, &m})
+    // B takes itself out: N, after it, still has its call in that frame.
+    b.once = [&] { world.RemoveSystem(&b); };
+    trace.Frames(2);
+    for (Render* r : {&a, &n, &m})
         world.RemoveSystem(r);
     EXPECT_EQ(trace.rows,
               (Rows{"1 render render A", "1 render render B", "1 render render N", "1 render render M",
-                    "2 render render A", "2 render render B", "2 render render N", "2 render render M"}));
+                    "2 render render A", "2 render render B", "2 render render N", "2 render render M",
+                    "3 render render A", "3 render render B", "3 render render N", "3 render render M",
+                    "4 render render A", "4 render render N", "4 render render M"}));
 }
 
 TEST_F(LifecycleTest, OnlyTheLastLoadOfAFrameIsCarriedOut)

@@ -169,8 +169,21 @@ void Input::Emulate()
         t->phase = TouchPhase::Moved;
 }
 
+void Input::WakeOnInput(Component& c)
+{
+    const Handle<Component> handle(&c);
+    if (std::find(wakeOnInput_.begin(), wakeOnInput_.end(), handle) == wakeOnInput_.end())
+        wakeOnInput_.push_back(handle);
+}
+
 void Input::Step()
 {
+    if (!wakeOnInput_.empty())
+    {
+        for (const Handle<Component>& handle : wakeOnInput_)
+            if (Component* c = handle.Get()) c->WakeUpdates();
+        wakeOnInput_.clear();
+    }
     if (!touches_.empty() || eventsApplied_) Roll();
     if (source_.pendingCount() > 0)
         ApplyQueued();

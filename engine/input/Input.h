@@ -66,6 +66,11 @@ public:
     // the finger it plays.
     void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
 
+    // Wakes the component's updates (Component::WakeUpdates) at the next input step that has
+    // anything to apply or roll over: for an updater that follows the input and sleeps while there
+    // is none, since the state it reads stays as it is until then.
+    void WakeOnInput(Component& c);
+
     // Fixes this frame's state. Called by the frame loop. The frame's common case: no finger,
     // nothing applied last frame, nothing queued, no mouse playing a finger; then neither pass has
     // anything to do, and this test is all the frame pays.
@@ -103,6 +108,7 @@ private:
     std::vector<InputEvent> due_, deferred_;
     std::vector<int> blockedFingers_;
     std::vector<Key> blockedKeys_;
+    std::vector<Handle<Component>> wakeOnInput_;
 };
 
 } // namespace Engine

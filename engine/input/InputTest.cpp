@@ -250,4 +250,78 @@ TEST_F(InputTest, SwitchingMouseAsTouchOffWhileHeldCancelsTheFinger)
     EXPECT_TRUE(input.GetMouseButton(0));
 }
 
+// What a frame's input shows beyond the idle state (no finger, nothing pressed or released).
+std::string Shown(const Input& input, std::int64_t frame)
+{
+    std::string row;
+    for (const Touch& t : input.touches())
+        row += " " + Row(frame, t);
+    for (int button = 0; button < Input::kMouseButtons; ++button)
+    {
+        if (input.GetMouseButtonDown(button)) row += " down " + std::to_string(button);
+        if (input.GetMouseButton(button)) row += " held " + std::to_string(button);
+        if (input.GetMouseButtonUp(button)) row += " up " + std::to_string(button);
+    }
+    for (Key key : {Key::Escape, Key::Space, Key::Alpha1})
+    {
+        if (input.GetKeyDown(key)) row += " key down";
+        if (input.GetKey(key)) row += " key held";
+        if (input.GetKeyUp(key)) row += " key up";
+    }
+    return row.empty() ? row : std::to_string(frame) + row;
+}
+
+// Sleeps whenever the input shows nothing, to be woken by the input's next step.
+class SleepingReader : public Component
+{
+public:
+    void Update() override
+    {
+        Input& input = Input::For(world());
+        const std::string row = Shown(input, world().frameCount());
+        if (row.empty())
+        {
+            input.WakeOnInput(*this);
+            SleepUpdates();
+            return;
+        }
+        rows.push_back(row);
+    }
+    std::vector<std::string> rows;
+};
+
+TEST_F(InputTest, AnUpdaterWokenOnInputSeesEveryFrameThatShowsAnything)
+{
+    std::vector<std::string> awake;
+    world.CreateObject("awake")->AddComponent<InputReader>(
+        [&](std::vector<std::string>&)
+        {
+            if (std::string row = Shown(input, world.frameCount()); !row.empty()) awake.push_back(row);
+        });
+    auto* sleeper = world.CreateObject("sleeper")->AddComponent<SleepingReader>();
+    Frames(3);
+    InputSource& source = input.source();
+    source.KeyPress(Key::Escape);
+    Frames(4);
+    source.Tap({10, 20});
+    Frames(4);
+    source.TouchDown(1, {30, 40});
+    Frames(3);
+    source.TouchMove(1, {35, 40});
+    Frames(2);
+    source.TouchUp(1, {35, 40});
+    source.Click({5, 5}, Next() + 2, 1);
+    Frames(6);
+    input.SetMouseAsTouch(true);
+    source.MouseDown(0, {50, 50});
+    Frames(3);
+    source.MouseUp(0, {50, 50});
+    Frames(3);
+    input.SetMouseAsTouch(false);
+    Frames(3);
+    EXPECT_FALSE(awake.empty());
+    EXPECT_EQ(sleeper->rows, awake);
+    EXPECT_TRUE(sleeper->updatesAsleep());
+}
+
 } // namespace

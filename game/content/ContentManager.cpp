@@ -219,10 +219,14 @@ void ContentManager::SaveContentSaveData()
 
 void ContentManager::Update()
 {
-    // A frame without either key down is two loads.
-    if (const Engine::Input* input = input_;
+    // Without either key down there is nothing to do until the input changes.
+    if (Engine::Input* input = input_;
         input && !input->GetKeyDown(Engine::Key::Alpha2) && !input->GetKeyDown(Engine::Key::Alpha1))
+    {
+        input->WakeOnInput(*this);
+        SleepUpdates();
         return;
+    }
     FollowKeys();
 }
 

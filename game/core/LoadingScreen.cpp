@@ -12,6 +12,7 @@ void LoadingScreen::RequestLoadingScreen(LoadingScreenRequest request)
     if (request.isCompleteFunction()) return;
     ForceActivateLoadingScreen();
     totalRequests.push_back(std::move(request));
+    WakeUpdates();
 }
 
 void LoadingScreen::ForceActivateLoadingScreen()
@@ -29,7 +30,12 @@ void LoadingScreen::ForceActivateLoadingScreen()
 
 void LoadingScreen::Update()
 {
-    if (totalRequests.empty()) return;
+    // Nothing to wait for until the next request.
+    if (totalRequests.empty())
+    {
+        SleepUpdates();
+        return;
+    }
     if (world().clock().time() - activationTime < minActiveTime) return;
     std::size_t done = 0;
     while (done < totalRequests.size() && totalRequests[done].RequestCompleted())

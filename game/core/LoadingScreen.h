@@ -22,6 +22,7 @@ public:
     static constexpr const char* kExitTrigger = "Exit";
     static constexpr double kExitSeconds = 0.6;
 
+    // Posted through RequestLoadingScreen, which wakes the update that sleeps while this is empty.
     std::vector<LoadingScreenRequest> totalRequests;
     Engine::Handle<Engine::GameObject> loadingScreen;
     Engine::Handle<Engine::GameObject> spinnerScreen;

@@ -34,8 +34,10 @@
 #include "game/services/testing/FakeRewardedAds.h"
 #include "tests/e2e/testing/GameStart.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,88 @@ INSTANTIATE_TEST_SUITE_P(Answers, PremiumPlayTest,
                                            PremiumCase{ScriptedRewardedAds::Answer::never, "ReadTheSign"}),
                          [](const ::testing::TestParamInfo<PremiumCase>& info)
                          { return AnswerName(info.param); });
+
+// The player decides again only when something it rests on changed or a wait of its own ends; one
+// made to decide every frame must play the same part the same way, frame for frame.
+struct DecidingCase
+{
+    const char* name;
+    PlayerStrategy strategy;
+    int part;
+    ScriptedRewardedAds::Answer answer;
+};
+
+void PrintTo(const DecidingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Plays the part in a game of its own; each of the player's log lines (taps, captions, the end)
+// with the frame it came in. (The first game of a process downloads its content at other frames
+// than a later one, so the other lines are not compared.)
+std::vector<std::string> PlayLogged(const DecidingCase& c, bool everyFrame)
+{
+    Engine::MemoryLocalStore store;
+    Engine::World world;
+    Backend::AnalyticsRecorder recorder;
+    Engine::LogCapture log;
+    std::vector<std::string> rows;
+    if (!E2E::StartGame(world, store, recorder, kStep))
+    {
+        ADD_FAILURE() << "the game did not start";
+        return rows;
+    }
+    ScriptedRewardedAds ads(c.answer);
+    auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
+    auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
+    if (sceneManager && progression) sceneManager->LoadPart(progression->GetPartData(c.part), 0);
+    HeadlessPlayer player(c.strategy);
+    std::size_t seen = log.Lines().size();
+    int endFrames = -1;
+    for (int frame = 0; frame < 60 * 120 && endFrames != 0; ++frame, endFrames -= endFrames > 0)
+    {
+        world.Frame(kStep);
+        ads.Tick();
+        if (auto* ui = world.FindFirstActive<GameUI::ChoiceUI>()) ui->adsManager = &ads;
+        everyFrame ? player.Decide(world) : player.Tick(world);
+        const std::vector<Engine::LogLine> lines = log.Lines();
+        for (; seen < lines.size(); ++seen)
+            if (const std::string& text = lines[seen].text;
+                text.rfind("tokis: ", 0) == 0 || text.rfind("caption: ", 0) == 0)
+                rows.push_back(std::to_string(world.frameCount()) + " " + text);
+        auto* level = world.FindFirstActive<Gameplay::LevelManager>();
+        if (endFrames < 0 && level && level->LevelState() == Gameplay::LevelState::Engame) endFrames = 120;
+    }
+    EXPECT_EQ(endFrames, 0) << "the part did not end";
+    rows.push_back("picks " + std::to_string(player.picks()));
+    world.Quit();
+    Engine::LocalStore::Set(nullptr);
+    return rows;
+}
+
+class DecidingPlayTest : public ::testing::TestWithParam<DecidingCase>
+{
+};
+
+TEST_P(DecidingPlayTest, APlayerDecidingOnChangesPlaysAsOneDecidingEveryFrame)
+{
+    const std::vector<std::string> onChanges = PlayLogged(GetParam(), false);
+    const std::vector<std::string> everyFrame = PlayLogged(GetParam(), true);
+    EXPECT_EQ(onChanges, everyFrame);
+    EXPECT_TRUE(std::any_of(onChanges.begin(), onChanges.end(),
+                            [](const std::string& row)
+                            { return row.find("tokis: puzzle") != std::string::npos; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, DecidingPlayTest,
+    ::testing::Values(
+        DecidingCase{"Correct", PlayerStrategy::correct, 0, ScriptedRewardedAds::Answer::refuse},
+        DecidingCase{"Wrong", PlayerStrategy::wrong, 0, ScriptedRewardedAds::Answer::refuse},
+        // The ad never answers: the player waits, then taps a plain option instead.
+        DecidingCase{"PremiumUnpaid", PlayerStrategy::premium, 1, ScriptedRewardedAds::Answer::never},
+        DecidingCase{"PremiumPaid", PlayerStrategy::premium, 1, ScriptedRewardedAds::Answer::reward}),
+    [](const ::testing::TestParamInfo<DecidingCase>& info) { return std::string(info.param.name); });
 
 // The pop-up of the application-wide context starts hidden, shows once however often it is asked
 // to, and its own close button, tapped on the screen, hides it again.
