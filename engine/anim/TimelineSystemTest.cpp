@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -81,6 +82,17 @@ double DeltaOf(int frame)
     return deltas[frame % std::size(deltas)];
 }
 
+// Reads what it is given after the frame's timeline step, before the frame's destroys.
+class LateReader : public Component
+{
+public:
+    std::function<void()> late;
+    void LateUpdate() override
+    {
+        if (late) late();
+    }
+};
+
 // A tween that rests at its end value while an exit time and a late event are still ahead.
 std::shared_ptr<AnimatorController> SlowExitController()
 {
@@ -105,7 +117,8 @@ std::shared_ptr<AnimatorController> SlowExitController()
 class ScriptRun
 {
 public:
-    explicit ScriptRun(bool full)
+    // `boundToo`: the directors driving tracks too (they advance in full every frame).
+    ScriptRun(bool full, bool boundToo) : boundToo_(boundToo)
     {
         const std::filesystem::path source = SourceDir();
         Resources& resources = world.Service<Resources>();
@@ -124,6 +137,13 @@ public:
                 AddAnimator(path, SharedAsset(controller));
         }
         AddAnimator("slow exit", SlowExitController());
+        // Directors destroy-marked in this frame, read again after the timeline step.
+        world.CreateObject("reader")->AddComponent<LateReader>()->late = [this]
+        {
+            for (const Played* p : marked_)
+                rows.push_back(p->id + " marked " + ToString(p->director->state()) + " " +
+                               Number(p->director->time()));
+        };
     }
     ~ScriptRun() { world.Quit(); }
 
@@ -133,6 +153,7 @@ public:
         {
             Poke(f);
             world.Frame(DeltaOf(f));
+            Forget();
             Show(f);
         }
     }
@@ -148,6 +169,7 @@ private:
         std::string id;
         PlayableDirector* director;
         std::vector<GameObject*> targets;
+        Handle<PlayableDirector> handle; // to tell, after the frame, that it went
     };
     struct Animated
     {
@@ -162,6 +184,7 @@ private:
         for (WrapMode mode : {WrapMode::None, WrapMode::Hold, WrapMode::Loop})
             for (bool bound : {false, true})
             {
+                if (bound && !boundToo_) continue;
                 const std::string id =
                     path + " " + std::to_string(static_cast<int>(mode)) + (bound ? " bound" : "");
                 auto* d = world.CreateObject(id)->AddComponent<PlayableDirector>();
@@ -174,7 +197,7 @@ private:
                 {
                     continue; // a fuzz input that cannot play
                 }
-                Played played{id, d, {}};
+                Played played{id, d, {}, d};
                 if (bound)
                     for (const TimelineTrack& track : timeline->tracks)
                     {
@@ -183,18 +206,32 @@ private:
                         d->Bind(track.name, target);
                         played.targets.push_back(target);
                     }
-                d->OnStopped.Add([this, id](PlayableDirector* s)
-                                 { rows.push_back(id + " stopped at " + Number(s->time())); });
-                d->OnCaption.Add([this, id](const Caption& c)
-                                 { rows.push_back(id + " caption " + c.key + c.text); });
-                d->OnAudioCue.Add([this, id](const AudioCue& a) { rows.push_back(id + " audio " + a.clip); });
-                // Every third signal moves the playhead back from inside the advance.
+                // Every handler may read, move or destroy another director, before or after this
+                // one in the walk; every third signal also moves this one's playhead back.
+                d->OnStopped.Add(
+                    [this, id](PlayableDirector* s)
+                    {
+                        rows.push_back(id + " stopped at " + Number(s->time()));
+                        Meddle(id);
+                    });
+                d->OnCaption.Add(
+                    [this, id](const Caption& c)
+                    {
+                        rows.push_back(id + " caption " + c.key + c.text);
+                        Meddle(id);
+                    });
+                d->OnAudioCue.Add(
+                    [this, id](const AudioCue& a)
+                    {
+                        rows.push_back(id + " audio " + a.clip);
+                        Meddle(id);
+                    });
                 for (const TimelineSignal& s : timeline->signals)
                     d->BindSignal(s.name,
                                   [this, id, d, name = s.name]
                                   {
                                       rows.push_back(id + " signal " + name);
-                                      if (++signals_ % 3 == 0) d->SetTime(d->time() / 2);
+                                      if (Meddle(id) % 3 == 0) d->SetTime(d->time() / 2);
                                   });
                 d->Play();
                 played_.push_back(std::move(played));
@@ -222,6 +259,39 @@ private:
         ++animatorCount;
     }
 
+    long Meddle(const std::string& id)
+    {
+        const long n = ++handled_;
+        Played* other = Other(n);
+        if (!other) return n;
+        if (n % 4 == 1) rows.push_back(id + " reads " + other->id + " " + Number(other->director->time()));
+        if (n % 8 == 2) other->director->SetTime(other->director->time());
+        if (n % 64 == 7) Mark(other);
+        return n;
+    }
+
+    // A director picked by `n`; null when it is marked.
+    Played* Other(long n)
+    {
+        if (played_.empty()) return nullptr;
+        Played* p = &played_[static_cast<std::size_t>(n * 7919) % played_.size()];
+        return p->director->IsAlive() ? p : nullptr;
+    }
+
+    void Mark(Played* p)
+    {
+        rows.push_back(p->id + " destroyed at " + Number(p->director->time()));
+        world.Destroy(&p->director->gameObject());
+        marked_.push_back(p);
+    }
+
+    // The directors destroyed in the frame gone with it.
+    void Forget()
+    {
+        marked_.clear();
+        std::erase_if(played_, [](const Played& p) { return !p.handle.Alive(); });
+    }
+
     // Outside changes between frames: the director scripts pause, resume, move and replay; the
     // animators' parameters are set in turn and what they drive is overwritten now and then.
     void Poke(int frame)
@@ -235,6 +305,9 @@ private:
             if (local == 60) d->SetTime(d->duration() / 3);
             if (local == 80) d->Stop();
         }
+        // Now and then one is destroyed between frames.
+        if (frame % 7 == 3)
+            if (Played* p = Other(frame * 13 + 1)) Mark(p);
         for (std::size_t i = 0; i < animated_.size(); ++i)
         {
             Animator* a = animated_[i].animator;
@@ -286,25 +359,34 @@ private:
     }
 
     std::vector<Played> played_;
+    std::vector<Played*> marked_;
     std::vector<Animated> animated_;
-    long signals_ = 0;
+    long handled_ = 0;
+    bool boundToo_;
 };
 
 TEST(TimelineSystem, ShortAdvancesShowWhatFullAdvancesShow)
 {
     ASSERT_FALSE(SourceDir().empty()) << "ctest sets TOKIS_SOURCE_DIR";
-    ScriptRun quick(false);
-    ScriptRun full(true);
-    // Shipped timelines in three modes, twice each; the three controllers and the fuzz inputs.
-    ASSERT_GT(quick.directorCount, 6 * 80u);
-    ASSERT_GE(quick.animatorCount, 4u);
-    ASSERT_EQ(quick.directorCount, full.directorCount);
-    ASSERT_EQ(quick.animatorCount, full.animatorCount);
-    quick.Play(400);
-    full.Play(400);
-    ASSERT_EQ(quick.rows.size(), full.rows.size());
-    for (std::size_t i = 0; i < quick.rows.size(); ++i)
-        ASSERT_EQ(quick.rows[i], full.rows[i]) << "row " << i;
+    // With directors driving tracks every step has full advances early in the walk; without them
+    // most steps have none, and the quiet advances and destroys between frames stand alone.
+    for (bool boundToo : {true, false})
+    {
+        SCOPED_TRACE(boundToo ? "bound directors too" : "marker-only directors");
+        ScriptRun quick(false, boundToo);
+        ScriptRun full(true, boundToo);
+        // Shipped timelines in three modes (twice each with the bound ones); the three controllers
+        // and the fuzz inputs.
+        ASSERT_GT(quick.directorCount, (boundToo ? 6 : 3) * 80u);
+        ASSERT_GE(quick.animatorCount, 4u);
+        ASSERT_EQ(quick.directorCount, full.directorCount);
+        ASSERT_EQ(quick.animatorCount, full.animatorCount);
+        quick.Play(700);
+        full.Play(700);
+        ASSERT_EQ(quick.rows.size(), full.rows.size());
+        for (std::size_t i = 0; i < quick.rows.size(); ++i)
+            ASSERT_EQ(quick.rows[i], full.rows[i]) << "row " << i;
+    }
 }
 
 } // namespace

@@ -21,9 +21,25 @@ void AudioSource::OnFieldsApplied()
     if (!authoredClip_.empty()) SetClip(authoredClip_.Shared());
 }
 
+AudioSource::~AudioSource()
+{
+    if (restSystem_) restSystem_->ForgetResting(this);
+}
+
+void AudioSource::WakeNow()
+{
+    restSystem_->Wake(this);
+}
+
+double AudioSource::RestingTime() const
+{
+    return restSystem_->RestingTime(*this);
+}
+
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip)
 {
     if (clip == clip_) return;
+    Wake();
     clip_ = std::move(clip);
     main_.reset();
 }
@@ -51,6 +67,7 @@ bool AudioSource::CanPlay(const char* what, const AudioClip* clip) const
 
 void AudioSource::StartVoice(const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot)
 {
+    Wake();
     AudioSystem& audio = AudioSystem::For(world());
     if (outputAudioMixerGroup) audio.Attach(SharedAsset(&outputAudioMixerGroup->audioMixer()));
     Voice voice{clip, 0, world().frameCount()};
@@ -76,6 +93,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
 
 void AudioSource::Stop()
 {
+    Wake();
     main_.reset();
     oneShots_.clear();
     paused_ = false;
@@ -83,6 +101,7 @@ void AudioSource::Stop()
 
 void AudioSource::Pause()
 {
+    Wake();
     if (HasVoices()) paused_ = true;
 }
 
@@ -104,6 +123,7 @@ void AudioSource::SetTime(double seconds)
         return;
     }
     if (std::isnan(seconds)) seconds = 0;
+    Wake();
     main_->time = std::clamp(seconds, 0.0, main_->clip->length());
 }
 

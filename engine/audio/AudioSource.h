@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +33,7 @@ namespace Engine
 
 class AudioClip;
 class AudioMixerGroup;
+class AudioSystem;
 
 class AudioSource : public Component
 {
@@ -57,7 +59,7 @@ public:
     bool isPlaying() const;
     bool isPaused() const { return paused_; }
 
-    double time() const { return main_ ? main_->time : 0; }
+    double time() const { return main_ ? (restSlot_ == kAwake ? main_->time : RestingTime()) : 0; }
     // Moves the main voice, clamped to its clip; without one a warning is logged.
     void SetTime(double seconds);
 
@@ -88,8 +90,11 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
+    ~AudioSource() override;
+
 private:
     friend class AudioSystem;
+    static constexpr std::size_t kAwake = ~std::size_t{0};
     struct Voice
     {
         std::shared_ptr<AudioClip> clip;
@@ -122,6 +127,19 @@ private:
         if (!oneShots_.empty()) std::erase_if(oneShots_, ended);
     }
     bool HasVoices() const { return main_.has_value() || !oneShots_.empty(); }
+    // A looping main voice alone, at the pitch it rests with: its time is caught up from the audio
+    // system's log of the steps since (see AudioSystem), before anything reads or changes it.
+    bool CanRest(std::int64_t frame) const
+    {
+        return oneShots_.empty() && main_ && loop && !paused_ && main_->startFrame < frame &&
+               main_->clip->length() > 0;
+    }
+    void Wake()
+    {
+        if (restSlot_ != kAwake) WakeNow();
+    }
+    void WakeNow();
+    double RestingTime() const;
 
     std::shared_ptr<AudioClip> clip_;
     AudioMixerGroupRef authoredOutput_;
@@ -129,7 +147,13 @@ private:
     std::optional<Voice> main_;
     std::vector<Voice> oneShots_;
     bool paused_ = false;
-    bool queued_ = false; // in the audio system's playing list
+    bool queued_ = false; // in the audio system's playing list, or resting there
+    // Resting: its place in the system's resting list, the last logged step its time includes, and
+    // the pitch it rests with.
+    std::size_t restSlot_ = kAwake;
+    std::uint64_t restStep_ = 0;
+    float restPitch_ = 1;
+    AudioSystem* restSystem_ = nullptr;
 };
 
 } // namespace Engine

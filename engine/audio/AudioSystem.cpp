@@ -19,6 +19,12 @@ AudioSystem::AudioSystem(World& world) : world_(&world)
 AudioSystem::~AudioSystem()
 {
     world_->RemoveSystem(this);
+    for (AudioSource* s : resting_)
+    {
+        CatchUp(s);
+        s->restSlot_ = AudioSource::kAwake;
+        s->restSystem_ = nullptr;
+    }
     for (auto& m : mixers_)
         if (auto mixer = m.weak.lock(); mixer && mixer->system_ == this) mixer->system_ = nullptr;
 }
@@ -106,12 +112,114 @@ void AudioSystem::AdvanceMixers(std::int64_t frame, double scaledDelta)
     mixersMoving_ = moving;
 }
 
+void AudioSystem::SetFullVoices(bool on)
+{
+    fullVoices_ = on;
+    while (!resting_.empty())
+        Wake(resting_.back());
+}
+
+// ---- resting sources -----------------------------------------------------------------------
+
+void AudioSystem::Rest(AudioSource* s)
+{
+    if (resting_.empty())
+    {
+        restCount_ = 0;
+        restBase_ = 0;
+    }
+    s->restSlot_ = resting_.size();
+    s->restStep_ = restBase_ + restCount_;
+    s->restPitch_ = s->pitch;
+    s->restSystem_ = this;
+    resting_.push_back(s);
+}
+
+double AudioSystem::RestingTime(const AudioSource& s) const
+{
+    // What Advance does, step by step, for a looping main voice at that pitch.
+    const double length = s.main_->clip->length();
+    const double step0 = std::max(s.restPitch_, 0.0f);
+    double time = s.main_->time;
+    for (std::uint64_t k = s.restStep_ + 1; k <= restBase_ + restCount_; ++k)
+    {
+        time += restLog_[k - restBase_ - 1] * step0;
+        if (time >= length) time = std::fmod(time, length);
+    }
+    return time;
+}
+
+void AudioSystem::CatchUp(AudioSource* s)
+{
+    s->main_->time = RestingTime(*s);
+    s->restStep_ = restBase_ + restCount_;
+}
+
+void AudioSystem::TakeOut(AudioSource* s)
+{
+    AudioSource* last = resting_.back();
+    resting_[s->restSlot_] = last;
+    last->restSlot_ = s->restSlot_;
+    resting_.pop_back();
+    s->restSlot_ = AudioSource::kAwake;
+    s->restSystem_ = nullptr;
+}
+
+void AudioSystem::Wake(AudioSource* s)
+{
+    CatchUp(s);
+    TakeOut(s);
+    playing_.emplace_back(s); // still queued
+}
+
+void AudioSystem::ForgetResting(AudioSource* s)
+{
+    TakeOut(s);
+    s->queued_ = false;
+}
+
+void AudioSystem::WakeChanged()
+{
+    for (std::size_t i = resting_.size(); i-- > 0;)
+    {
+        AudioSource* s = resting_[i];
+        if (s->pitch != s->restPitch_ || !s->loop || !s->IsActiveAndEnabled()) Wake(s);
+    }
+}
+
+void AudioSystem::RestartRestLog()
+{
+    for (AudioSource* s : resting_)
+        CatchUp(s);
+    restBase_ += restCount_;
+    restCount_ = 0;
+}
+
 void AudioSystem::OnRender()
 {
     const Clock& clock = world_->clock();
-    std::int64_t frame = clock.frameCount();
-    if (mixersMoving_) AdvanceMixers(frame, clock.deltaTime());
+    if (mixersMoving_) AdvanceMixers(clock.frameCount(), clock.deltaTime());
+    if (!resting_.empty())
+    {
+        // Those that changed since the last step are walked from this one on; the others take
+        // this step's delta from the log.
+        for (const AudioSource* s : resting_)
+            if (s->pitch != s->restPitch_ || !s->loop || !s->IsActiveAndEnabled()) [[unlikely]]
+            {
+                WakeChanged();
+                break;
+            }
+        if (!paused_ && !resting_.empty())
+        {
+            if (restCount_ == kRestLog) RestartRestLog();
+            restLog_[restCount_++] = clock.unscaledDeltaTime();
+        }
+    }
+    if (!playing_.empty()) WalkPlaying(clock.frameCount(), clock.unscaledDeltaTime());
+}
 
+void AudioSystem::WalkPlaying(std::int64_t frame, double unscaledDelta)
+{
     std::size_t kept = 0;
     for (std::size_t i = 0; i < playing_.size(); ++i)
     {
@@ -120,10 +228,15 @@ void AudioSystem::OnRender()
         if (!s->IsActiveAndEnabled())
             s->Stop();
         else if (!paused_)
-            s->Advance(frame, clock.unscaledDeltaTime());
+            s->Advance(frame, unscaledDelta);
         if (!s->HasVoices())
         {
             s->queued_ = false;
+            continue;
+        }
+        if (!fullVoices_ && !paused_ && s->CanRest(frame))
+        {
+            Rest(s);
             continue;
         }
         if (kept != i) playing_[kept] = playing_[i];

@@ -9,6 +9,12 @@
 // latest kMaxPlayRecords plays: a run that never reads it does not grow without end; the first
 // play dropped since the last clear logs a warning.
 //
+// A source whose only voice is a looping main one rests once it has advanced: it leaves the walk,
+// and the unscaled deltas of the audio steps since are logged so that its time is caught up, step by
+// step as the walk would have moved it, when it is read or changed. Each step looks at the resting
+// sources only to see that their pitch and loop flag stay and that they are still active, enabled
+// and alive; one that changed is caught up and walked again from that step.
+//
 // Timing: a voice started in frame N first advances in frame N+1's audio step; with a 1/64 s
 // frame and pitch 1 its position after frame N+k is k/64 s, and it ends in the first audio step
 // where the position reaches the clip's length. Audio follows real time: a time scale of 0 does
@@ -17,6 +23,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/World.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,6 +84,11 @@ public:
 
     void OnRender() override;
 
+    // On, no source rests: every voice advances in the walk. The reference resting is compared
+    // against.
+    void SetFullVoices(bool on);
+    std::size_t restingCount() const { return resting_.size(); }
+
     // For sources and listeners.
     void AddPlaying(AudioSource* source);
     void AddListener(AudioListener* listener);
@@ -93,10 +105,32 @@ private:
     };
 
     void AdvanceMixers(std::int64_t frame, double scaledDelta);
+    // Out of line: a step whose sources all rest is the few tests above it.
+    [[gnu::noinline]] void WalkPlaying(std::int64_t frame, double unscaledDelta);
+
+    friend class AudioSource;
+    static constexpr std::size_t kRestLog = 256;
+    void Rest(AudioSource* source);
+    // By the source before its voices are read or changed: caught up and walked again.
+    void Wake(AudioSource* source);
+    double RestingTime(const AudioSource& source) const;
+    void CatchUp(AudioSource* source);
+    void TakeOut(AudioSource* source);
+    void ForgetResting(AudioSource* source);
+    // The step's look at the resting sources: those whose pitch, loop flag or state changed wake.
+    [[gnu::noinline]] void WakeChanged();
+    [[gnu::noinline]] void RestartRestLog();
 
     World* world_;
     std::vector<Mixer> mixers_;
     std::vector<Handle<AudioSource>> playing_;
+    // Resting sources, unordered; restLog_[i] is the unscaled delta of logged step restBase_ + 1 + i
+    // (a step under the listener's pause moves nothing and is not logged).
+    std::vector<AudioSource*> resting_;
+    std::array<double, kRestLog> restLog_{};
+    std::size_t restCount_ = 0;
+    std::uint64_t restBase_ = 0;
+    bool fullVoices_ = false;
     std::vector<Handle<AudioListener>> listeners_;
     std::vector<AudioPlayRecord> played_;
     bool playedDropped_ = false; // since the last clear
