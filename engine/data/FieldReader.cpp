@@ -327,6 +327,160 @@ void ReadEventBinding(const ordered_json& in, EventBinding& binding, FieldReadCo
     binding.rows() = std::move(rows);
 }
 
+namespace
+{
+
+using Json::Detail::JsonTextParser;
+
+// An id in its plain form, at least `min`.
+bool IdText(JsonTextParser& in, std::int64_t min, std::int64_t& id)
+{
+    Json::Detail::TextNumber number;
+    if (!in.Number(number) || number.kind != Json::Detail::TextNumber::Kind::Unsigned ||
+        number.unsignedValue < static_cast<std::uint64_t>(min) ||
+        number.unsignedValue > static_cast<std::uint64_t>(SceneReferences::kMaxId))
+        return false;
+    id = static_cast<std::int64_t>(number.unsignedValue);
+    return true;
+}
+
+// A row's "arg": one member naming its kind, its value in the plain form ReadArg reads alike.
+bool ArgText(JsonTextParser& in, BindingArg& arg, std::int64_t& objectId)
+{
+    bool empty = false;
+    bool more = false;
+    std::string_view kind;
+    if (!in.BeginObject(empty) || empty || !in.PlainKey(kind)) return false;
+    bool read = false;
+    if (kind == "bool")
+    {
+        arg.kind = BindingArgKind::Bool;
+        read = ReadScalarText(in, arg.boolValue);
+    }
+    else if (kind == "int")
+    {
+        arg.kind = BindingArgKind::Int;
+        read = ReadScalarText(in, arg.intValue);
+    }
+    else if (kind == "float")
+    {
+        arg.kind = BindingArgKind::Float;
+        read = ReadScalarText(in, arg.floatValue);
+    }
+    else if (kind == "string")
+    {
+        arg.kind = BindingArgKind::String;
+        read = in.Peek() == '"' && in.String(arg.stringValue);
+    }
+    else if (kind == "object")
+    {
+        arg.kind = BindingArgKind::Object;
+        read = IdText(in, 0, objectId);
+    }
+    return read && in.NextMember(more) && !more;
+}
+
+// One row, checked and resolved as ReadEventBinding does it, its object fixups added in the same
+// order.
+bool RowText(JsonTextParser& in, EventBinding::Row& row, SceneReferences& references)
+{
+    enum : unsigned
+    {
+        kTarget = 1,
+        kAction = 2,
+        kArg = 4
+    };
+    bool empty = false;
+    bool more = false;
+    unsigned seen = 0;
+    std::int64_t targetId = 0;
+    std::int64_t argId = 0;
+    std::string_view actionName;
+    std::string actionScratch;
+    if (!in.BeginObject(empty)) return false;
+    for (more = !empty; more;)
+    {
+        std::string_view key;
+        if (!in.PlainKey(key)) return false;
+        unsigned member = 0;
+        bool read = false;
+        if (key == "target")
+        {
+            member = kTarget;
+            read = IdText(in, 1, targetId);
+        }
+        else if (key == "action")
+        {
+            member = kAction;
+            read = in.Peek() == '"' && in.StringView(actionName, actionScratch);
+        }
+        else if (key == "arg")
+        {
+            member = kArg;
+            read = ArgText(in, row.arg, argId);
+        }
+        if (!read || (seen & member) != 0 || !in.NextMember(more)) return false;
+        seen |= member;
+    }
+    if ((seen & (kTarget | kAction)) != (kTarget | kAction)) return false;
+    const ReferenceTarget* target = references.Find(targetId);
+    if (!target) return false;
+    const ActionTable& table = target->isObject ? ObjectActions() : target->type->actions;
+    row.action = table.Find(actionName);
+    if (!row.action) return false;
+    if (target->isObject)
+        references.AddObjectFixup(target->objectIndex, &row.target, &AssignHandle<HandleTarget>);
+    else
+        row.target = Handle<HandleTarget>(target->component);
+    if (row.arg.kind == BindingArgKind::Object && argId != 0)
+    {
+        const ReferenceTarget* arg = references.Find(argId);
+        if (!arg) return false;
+        const BindingAction& action = *row.action;
+        if (action.objectTypeName &&
+            !(arg->isObject ? action.acceptsGameObject : action.acceptsComponent(arg->component)))
+            return false;
+        if (arg->isObject)
+            references.AddObjectFixup(arg->objectIndex, &row.arg.objectValue, &AssignHandle<HandleTarget>);
+        else
+            row.arg.objectValue = Handle<HandleTarget>(arg->component);
+    }
+    return !row.action->kind || *row.action->kind == row.arg.kind;
+}
+
+} // namespace
+
+bool ReadEventBindingText(JsonTextParser& in, EventBinding& binding, FieldReadContext& ctx)
+{
+    if (!ctx.references) return false;
+    // Counted first: object references are filled in later through pointers into the rows, so the
+    // rows are made where they stay.
+    JsonTextParser probe = in;
+    bool empty = false;
+    bool more = false;
+    std::size_t count = 0;
+    std::string_view skipped;
+    if (!probe.BeginArray(empty)) return false;
+    for (more = !empty; more; ++count)
+        if (!probe.SkipSpan(skipped) || !probe.NextElement(more)) return false;
+
+    probe = in;
+    std::vector<EventBinding::Row> rows;
+    rows.reserve(count);
+    const std::size_t fixupsBefore = ctx.references->fixups().size();
+    probe.BeginArray(empty);
+    for (more = !empty; more;)
+        if (rows.size() == count || !RowText(probe, rows.emplace_back(), *ctx.references) ||
+            !probe.NextElement(more))
+        {
+            ctx.references->DropFixupsFrom(fixupsBefore);
+            return false;
+        }
+    in = probe;
+    binding.rows() = std::move(rows);
+    return true;
+}
+
 } // namespace Detail
 
 } // namespace Engine

@@ -174,6 +174,12 @@ template <class T> std::string AssetTypeName()
     return DemangledName(typeid(T));
 }
 void ReadEventBinding(const nlohmann::ordered_json& in, EventBinding& binding, FieldReadContext& ctx);
+// An event binding whose rows are in their usual form (plain member names, each once; integer ids;
+// an argument of one known kind in its plain form), read straight from the text: true when it was
+// one and every row resolved, with the rows, lookups and object fixups ReadEventBinding makes of
+// it. False takes nothing from `in` and adds nothing, for the document reader to read the value
+// and report what is wrong with it.
+bool ReadEventBindingText(Json::Detail::JsonTextParser& in, EventBinding& binding, FieldReadContext& ctx);
 // Reports the members of `in` not among known[from...].
 void ReportUnknownMembers(const nlohmann::ordered_json& in, const std::vector<const char*>& known,
                           std::size_t from, FieldReadContext& ctx);
@@ -405,12 +411,13 @@ enum class StreamedRead
 {
     read,    // cleanly, as ReadRecordText reads it
     failed,  // ReadRecordText would fail too
-    unsuited // members out of field order, repeated, or naming no field: `in` is left anywhere
+    unsuited // members repeated, naming no field, or (but in a plain record) out of field order:
+             // `in` is left anywhere
 };
 
-// The visitor of a plain record read as its members come: each member must name the next field
-// in field order that is in the text, so the fields are read in the order the split read reads
-// them.
+// The visitor of a record read as its members come: in one pass over the fields, each member must
+// name the next field in field order that is in the text, so the fields are read in the order the
+// split read reads them.
 class StreamFieldReader
 {
 public:
@@ -431,6 +438,7 @@ public:
     // field's, or not a plain name, is never taken and leaves the record unsuited.
     template <class F> void operator()(const char* name, F& field)
     {
+        const std::size_t index = index_++;
         if (failed_ || !pending_ || !key_) return;
         const char* k = key_;
         const char* const end = in_.TextEnd();
@@ -439,11 +447,29 @@ public:
         {
         }
         if (*n != '\0' || k == end || *k != '"') return;
+        const std::uint64_t bit = index < 64 ? std::uint64_t{1} << index : 0;
+        if ((taken_ & bit) != 0)
+        {
+            key_ = nullptr; // a repeated member: the document's last value wins
+            return;
+        }
+        taken_ |= bit;
+        passTook_ = true;
         if (!in_.TakeName(static_cast<std::size_t>(k - key_)) || !ReadValueText(in_, field, ctx_) ||
             !in_.NextMember(pending_))
             failed_ = true;
         else if (pending_)
             key_ = in_.NameStart();
+    }
+
+    // Starts another pass over the fields for the members left, when the last pass took one (so a
+    // member that names no field ends the passes).
+    bool NextPass()
+    {
+        if (failed_ || !pending_ || !key_ || !passTook_) return false;
+        index_ = 0;
+        passTook_ = false;
+        return true;
     }
 
     StreamedRead Result() const
@@ -457,16 +483,43 @@ private:
     const char* key_ = nullptr; // the next member's name in the text (null: it is no name)
     bool pending_ = false;      // a member follows whose name is not taken yet
     bool failed_ = false;
+    bool passTook_ = false;   // the current pass took a member
+    std::size_t index_ = 0;   // the field's place in the current pass
+    std::uint64_t taken_ = 0; // the fields taken, by place (the first 64)
 };
 
-// A plain record (PlainRecord<T>) read as its members come, checked as ReadMembersText checks it.
+// PlainRecord<T>(), worked out from the record at hand: a component is not made just to look at.
+template <class T> bool PlainFieldsOf(T& record)
+{
+    if constexpr (!HasFields<T>)
+        return true;
+    else
+    {
+        static const bool plain = [&record]
+        {
+            PlainProbe probe;
+            record.Fields(probe);
+            return probe.plain;
+        }();
+        return plain;
+    }
+}
+
+// A record read as its members come, checked as ReadMembersText checks it. The fields of a plain
+// record (PlainRecord<T>) may be read in any order, so members out of field order are read in
+// further passes, each taking those that follow in field order; another record is unsuited then.
 template <class T>
 StreamedRead ReadStreamedText(Json::Detail::JsonTextParser& in, T& record, FieldReadContext& ctx)
 {
     const std::size_t before = ctx.problems->total();
     StreamFieldReader reader(in, ctx);
     if (!reader.Begin()) return StreamedRead::failed;
-    if constexpr (HasFields<T>) record.Fields(reader);
+    if constexpr (HasFields<T>)
+    {
+        record.Fields(reader);
+        while (reader.NextPass() && PlainFieldsOf(record))
+            record.Fields(reader);
+    }
     const StreamedRead result = reader.Result();
     if (result != StreamedRead::read) return result;
     if (ctx.problems->total() != before) return StreamedRead::failed;
@@ -488,38 +541,29 @@ bool ReadMembersText(const TextMember* members, std::size_t count, T& record, Fi
     return true;
 }
 
-// A record read from its whole text ("{...}") as ReadMembersText reads it: as its members come
-// where they come in field order, else split and read again in field order. What the first read
-// did is done again by the second (the object references it added are taken back first), so
-// records that refer to objects, components and assets are read this way too.
-template <class T> bool ReadWholeRecordText(std::string_view text, T& record, FieldReadContext& ctx)
-{
-    Json::Detail::JsonTextParser in(text);
-    const std::size_t fixups = ctx.references ? ctx.references->fixups().size() : 0;
-    if (const StreamedRead read = ReadStreamedText(in, record, ctx); read != StreamedRead::unsuited)
-        return read == StreamedRead::read && in.AtEnd();
-    if (ctx.references) ctx.references->DropFixupsFrom(fixups);
-    in = Json::Detail::JsonTextParser(text);
-    TextMember members[kMaxTextMembers];
-    std::size_t count = 0;
-    return SplitMembersText(in, members, kMaxTextMembers, count) && in.AtEnd() &&
-           ReadMembersText(members, count, record, ctx);
-}
-
+// A record read as ReadMembersText reads it: as its members come where they come so, else split
+// and read again in field order. What the first read did is done again by the second (the object
+// references it added are taken back first), so records that refer to objects, components and
+// assets are read this way too.
 template <class T> bool ReadRecordText(Json::Detail::JsonTextParser& in, T& record, FieldReadContext& ctx)
 {
-    if (PlainRecord<T>())
-    {
-        // Members mostly come in field order: read as they come, without splitting them first.
-        const Json::Detail::JsonTextParser start = in;
-        if (const StreamedRead read = ReadStreamedText(in, record, ctx); read != StreamedRead::unsuited)
-            return read == StreamedRead::read;
-        in = start; // what was read is read again, and nothing else was touched
-    }
+    const Json::Detail::JsonTextParser start = in;
+    const std::size_t fixups = ctx.references ? ctx.references->fixups().size() : 0;
+    if (const StreamedRead read = ReadStreamedText(in, record, ctx); read != StreamedRead::unsuited)
+        return read == StreamedRead::read;
+    if (ctx.references) ctx.references->DropFixupsFrom(fixups);
+    in = start;
     TextMember members[kMaxTextMembers];
     std::size_t count = 0;
     return SplitMembersText(in, members, kMaxTextMembers, count) &&
            ReadMembersText(members, count, record, ctx);
+}
+
+// A record read from its whole text ("{...}").
+template <class T> bool ReadWholeRecordText(std::string_view text, T& record, FieldReadContext& ctx)
+{
+    Json::Detail::JsonTextParser in(text);
+    return ReadRecordText(in, record, ctx) && in.AtEnd();
 }
 
 // Json::Detail::FloatFromDouble(value, out), where `in` is at the number text that reads as
@@ -640,6 +684,27 @@ bool ReadReferenceText(Json::Detail::JsonTextParser& in, F& field, FieldReadCont
     return true;
 }
 
+// A map (IsTextMap) read as ReadValue reads it: its keys are free text, its values read strictly.
+// A repeated key, whose last value wins in the document, leaves it unsuited.
+template <class F> StreamedRead ReadMapText(Json::Detail::JsonTextParser& in, F& field, FieldReadContext& ctx)
+{
+    bool empty = false;
+    bool more = false;
+    if (!in.BeginObject(empty)) return StreamedRead::failed;
+    F map;
+    std::string scratch;
+    for (more = !empty; more;)
+    {
+        std::string_view key;
+        if (!in.KeyView(key, scratch)) return StreamedRead::failed;
+        auto [entry, added] = map.try_emplace(std::string(key));
+        if (!added) return StreamedRead::unsuited;
+        if (!ReadValueText(in, entry->second, ctx) || !in.NextMember(more)) return StreamedRead::failed;
+    }
+    field = std::move(map);
+    return StreamedRead::read;
+}
+
 // The longest list ReadValueText keeps for the next read of its type (a longer one is let go).
 inline constexpr std::size_t kKeptListCapacity = 256;
 
@@ -674,7 +739,7 @@ template <class F> bool ReadValueText(Json::Detail::JsonTextParser& in, F& field
         std::string_view skipped;
         if (!counter.BeginArray(empty)) return false;
         for (more = !empty; more; ++size)
-            if (!counter.Skip(skipped) || !counter.NextElement(more)) return false;
+            if (!counter.SkipSpan(skipped) || !counter.NextElement(more)) return false;
         if (!in.BeginArray(empty)) return false;
         F list(size);
         for (std::size_t i = 0; i < size; ++i)
@@ -700,6 +765,19 @@ template <class F> bool ReadValueText(Json::Detail::JsonTextParser& in, F& field
         {
             bool read = false;
             if (ReadReferenceText(in, field, ctx, read)) return read;
+        }
+        else if constexpr (std::is_same_v<F, EventBinding>)
+        {
+            if (ReadEventBindingText(in, field, ctx)) return true;
+        }
+        else if constexpr (IsTextMap<F>::value)
+        {
+            Json::Detail::JsonTextParser probe = in;
+            const std::size_t fixups = ctx.references ? ctx.references->fixups().size() : 0;
+            const StreamedRead read = ReadMapText(probe, field, ctx);
+            if (read == StreamedRead::read) in = probe;
+            if (read != StreamedRead::unsuited) return read == StreamedRead::read;
+            if (ctx.references) ctx.references->DropFixupsFrom(fixups);
         }
         // The rarer kinds and forms: the value is small, and read as the document reader reads it.
         nlohmann::ordered_json value;

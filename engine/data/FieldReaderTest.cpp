@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ struct Outer
     std::string s = "s";
     Vec2 v{5, 6};
     Range range;
+    std::map<std::string, Inner> named;
     template <class V> void Fields(V& v_)
     {
         v_("a", a);
@@ -56,6 +58,7 @@ struct Outer
         v_("s", s);
         v_("v", v);
         v_("range", range);
+        v_("named", named);
     }
 };
 
@@ -113,6 +116,17 @@ TEST(FieldReader, RecordsReadStraightFromTheTextAsTheDocumentReadsThem)
         {"{}", true},
         {" {\n\t\"a\" : 2 ,\"s\":\"t\" } ", true},
         {R"({"a": 2.0})", true},
+        {R"({"v": {"x": 1}, "s": "t", "b": {"x": 1}, "a": 1})", true},
+        {R"({"s": "t", "a": 2, "s": "u"})", false},
+        {R"({"range": {"low": 1}, "a": 2, "range": {"high": 3}})", false},
+        {R"({"s": "t", "a": 1, "colour": 2})", false},
+        {R"({"named": {"k": {"x": 1}, "\u00e9": {"y": "z"}, "": {}}, "a": 1})", true},
+        {R"({"named": {}})", true},
+        {R"({"named": {"k": {"x": 1}, "k": {"y": "z"}}})", true},
+        {R"({"named": {"k": 1}})", false},
+        {R"({"named": {"k": {"x": 1, "q": 2}}})", false},
+        {R"({"named": []})", false},
+        {R"({"named": null})", false},
         {R"({"a": 2, "a": 3})", false},
         {R"({"b": {"x": 1, "x": 2}})", false},
         {R"({"list": [{"x": 1}, {"x": 2, "y": "a", "x": 3}]})", false},

@@ -1,11 +1,13 @@
 #include "engine/data/JsonTextParser.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -459,37 +461,92 @@ bool JsonTextParser::SkipAt()
     }
 }
 
+namespace
+{
+
+// The members and elements of the objects and arrays being read, innermost last. An object's
+// vector of members grows by copying them (its keys are const, so its pairs cannot move), nested
+// values and all: they are gathered here and moved into one allocation of the right size once the
+// object is closed. Kept from one read to the next, unless a large document made them large.
+struct OpenValues
+{
+    std::vector<std::pair<std::string, ordered_json>> members;
+    std::vector<ordered_json> elements;
+};
+thread_local OpenValues tOpen;
+constexpr std::size_t kKeptOpenValues = 1024;
+
+template <class T> void Truncate(std::vector<T>& list, std::size_t from)
+{
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from), list.end());
+    if (from == 0 && list.capacity() > kKeptOpenValues) std::vector<T>().swap(list);
+}
+
+} // namespace
+
 bool JsonTextParser::Object(ordered_json& out)
 {
     out = ordered_json::object();
-    auto& members = out.get_ref<ordered_json::object_t&>();
     bool empty = false;
     bool more = false;
     if (!Begin('{', '}', empty)) return false;
+    if (empty) return true;
+    auto& open = tOpen.members;
+    const std::size_t from = open.size();
+    bool read = false;
     std::string key;
-    for (more = !empty; more;)
+    for (more = true; more;)
     {
         ordered_json value;
-        if (!Key(key) || !Value(value)) return false;
-        members[key] = std::move(value); // a repeated member keeps its first place, takes the last value
-        if (!Next('}', more)) return false;
+        if (!Key(key) || !Value(value)) break;
+        // A repeated member keeps its first place and takes the last value.
+        auto same = std::find_if(open.begin() + static_cast<std::ptrdiff_t>(from), open.end(),
+                                 [&key](const auto& member) { return member.first == key; });
+        if (same != open.end())
+            same->second = std::move(value);
+        else
+            open.emplace_back(std::move(key), std::move(value));
+        if (!Next('}', more)) break;
+        read = !more;
     }
-    return true;
+    if (read)
+    {
+        auto& members = out.get_ref<ordered_json::object_t&>();
+        members.reserve(open.size() - from);
+        for (auto it = open.begin() + static_cast<std::ptrdiff_t>(from); it != open.end(); ++it)
+            members.emplace_back(std::move(it->first), std::move(it->second));
+    }
+    Truncate(open, from);
+    return read;
 }
 
 bool JsonTextParser::Array(ordered_json& out)
 {
     out = ordered_json::array();
-    auto& items = out.get_ref<ordered_json::array_t&>();
     bool empty = false;
     bool more = false;
     if (!Begin('[', ']', empty)) return false;
-    for (more = !empty; more;)
+    if (empty) return true;
+    auto& open = tOpen.elements;
+    const std::size_t from = open.size();
+    bool read = false;
+    for (more = true; more;)
     {
-        items.emplace_back();
-        if (!Value(items.back()) || !Next(']', more)) return false;
+        ordered_json value;
+        if (!Value(value)) break;
+        open.push_back(std::move(value));
+        if (!Next(']', more)) break;
+        read = !more;
     }
-    return true;
+    if (read)
+    {
+        auto& items = out.get_ref<ordered_json::array_t&>();
+        items.reserve(open.size() - from);
+        for (auto it = open.begin() + static_cast<std::ptrdiff_t>(from); it != open.end(); ++it)
+            items.push_back(std::move(*it));
+    }
+    Truncate(open, from);
+    return read;
 }
 
 bool JsonTextParser::Hex4(unsigned& out)

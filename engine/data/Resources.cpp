@@ -452,7 +452,10 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
         kind == kAssetFile && Detail::AssetTextReadingState().enabled &&
         SplitAssetText(content, straightType, straightFields, members, kMaxMembers, memberCount) &&
         (type = assetTypes_->Find(straightType)) != nullptr;
-    if (kind != kTextFile && !straight)
+    // A template whose text passes the checks below is kept as its text, read straight when first
+    // instanced.
+    const bool templateText = kind == kTemplateFile && TemplateAsset::TakesText(content);
+    if (kind != kTextFile && !straight && !templateText)
     {
         try
         {
@@ -469,6 +472,8 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
         made = type->create();
     else if (kind == kTextFile)
         made = std::make_unique<TextAsset>(std::move(text));
+    else if (templateText)
+        made = TemplateAsset::FromText(std::string(content));
     else if (kind == kTemplateFile)
     {
         auto objects = document.find("objects");

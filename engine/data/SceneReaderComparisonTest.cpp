@@ -105,6 +105,19 @@ TEST_F(SceneReaderComparisonTest, TakesPlainFilesAndLeavesTheRestToTheDocumentWa
          true, true},
         {"name and id after the components",
          R"({"objects": [{"components": [{"type": "SceneTest.Probe"}], "name": "A", "id": 4}]})", true, true},
+        {"a plain component's members out of field order, read over several passes",
+         R"({"objects": [{"components": [{"type": "SceneTest.Numbers", "fields": {"precise": 0.5, "wide": -1,
+             "small": 3, "big": 4}}]}]})",
+         true, true},
+        {"a plain component's member repeated a pass later: the last value wins in the document",
+         R"({"objects": [{"components": [{"type": "SceneTest.Numbers", "fields": {"wide": 1, "small": 3,
+             "wide": 2}}]}]})",
+         false, true},
+        {"a component's members out of field order after an object reference: read again in field order",
+         R"({"objects": [{"id": 1, "components": [{"type": "SceneTest.Everything", "fields": {
+             "onFire": [{"target": 1, "action": "SetActive", "arg": {"bool": true}}], "target": 1,
+             "options": [{"probe": 11, "text": "b"}], "count": 3}}, {"id": 11, "type": "SceneTest.Probe"}]}]})",
+         true, true},
         {"a repeated field: the last value wins in the document",
          R"({"objects": [{"components": [{"type": "SceneTest.Probe", "fields": {"label": "a", "label": "b"}}]}]})",
          false, true},
@@ -302,6 +315,82 @@ TEST_F(SceneReaderComparisonTest, ReadsScalarFieldsAsTheDocumentDoes)
         const std::string text = std::string(R"({"objects": [{"id": 1, "components": [
             {"id": 11, "type": "SceneTest.Probe"}, {"type": "SceneTest.)") +
                                  c.type + R"(", "fields": {)" + c.fields + "}}]}]}";
+        SceneReadComparison compared = Compare(text);
+        EXPECT_EQ(compared.difference, "");
+        EXPECT_EQ(compared.takenByText, c.read);
+        EXPECT_EQ(compared.read, c.read);
+    }
+}
+
+// Event bindings in their usual form are read straight from the text; a row in a rarer form (an
+// escaped or repeated member, an id written as a double) is read as a small document, and any row
+// the document refuses leaves the file to it, which reports it.
+TEST_F(SceneReaderComparisonTest, ReadsEventBindingsAsTheDocumentDoes)
+{
+    struct Case
+    {
+        const char* onFire;
+        bool read; // a file the straight reader reads cleanly is taken by it; others are left whole
+    };
+    const Case cases[] = {
+        {R"([])", true},
+        {R"([{"target": 11, "action": "Ping"}])", true},
+        {R"([{"action": "Ping", "target": 11}])", true},
+        {R"([{"target": 1, "action": "SetActive", "arg": {"bool": false}}, {"target": 11, "action": "Ping"},
+             {"target": 3, "action": "SetActive", "arg": {"bool": true}}])",
+         true},
+        {R"([{"arg": {"int": -3}, "target": 11, "action": "Count"}])", true},
+        {R"([{"target": 11, "action": "Count", "arg": {"int": 3.0}}])", true},
+        {R"([{"target": 11, "action": "Scale", "arg": {"float": 0.1}}])", true},
+        {R"([{"target": 11, "action": "Scale", "arg": {"float": 7}}])", true},
+        {R"([{"target": 11, "action": "Mark", "arg": {"string": "a\"b\u00e9"}}])", true},
+        {R"([{"target": 11, "action": "Follow", "arg": {"object": 11}}])", true},
+        {R"([{"target": 11, "action": "Follow", "arg": {"object": 0}}])", true},
+        {R"([{"target": 11, "action": "Any", "arg": {"object": 3}}, {"target": 12, "action": "SetEnabled",
+             "arg": {"bool": true}}])",
+         true},
+        {R"([{"target": 11, "action": "SetEnabled", "arg": {"bool": false}}])", true},
+        {R"([{"target": 11.0, "action": "Ping"}])", true},
+        {R"([{"target": 11, "action": "P\u0069ng"}])", true},
+        {R"([{"t\u0061rget": 11, "action": "Ping"}])", true},
+        {R"([{"target": 12, "action": "Ping", "target": 11}])", true},
+        {R"([{"target": 11, "action": "Count", "arg": {"int": 1}, "arg": {"int": 2}}])", true},
+        {R"([{"target": 11, "action": "Ping", "extra": 1}])", false},
+        {R"([{"target": 11}])", false},
+        {R"([{"action": "Ping"}])", false},
+        {R"([{"target": 0, "action": "Ping"}])", false},
+        {R"([{"target": -11, "action": "Ping"}])", false},
+        {R"([{"target": 99, "action": "Ping"}])", false},
+        {R"([{"target": null, "action": "Ping"}])", false},
+        {R"([{"target": "11", "action": "Ping"}])", false},
+        {R"([{"target": 11, "action": "Nope"}])", false},
+        {R"([{"target": 11, "action": null}])", false},
+        {R"([{"target": 1, "action": "Ping"}])", false},
+        {R"([{"target": 11, "action": "Count", "arg": {"bool": true}}])", false},
+        {R"([{"target": 11, "action": "Count"}])", false},
+        {R"([{"target": 11, "action": "Count", "arg": {"int": 2147483648}}])", false},
+        {R"([{"target": 11, "action": "Scale", "arg": {"float": 1e39}}])", false},
+        {R"([{"target": 11, "action": "Mark", "arg": {"string": 3}}])", false},
+        {R"([{"target": 11, "action": "Follow", "arg": {"object": 1}}])", false},
+        {R"([{"target": 11, "action": "Follow", "arg": {"object": 99}}])", false},
+        {R"([{"target": 11, "action": "Ping", "arg": {}}])", false},
+        {R"([{"target": 11, "action": "Toggle", "arg": {"bool": true, "int": 1}}])", false},
+        {R"([{"target": 11, "action": "Ping", "arg": {"colour": 1}}])", false},
+        {R"([{"target": 11, "action": "Ping", "arg": null}])", false},
+        {R"([{"target": 11, "action": "Ping"}, null])", false},
+        {R"([1])", false},
+        {R"(null)", false},
+        {R"({})", false},
+        {R"({"target": 11, "action": "Ping"})", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.onFire);
+        const std::string text = std::string(R"({"objects": [{"id": 1, "components": [
+            {"id": 11, "type": "SceneTest.Probe", "fields": {"label": "a"}},
+            {"id": 12, "type": "SceneTest.Trigger"},
+            {"type": "SceneTest.Everything", "fields": {"onFire": )") +
+                                 c.onFire + R"(}}]}, {"id": 3, "name": "Later"}]})";
         SceneReadComparison compared = Compare(text);
         EXPECT_EQ(compared.difference, "");
         EXPECT_EQ(compared.takenByText, c.read);

@@ -31,7 +31,9 @@ std::unique_ptr<PreparedScene> Prepare(World& world, const TemplateAsset& asset,
     {
         ContentProblems problems;
         std::unique_ptr<TemplatePrototype> read =
-            TemplatePrototype::Read(asset.document(), FileOf(asset), options, problems);
+            asset.text().empty()
+                ? TemplatePrototype::Read(asset.document(), FileOf(asset), options, problems)
+                : TemplatePrototype::ReadText(asset.text(), FileOf(asset), options, problems);
         from = read.get();
         asset.KeepPrototype(std::move(read));
         if (!from) throw TemplateError(problems.Text());
@@ -40,7 +42,8 @@ std::unique_ptr<PreparedScene> Prepare(World& world, const TemplateAsset& asset,
     from = nullptr;
     ContentProblems problems;
     std::unique_ptr<PreparedScene> prepared =
-        SceneReader::ReadDocument(asset.document(), FileOf(asset), options, problems);
+        asset.text().empty() ? SceneReader::ReadDocument(asset.document(), FileOf(asset), options, problems)
+                             : SceneReader::Read(asset.text(), FileOf(asset), options, problems);
     if (!prepared) throw TemplateError(problems.Text());
     return prepared;
 }

@@ -97,7 +97,19 @@ std::unique_ptr<TemplatePrototype> TemplatePrototype::Read(const nlohmann::order
                                                            const SceneReadOptions& options,
                                                            ContentProblems& problems)
 {
-    std::unique_ptr<PreparedScene> scene = SceneReader::ReadDocument(document, file, options, problems);
+    return Of(SceneReader::ReadDocument(document, file, options, problems), options);
+}
+
+std::unique_ptr<TemplatePrototype> TemplatePrototype::ReadText(std::string_view text, const std::string& file,
+                                                               const SceneReadOptions& options,
+                                                               ContentProblems& problems)
+{
+    return Of(SceneReader::Read(text, file, options, problems), options);
+}
+
+std::unique_ptr<TemplatePrototype> TemplatePrototype::Of(std::unique_ptr<PreparedScene> scene,
+                                                         const SceneReadOptions& options)
+{
     if (!scene) return nullptr;
     std::unique_ptr<TemplatePrototype> prototype(new TemplatePrototype);
     prototype->scene_ = std::move(scene);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine
@@ -30,6 +31,10 @@ public:
     static std::unique_ptr<TemplatePrototype> Read(const nlohmann::ordered_json& document,
                                                    const std::string& file, const SceneReadOptions& options,
                                                    ContentProblems& problems);
+    // The same from the template's text (SceneReader::Read).
+    static std::unique_ptr<TemplatePrototype> ReadText(std::string_view text, const std::string& file,
+                                                       const SceneReadOptions& options,
+                                                       ContentProblems& problems);
 
     // Read with these component types and resources, and every asset its fields name still alive (a
     // destroyed asset is loaded anew by a read, so the template must be read anew too).
@@ -58,6 +63,8 @@ private:
     class Refiller;
 
     TemplatePrototype() = default;
+    static std::unique_ptr<TemplatePrototype> Of(std::unique_ptr<PreparedScene> scene,
+                                                 const SceneReadOptions& options);
     void Record();
     void GiveUp();
     std::unique_ptr<PreparedScene> Shell() const;

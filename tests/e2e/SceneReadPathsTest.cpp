@@ -3,8 +3,10 @@
 // document walk.
 
 #include "engine/core/World.h"
+#include "engine/data/Json.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneReaderComparison.h"
+#include "engine/data/TemplateAsset.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,6 +36,14 @@ TEST(SceneReadPaths, EveryShippedSceneAndTemplateReadsTheSameStraightFromItsText
         EXPECT_EQ(compared.difference, "");
         EXPECT_TRUE(compared.read);
         EXPECT_TRUE(compared.takenByText);
+        if (options.isTemplate)
+        {
+            // Kept as its text at load, its document parsed only when asked for.
+            auto* asset = world.Service<Engine::Resources>().LoadFile<Engine::TemplateAsset>(file);
+            ASSERT_NE(asset, nullptr);
+            EXPECT_EQ(asset->text(), text);
+            EXPECT_EQ(asset->document(), Engine::Json::Detail::ParseText(text));
+        }
         ++files;
     }
     EXPECT_GT(files, 20);
