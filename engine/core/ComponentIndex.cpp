@@ -124,26 +124,30 @@ void ComponentIndex::Tidy(List& list) const
     list.queued = false; // dirty_ may still name it; Normalize skips it then
 }
 
-void ComponentIndex::Add(Component* c, bool last)
+void ComponentIndex::SettleQueries(List& list, Component* c, std::uint32_t type)
 {
-    if (c->indexed_) return;
-    const std::uint32_t type = c->type_->id;
-    if (type >= lists_.size()) lists_.resize(type + 1);
-    List& list = lists_[type];
     if (!list.seen)
     {
         list.seen = true;
         seenTypes_.push_back(type);
-        for (const Slot& slot : slots_)
-            if (slot.query) list.pending.push_back(slot.query->id());
     }
-    if (!list.pending.empty())
-    {
-        for (std::uint32_t q : list.pending)
-            if (Slot& slot = slots_[q]; slot.query->OffsetIn(c, type) != TypeQuery::kNotA)
-                slot.types.push_back(type);
-        list.pending.clear();
-    }
+    // Queries asked while this type had no entry are settled with this one.
+    for (std::size_t i = list.checked; i < asked_.size(); ++i)
+        if (Slot& slot = slots_[asked_[i]]; slot.query->OffsetIn(c, type) != TypeQuery::kNotA)
+            slot.types.push_back(type);
+    list.checked = asked_.size();
+}
+
+inline void ComponentIndex::AddOne(Component* c, bool last)
+{
+    if (c->indexed_) return;
+    const std::uint32_t type = c->type_->id;
+    if (type >= lists_.size()) [[unlikely]]
+        lists_.resize(type + 1);
+    List& list = lists_[type];
+    // A type's first entry lists it among the seen, and settles every query asked so far.
+    if (list.checked != asked_.size() || !list.seen) [[unlikely]]
+        SettleQueries(list, c, type);
     // A list holding removed entries is tidied first: this component may be one of them.
     if (list.stale) Tidy(list);
     c->indexed_ = true;
@@ -155,6 +159,17 @@ void ComponentIndex::Add(Component* c, bool last)
         ++list.sorted;
     else
         MarkDirty(type);
+}
+
+void ComponentIndex::Add(Component* c, bool last)
+{
+    AddOne(c, last);
+}
+
+void ComponentIndex::AddAll(std::span<Component* const> components, bool inOrder)
+{
+    for (Component* c : components)
+        AddOne(c, inOrder);
 }
 
 void ComponentIndex::Remove(Component* c)
@@ -181,15 +196,16 @@ ComponentIndex::Slot& ComponentIndex::SlotFor(TypeQuery& query) const
     Slot& slot = slots_[id];
     if (slot.query) return slot;
     slot.query = &query;
-    // Types with entries now are checked with one of them; the others with their next entry.
+    asked_.push_back(id);
+    // Types with entries now are checked with one of them (each entry came with an Add, which settled
+    // every query asked before); the others with their next entry.
     for (std::uint32_t type : seenTypes_)
     {
         List& list = lists_[type];
         if (list.queued) Tidy(list);
-        if (list.items.empty())
-            list.pending.push_back(id);
-        else if (query.OffsetIn(list.items.front(), type) != TypeQuery::kNotA)
-            slot.types.push_back(type);
+        if (list.items.empty()) continue;
+        if (query.OffsetIn(list.items.front(), type) != TypeQuery::kNotA) slot.types.push_back(type);
+        list.checked = asked_.size();
     }
     return slot;
 }

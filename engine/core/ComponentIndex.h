@@ -22,6 +22,7 @@
 #include "engine/core/TypeQuery.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Engine
@@ -37,6 +38,8 @@ public:
     // Insert for a component its caller knows to come after every entry of its type (a scene just
     // built, walked in scene order): it goes last without being compared.
     void Append(Component* c) { Add(c, true); }
+    // Append for each, or Insert for each when `inOrder` is false, in one call.
+    void AddAll(std::span<Component* const> components, bool inOrder);
     void Remove(Component* c);
     // Drops every flagged entry: before the memory of destroyed components goes.
     void Normalize()
@@ -87,11 +90,12 @@ private:
     struct List
     {
         std::vector<Component*> items;
-        std::size_t sorted = 0;             // items[0, sorted) are in scene order, the rest wait
-        std::vector<std::uint32_t> pending; // queries to check this type against, with its next entry
-        bool stale = false;                 // holds removed entries
-        bool queued = false;                // listed in dirty_
-        bool seen = false;                  // has had an entry in this world
+        std::size_t sorted = 0; // items[0, sorted) are in scene order, the rest wait
+        std::size_t checked =
+            0;               // asked_[0, checked) are settled for this type; the rest, with its next entry
+        bool stale = false;  // holds removed entries
+        bool queued = false; // listed in dirty_
+        bool seen = false;   // has had an entry in this world
     };
     struct Slot
     {
@@ -100,6 +104,9 @@ private:
     };
 
     void Add(Component* c, bool last);
+    [[gnu::always_inline]] inline void AddOne(Component* c, bool last);
+    // A type's first entry, or its first since queries were asked: settles those queries for it.
+    [[gnu::noinline]] void SettleQueries(List& list, Component* c, std::uint32_t type);
     Slot& SlotFor(TypeQuery& query) const;
     Component* FirstOfMany(TypeQuery& query) const;
     void Tidy(List& list) const;
@@ -109,6 +116,7 @@ private:
     mutable std::vector<List> lists_; // by concrete type id
     mutable std::vector<Slot> slots_; // by query id
     mutable std::vector<std::uint32_t> seenTypes_;
+    mutable std::vector<std::uint32_t> asked_; // query ids in the order first asked
     std::vector<std::uint32_t> dirty_;
     mutable std::vector<Component*> mergeScratch_; // a list's merge result, swapped in
     // Each index starts its epochs far from every other's, so a world made where an old one was

@@ -462,11 +462,7 @@ void World::IndexBuiltScene(Scene& scene)
         if (i > 0 && scene.roots_[i]->siblingKey_ <= scene.roots_[i - 1]->siblingKey_) keysInOrder = false;
         walk(walk, scene.roots_[i].get(), true);
     }
-    for (Component* c : live)
-        if (keysInOrder)
-            index_.Append(c);
-        else
-            index_.Insert(c);
+    index_.AddAll(live, keysInOrder);
     if (live.capacity() > builtScratch_.capacity()) builtScratch_ = std::move(live);
 }
 

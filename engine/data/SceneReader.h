@@ -27,6 +27,7 @@
 //   pass), as are unknown component types, values of the wrong type, dangling ids, unknown
 //   actions and missing assets. Each problem names the file, object, component and field.
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Math.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/ContentProblem.h"
@@ -66,7 +67,8 @@ struct PreparedObject
     Vec3 localPosition;
     Vec3 localScale{1, 1, 1};
     float localRotationZ = 0;
-    std::vector<PreparedComponent> components;
+    // From the engine's block pool, as a load makes and drops one such list for each object.
+    PooledVector<PreparedComponent> components;
 };
 
 // A file that read without problems, its components constructed and their fields read.

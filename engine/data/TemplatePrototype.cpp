@@ -191,8 +191,8 @@ std::unique_ptr<PreparedScene> TemplatePrototype::Instance()
     {
         for (std::size_t i = 0; i < scene_->objects_.size(); ++i)
         {
-            const std::vector<PreparedComponent>& from = scene_->objects_[i].components;
-            std::vector<PreparedComponent>& to = copy->objects_[i].components;
+            const auto& from = scene_->objects_[i].components;
+            auto& to = copy->objects_[i].components;
             for (std::size_t k = 0; k < from.size(); ++k)
             {
                 to[k].instance = from[k].type->copy(*from[k].instance);

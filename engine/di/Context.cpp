@@ -20,7 +20,7 @@ bool Context::Install(DiContainer& parent, std::string containerName, std::vecto
         }
         if (!parent.TryInject(*installer, errors)) continue; // a half-injected installer would bind nonsense
         std::string source = installer->typeInfo().name + " on '" + ObjectPath(installer->gameObject()) + "'";
-        DiContainer::SourceScope scope(*container_, source);
+        DiContainer::SourceScope scope(*container_, std::move(source));
         try
         {
             installer->InstallBindings(*container_);

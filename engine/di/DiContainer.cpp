@@ -2,6 +2,8 @@
 
 #include "engine/di/LiveComponents.h"
 
+#include <algorithm>
+
 namespace Engine::DI
 {
 namespace
@@ -51,18 +53,38 @@ DiContainer::Binding& DiContainer::Add(const TypeKey& key, std::string id, Bindi
     b->id = std::move(id);
     b->kind = kind;
     b->emptyReference = emptyReference;
-    if (record_)
-        b->source = !source_.empty() ? source_ : !record_->source.empty() ? record_->source : CallSite(at);
+    if (source_)
+        b->source = source_;
     else
-        b->source = !source_.empty() ? source_ : CallSite(at);
+        b->source = std::make_shared<const std::string>(record_ && !record_->source.empty() ? record_->source
+                                                                                            : CallSite(at));
     if (record_)
     {
         // Kept only for the returned reference; a recording container never resolves.
-        record_->Add({b->type, b->id, b->kind, b->source, b->emptyReference});
+        record_->Add({b->type, b->id, b->kind, b->Source(), b->emptyReference});
     }
-    typeHashes_.push_back(b->typeHash);
     bindings_.push_back(std::move(b));
+    const auto index = static_cast<std::uint32_t>(bindings_.size() - 1);
+    if (bindings_.size() * 2 > byHash_.size())
+    {
+        // Twice as many slots, every binding placed again in binding order.
+        byHash_.assign(std::max<std::size_t>(16, byHash_.size() * 2), HashSlot{});
+        for (std::uint32_t i = 0; i <= index; ++i)
+            IndexBinding(i);
+    }
+    else
+        IndexBinding(index);
     return *bindings_.back();
+}
+
+void DiContainer::IndexBinding(std::uint32_t index)
+{
+    const std::size_t hash = bindings_[index]->typeHash;
+    const std::size_t mask = byHash_.size() - 1;
+    std::size_t at = hash & mask;
+    while (byHash_[at].index != kEmptySlot)
+        at = (at + 1) & mask;
+    byHash_[at] = {hash, index};
 }
 
 std::vector<BindingDeclaration> DiContainer::Declarations() const
@@ -71,15 +93,15 @@ std::vector<BindingDeclaration> DiContainer::Declarations() const
     for (const auto& b : bindings_)
     {
         bool empty = b->kind == BindingKind::Component && !b->component.Alive();
-        out.push_back({b->type, b->id, b->kind, b->source, empty});
+        out.push_back({b->type, b->id, b->kind, b->Source(), empty});
     }
     return out;
 }
 
 DiContainer::Lookup DiContainer::Find(const TypeKey& key, std::string_view id)
 {
-    // type_info equality compares whole names for every other type bound; the hash sorts most out,
-    // walked in its own array so that a miss touches no binding.
+    // type_info equality compares whole names; the hash table leads only to bindings of the same
+    // type hash, so a miss mostly touches no binding.
     const std::type_info& type = *key.type;
     const std::size_t hash = key.hash;
     auto matches = [&](const Binding& b) { return b.typeHash == hash && *b.type == type && b.id == id; };
@@ -88,13 +110,17 @@ DiContainer::Lookup DiContainer::Find(const TypeKey& key, std::string_view id)
         // One match is the common answer; the list is made only to name competing bindings.
         Binding* first = nullptr;
         bool several = false;
-        const std::size_t count = c->typeHashes_.size();
-        for (std::size_t i = 0; i < count; ++i)
-            if (c->typeHashes_[i] == hash && matches(*c->bindings_[i]))
+        if (const std::size_t size = c->byHash_.size(); size != 0)
+            for (std::size_t at = hash & (size - 1);; at = (at + 1) & (size - 1))
             {
-                several = first != nullptr;
-                if (several) break;
-                first = c->bindings_[i].get();
+                const HashSlot& slot = c->byHash_[at];
+                if (slot.index == kEmptySlot) break;
+                if (slot.hash == hash && matches(*c->bindings_[slot.index]))
+                {
+                    several = first != nullptr;
+                    if (several) break;
+                    first = c->bindings_[slot.index].get();
+                }
             }
         if (first && !several) return {first, c, {}};
         if (several)
@@ -104,7 +130,7 @@ DiContainer::Lookup DiContainer::Find(const TypeKey& key, std::string_view id)
                 if (matches(*b)) found.push_back(b.get());
             std::vector<std::string> sources;
             for (Binding* b : found)
-                sources.push_back("'" + b->source + "'");
+                sources.push_back("'" + b->Source() + "'");
             return {nullptr, c,
                     std::to_string(found.size()) + " bindings of " + DescribeKey(type, std::string(id)) +
                         " in " + c->name_ + ", from " + Join(sources, " and from ")};
@@ -129,7 +155,7 @@ void* DiContainer::AddressOf(Binding& b)
         {
             if (b.making)
                 throw BindingError("single " + DescribeKey(*b.type, b.id) + " of " + name_ +
-                                   " needs itself while it is being made (bound by '" + b.source + "')");
+                                   " needs itself while it is being made (bound by '" + b.Source() + "')");
             b.making = true;
             try
             {
@@ -177,7 +203,7 @@ void* DiContainer::ResolveAddress(const TypeKey& key, std::string_view id, bool 
     void* address = found.owner->AddressOf(*found.binding);
     if (!address && required)
         throw BindingError("the component bound as " + DescribeKey(type, std::string(id)) + " by '" +
-                           found.binding->source + "' is missing or destroyed");
+                           found.binding->Source() + "' is missing or destroyed");
     return address;
 }
 

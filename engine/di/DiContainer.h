@@ -112,8 +112,12 @@ public:
     class SourceScope
     {
     public:
+        // Held once for all the bindings it names: an installer makes several.
         SourceScope(DiContainer& container, std::string source)
-            : container_(container), previous_(std::exchange(container.source_, std::move(source)))
+            : container_(container),
+              previous_(std::exchange(
+                  container.source_,
+                  source.empty() ? nullptr : std::make_shared<const std::string>(std::move(source))))
         {
         }
         ~SourceScope() { container_.source_ = std::move(previous_); }
@@ -122,7 +126,7 @@ public:
 
     private:
         DiContainer& container_;
-        std::string previous_;
+        std::shared_ptr<const std::string> previous_;
     };
 
     // What this container binds (not its parents), in binding order.
@@ -190,13 +194,18 @@ public:
 private:
     friend class Injector;
 
+    // From the engine's block pool: a scene's container makes and drops dozens with the scene.
     struct Binding
     {
+        static void* operator new(std::size_t size) { return PooledNew(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { PooledDelete(p, size); }
+
         const std::type_info* type = nullptr;
         std::size_t typeHash = 0; // type->hash_code(): a lookup compares names only where it matches
         std::string id;
         BindingKind kind = BindingKind::Instance;
-        std::string source;
+        std::shared_ptr<const std::string> source; // never null
+        const std::string& Source() const { return *source; }
         bool emptyReference = false;
         void* instance = nullptr;
         Handle<Component> component;
@@ -241,9 +250,19 @@ private:
     DiContainer* parent_ = nullptr;
     std::string name_;
     BindingList* record_ = nullptr;
-    std::string source_;
+    std::shared_ptr<const std::string> source_; // null: none set
     std::vector<std::unique_ptr<Binding>> bindings_;
-    std::vector<std::size_t> typeHashes_; // bindings_[i]->typeHash, side by side for the lookup's walk
+    // The bindings by type hash, open addressed (linear probing, never more than half full): a
+    // lookup walks only the run of slots from its hash's home to the first empty one, and every
+    // binding of that hash lies in it, as none is ever taken out.
+    struct HashSlot
+    {
+        std::size_t hash = 0;
+        std::uint32_t index = kEmptySlot; // into bindings_
+    };
+    static constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
+    void IndexBinding(std::uint32_t index);
+    std::vector<HashSlot> byHash_;
 };
 
 } // namespace Engine::DI

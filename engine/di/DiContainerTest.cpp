@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Engine;
@@ -135,6 +136,41 @@ TEST_F(ContainerFixture, TwoBindingsOfOneTypeInOneContextNameBothSources)
         child.BindValue<Account>(Account{7});
         EXPECT_EQ(child.Resolve<Account>().coins, 7) << "a child's binding shadows the competing pair";
     }
+}
+
+template <int N> struct Tag
+{
+    int value = 0;
+};
+
+// Enough bindings for the container's lookup table to grow twice, with one type bound under many ids
+// (one run of equal hashes): every binding is still found, and a duplicate bound after the growth
+// still competes.
+TEST_F(ContainerFixture, ManyBindingsResolveAcrossTableGrowth)
+{
+    auto bindTags = [&]<int... N>(std::integer_sequence<int, N...>)
+    {
+        (project.BindValue<Tag<N>>({N * 10}), ...);
+    };
+    bindTags(std::make_integer_sequence<int, 20>{});
+    for (int i = 0; i < 20; ++i)
+        project.BindValue<int>(i, "id" + std::to_string(i));
+    auto resolveTags = [&]<int... N>(std::integer_sequence<int, N...>)
+    {
+        Rows wrong;
+        ((scene.Resolve<Tag<N>>().value == N * 10 ? void() : wrong.push_back("Tag " + std::to_string(N))),
+         ...);
+        return wrong;
+    };
+    EXPECT_EQ(resolveTags(std::make_integer_sequence<int, 20>{}), Rows{});
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(scene.Resolve<int>("id" + std::to_string(i)), i);
+    EXPECT_EQ(scene.TryResolve<int>(), nullptr) << "no binding without an id";
+    EXPECT_EQ(scene.TryResolve<Tag<20>>(), nullptr);
+    project.BindValue<Tag<7>>({1});
+    EXPECT_THROW(scene.Resolve<Tag<7>>(), BindingError);
+    scene.BindValue<Tag<7>>({2});
+    EXPECT_EQ(scene.Resolve<Tag<7>>().value, 2) << "the child's binding shadows the pair";
 }
 
 TEST_F(ContainerFixture, DuplicateSourcesDefaultToTheBindingCallSites)

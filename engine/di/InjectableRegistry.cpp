@@ -15,17 +15,22 @@ std::unordered_map<std::type_index, InjectableType>& Table()
     return table;
 }
 
-// Bumped by each registration, so the lookups remembered by address start over.
+// Bumped by each registration. A remembered answer that found an entry stays good (the table's
+// entries keep their addresses, and a registration again only rewrites one in place); one that found
+// none holds only while no registration came since.
 std::atomic<unsigned> generation{0};
+
+struct Answer
+{
+    const InjectableType* entry = nullptr;
+    unsigned generation = ~0u; // when an empty answer was worked out
+    bool Holds(unsigned now) const { return entry || generation == now; }
+};
 
 // Each thread's answers by type_info address: a scene injects every component, and the table's own
 // key hashes and compares the type's whole name. A type with two type_info objects (from another
 // shared object) is simply remembered under both.
-struct Remembered
-{
-    unsigned generation = ~0u;
-    std::unordered_map<const std::type_info*, const InjectableType*> byAddress;
-};
+thread_local std::unordered_map<const std::type_info*, Answer> tByAddress;
 
 // The same answers by component type id, for the components a scene or a template injects: an index
 // instead of a hash. Each slot keeps the type_info it answers for, so a component whose recorded type
@@ -33,13 +38,9 @@ struct Remembered
 struct Slot
 {
     const std::type_info* type = nullptr;
-    const InjectableType* entry = nullptr;
+    Answer answer;
 };
-struct RememberedById
-{
-    unsigned generation = ~0u;
-    std::vector<Slot> byId;
-};
+thread_local std::vector<Slot> tById;
 } // namespace
 
 void InjectableRegistry::Add(const std::type_info& type, InjectableType entry)
@@ -50,38 +51,30 @@ void InjectableRegistry::Add(const std::type_info& type, InjectableType entry)
 
 const InjectableType* InjectableRegistry::Find(const std::type_info& type)
 {
-    thread_local Remembered remembered;
     const unsigned now = generation.load(std::memory_order_acquire);
-    if (remembered.generation != now)
+    Answer& answer = tByAddress[&type];
+    if (!answer.Holds(now))
     {
-        remembered.byAddress.clear();
-        remembered.generation = now;
+        auto it = Table().find(std::type_index(type));
+        answer = {it != Table().end() ? &it->second : nullptr, now};
     }
-    auto [at, added] = remembered.byAddress.try_emplace(&type, nullptr);
-    if (added)
-        if (auto it = Table().find(std::type_index(type)); it != Table().end()) at->second = &it->second;
-    return at->second;
+    return answer.entry;
 }
 
 const InjectableType* InjectableRegistry::Find(const Component& component)
 {
-    thread_local RememberedById remembered;
     const unsigned now = generation.load(std::memory_order_acquire);
-    if (remembered.generation != now)
-    {
-        remembered.byId.clear();
-        remembered.generation = now;
-    }
     const std::type_info& type = typeid(component);
     const std::uint32_t id = component.typeInfo().id;
-    if (id >= remembered.byId.size()) remembered.byId.resize(id + 1);
-    Slot& slot = remembered.byId[id];
-    if (slot.type != &type)
+    if (id >= tById.size()) [[unlikely]]
+        tById.resize(id + 1);
+    Slot& slot = tById[id];
+    if (slot.type != &type || !slot.answer.Holds(now)) [[unlikely]]
     {
-        slot.entry = Find(type);
-        slot.type = &type;
+        const InjectableType* entry = Find(type);
+        slot = {&type, {entry, now}};
     }
-    return slot.entry;
+    return slot.answer.entry;
 }
 
 } // namespace Engine::DI

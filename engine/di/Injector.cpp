@@ -47,7 +47,7 @@ void* Injector::Resolve(const FieldView& spec)
     {
         std::string problem = "the component bound as " +
                               DescribeKey(*spec.bound->type, std::string(spec.id)) + " by '" +
-                              found.binding->source + "' is missing or destroyed";
+                              found.binding->Source() + "' is missing or destroyed";
         if (spec.required) return fail(problem);
         Log::Warning("{0}: {1}; the field keeps its value", DescribeField(Where(), spec.Spec()), problem);
     }
