@@ -11,6 +11,7 @@
 #include "engine/data/FieldReader.h"
 #include "engine/data/RegistrationMacros.h"
 
+#include <concepts>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -34,6 +35,18 @@ struct AssetTypeRegistration
                                          FieldReadContext& ctx) = nullptr;
     void (*copyFields)(const Asset& from, Asset& to) = nullptr;
     void (*describeFields)(const Asset&, FieldsDescription& into) = nullptr; // for tests comparing reads
+};
+
+// An asset type that reads its "fields" object from the text itself, found beside the type:
+// `Detail::StreamedRead ReadStreamedFields(Json::Detail::JsonTextParser&, T&, FieldReadContext&)`.
+// It answers read only where the general streamed read would read the same values (unsuited
+// otherwise), and is taken instead of it.
+template <class T>
+concept ReadsOwnFieldsText = requires(Json::Detail::JsonTextParser& in, T& asset, FieldReadContext& ctx)
+{
+    {
+        ReadStreamedFields(in, asset, ctx)
+        } -> std::same_as<Detail::StreamedRead>;
 };
 
 namespace Detail
@@ -101,8 +114,13 @@ template <class T> const AssetTypeRegistration& AssetTypeRegistry::Register(std:
     { ReadFields(fields, static_cast<T&>(a), ctx); };
     entry->readStreamed = [](Asset& a, Json::Detail::JsonTextParser& in, FieldReadContext& ctx)
     {
-        if (!Detail::PlainRecord<T>()) return Detail::StreamedRead::unsuited;
-        return Detail::ReadStreamedText(in, static_cast<T&>(a), ctx);
+        if constexpr (ReadsOwnFieldsText<T>)
+            return ReadStreamedFields(in, static_cast<T&>(a), ctx);
+        else
+        {
+            if (!Detail::PlainRecord<T>()) return Detail::StreamedRead::unsuited;
+            return Detail::ReadStreamedText(in, static_cast<T&>(a), ctx);
+        }
     };
     entry->copyFields = [](const Asset& from, Asset& to)
     { Detail::CopyFields(static_cast<const T&>(from), static_cast<T&>(to)); };
