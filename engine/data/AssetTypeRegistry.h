@@ -11,6 +11,7 @@
 #include "engine/data/FieldReader.h"
 #include "engine/data/RegistrationMacros.h"
 
+#include <atomic>
 #include <concepts>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -99,6 +100,8 @@ private:
 
     std::vector<std::unique_ptr<AssetTypeRegistration>> entries_;
     std::vector<std::string> errors_;
+    // The type last found by name: a part load's asset files are mostly of one type.
+    mutable std::atomic<const AssetTypeRegistration*> lastFound_{nullptr};
 };
 
 template <class T> const AssetTypeRegistration& AssetTypeRegistry::Register(std::string name)
