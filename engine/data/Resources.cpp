@@ -85,15 +85,17 @@ bool CheckedRelative(std::string_view path, std::string& normal, std::string& er
 // found without building a path: every asset load asks.
 std::string_view FileNameOf(std::string_view path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const void* slash = path.empty() ? nullptr : ::memrchr(path.data(), '/', path.size());
+    return slash ? path.substr(static_cast<std::size_t>(static_cast<const char*>(slash) - path.data()) + 1)
+                 : path;
 }
 
 std::size_t ExtensionStart(std::string_view name)
 {
-    if (name == "." || name == "..") return std::string_view::npos;
-    const std::size_t dot = name.rfind('.');
-    return dot == 0 ? std::string_view::npos : dot;
+    if (name.empty() || name == "." || name == "..") return std::string_view::npos;
+    const void* dot = ::memrchr(name.data(), '.', name.size());
+    return dot && dot != name.data() ? static_cast<std::size_t>(static_cast<const char*>(dot) - name.data())
+                                     : std::string_view::npos;
 }
 
 std::string_view ExtensionOf(std::string_view path)
