@@ -24,6 +24,16 @@
 namespace Engine
 {
 
+namespace Json::Detail
+{
+class JsonTextParser;
+}
+struct FieldReadContext;
+namespace Detail
+{
+enum class StreamedRead;
+}
+
 // An asset that cannot be played as authored; thrown when it is handed to a director.
 class TimelineError : public std::invalid_argument
 {
@@ -155,5 +165,13 @@ struct TimelineAsset : SettingsAsset
         v("audioCues", audioCues);
     }
 };
+
+// A timeline file's "fields" object read from its text as its members come, for the asset types'
+// straight read (AssetTypeRegistry.h): every part scene loads a dozen timelines, mostly a duration
+// and captions, which are read here in one step each instead of through the general per-field
+// reader. Read only when that general streamed read reads the same values; anything else answers
+// unsuited, and the file is read the general way.
+Detail::StreamedRead ReadStreamedFields(Json::Detail::JsonTextParser& in, TimelineAsset& asset,
+                                        FieldReadContext& ctx);
 
 } // namespace Engine

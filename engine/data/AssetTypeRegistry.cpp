@@ -26,8 +26,15 @@ const AssetTypeRegistration& AssetTypeRegistry::Insert(std::unique_ptr<AssetType
 
 const AssetTypeRegistration* AssetTypeRegistry::Find(std::string_view name) const
 {
+    if (const AssetTypeRegistration* last = lastFound_.load(std::memory_order_relaxed);
+        last && last->name == name)
+        return last;
     for (const auto& e : entries_)
-        if (e->name == name) return e.get();
+        if (e->name == name)
+        {
+            lastFound_.store(e.get(), std::memory_order_relaxed);
+            return e.get();
+        }
     return nullptr;
 }
 

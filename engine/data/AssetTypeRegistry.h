@@ -11,6 +11,8 @@
 #include "engine/data/FieldReader.h"
 #include "engine/data/RegistrationMacros.h"
 
+#include <atomic>
+#include <concepts>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -34,6 +36,18 @@ struct AssetTypeRegistration
                                          FieldReadContext& ctx) = nullptr;
     void (*copyFields)(const Asset& from, Asset& to) = nullptr;
     void (*describeFields)(const Asset&, FieldsDescription& into) = nullptr; // for tests comparing reads
+};
+
+// An asset type that reads its "fields" object from the text itself, found beside the type:
+// `Detail::StreamedRead ReadStreamedFields(Json::Detail::JsonTextParser&, T&, FieldReadContext&)`.
+// It answers read only where the general streamed read would read the same values (unsuited
+// otherwise), and is taken instead of it.
+template <class T>
+concept ReadsOwnFieldsText = requires(Json::Detail::JsonTextParser& in, T& asset, FieldReadContext& ctx)
+{
+    {
+        ReadStreamedFields(in, asset, ctx)
+        } -> std::same_as<Detail::StreamedRead>;
 };
 
 namespace Detail
@@ -86,6 +100,8 @@ private:
 
     std::vector<std::unique_ptr<AssetTypeRegistration>> entries_;
     std::vector<std::string> errors_;
+    // The type last found by name: a part load's asset files are mostly of one type.
+    mutable std::atomic<const AssetTypeRegistration*> lastFound_{nullptr};
 };
 
 template <class T> const AssetTypeRegistration& AssetTypeRegistry::Register(std::string name)
@@ -101,8 +117,13 @@ template <class T> const AssetTypeRegistration& AssetTypeRegistry::Register(std:
     { ReadFields(fields, static_cast<T&>(a), ctx); };
     entry->readStreamed = [](Asset& a, Json::Detail::JsonTextParser& in, FieldReadContext& ctx)
     {
-        if (!Detail::PlainRecord<T>()) return Detail::StreamedRead::unsuited;
-        return Detail::ReadStreamedText(in, static_cast<T&>(a), ctx);
+        if constexpr (ReadsOwnFieldsText<T>)
+            return ReadStreamedFields(in, static_cast<T&>(a), ctx);
+        else
+        {
+            if (!Detail::PlainRecord<T>()) return Detail::StreamedRead::unsuited;
+            return Detail::ReadStreamedText(in, static_cast<T&>(a), ctx);
+        }
     };
     entry->copyFields = [](const Asset& from, Asset& to)
     { Detail::CopyFields(static_cast<const T&>(from), static_cast<T&>(to)); };

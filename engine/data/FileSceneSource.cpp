@@ -28,7 +28,7 @@ bool FileSceneSource::Validate(std::string& error)
         validated_ = true;
         Resources& resources = world_.Service<Resources>();
         std::string text;
-        Resources::ContentText read;
+        Resources::ContentText read = resources.TakeContentBuffer();
         std::string_view content;
         std::string readError;
         if (text_)
@@ -44,6 +44,7 @@ bool FileSceneSource::Validate(std::string& error)
             options.resources = &resources;
             prepared_ = SceneReader::Read(content, file_, options, problems_);
         }
+        resources.KeepContentBuffer(std::move(read));
     }
     if (!prepared_)
     {

@@ -85,15 +85,17 @@ bool CheckedRelative(std::string_view path, std::string& normal, std::string& er
 // found without building a path: every asset load asks.
 std::string_view FileNameOf(std::string_view path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const void* slash = path.empty() ? nullptr : ::memrchr(path.data(), '/', path.size());
+    return slash ? path.substr(static_cast<std::size_t>(static_cast<const char*>(slash) - path.data()) + 1)
+                 : path;
 }
 
 std::size_t ExtensionStart(std::string_view name)
 {
-    if (name == "." || name == "..") return std::string_view::npos;
-    const std::size_t dot = name.rfind('.');
-    return dot == 0 ? std::string_view::npos : dot;
+    if (name.empty() || name == "." || name == "..") return std::string_view::npos;
+    const void* dot = ::memrchr(name.data(), '.', name.size());
+    return dot && dot != name.data() ? static_cast<std::size_t>(static_cast<const char*>(dot) - name.data())
+                                     : std::string_view::npos;
 }
 
 std::string_view ExtensionOf(std::string_view path)
@@ -250,11 +252,15 @@ std::string_view Resources::ContentText::view() const
 
 char* Resources::ContentText::Room(std::size_t size)
 {
-    // Left uninitialised: the file's bytes fill it. A buffer used again grows only.
+    // Left uninitialised: the file's bytes fill it. A buffer used again grows only, to a power of
+    // two from 16 KB, so a load's files of growing sizes do not each make a new one.
     if (!data_ || capacity_ < size)
     {
-        data_.reset(new char[size]);
-        capacity_ = size;
+        std::size_t capacity = std::max<std::size_t>(capacity_, 16 * 1024);
+        while (capacity < size)
+            capacity *= 2;
+        data_.reset(new char[capacity]);
+        capacity_ = capacity;
     }
     size_ = size;
     return data_.get();
@@ -333,10 +339,8 @@ Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fit
     {
         if (!(ext.kind & kinds)) continue;
         std::string contentPath = "Resources/" + normal + ext.text;
-        Asset* asset = nullptr;
-        if (auto it = byPath_.find(contentPath); it != byPath_.end())
-            asset = it->second;
-        else
+        Asset* asset = byPath_.Find(contentPath);
+        if (!asset)
         {
             if ((root_.empty() || !IsRegularFile(FullPath(*this, contentPath).c_str())) &&
                 !FindMounted(contentPath))
@@ -380,14 +384,14 @@ Asset* Resources::LoadFile(std::string_view contentPath, ContentProblems& proble
     // Every kept path is plain (a file name at the end, no empty, "." or ".." part), so a path found
     // as it stands is its own normal form and needs no check. Otherwise a plain path is its own
     // normal form too, and a new one is read without building one.
-    if (auto it = byPath_.find(contentPath); it != byPath_.end()) return it->second;
+    if (Asset* kept = byPath_.Find(contentPath)) return kept;
     if (!contentPath.empty() && PlainRelative(contentPath)) return Read(std::string(contentPath), problems);
     if (!CheckedRelative(contentPath, normal, message))
     {
         problems.Add({std::string(contentPath), {}, {}, {}, message});
         return nullptr;
     }
-    if (auto it = byPath_.find(normal); it != byPath_.end()) return it->second;
+    if (Asset* kept = byPath_.Find(normal)) return kept;
     return Read(std::move(normal), problems);
 }
 
@@ -406,16 +410,16 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
         return fail(fmt::format(
             "asset '{}' is of no known kind (.asset, .template, .bytes, .txt, .tsv, .json)", contentPath));
     // Text files keep their text; the others are only read through, from a buffer not cleared first
-    // and kept for the next read. An asset read while this one is (one it refers to) finds the
-    // kept buffer taken and makes its own.
+    // and kept for the next read at the same depth: an asset read while this one is (one it refers
+    // to) reads through the next buffer.
     std::string text, error;
-    struct Borrowed
+    if (readBuffers_.size() <= readDepth_) readBuffers_.push_back(std::make_unique<ContentText>());
+    ContentText& buffer = *readBuffers_[readDepth_];
+    struct Depth
     {
-        ContentText& kept;
-        ContentText buffer{std::move(kept)};
-        ~Borrowed() { kept = std::move(buffer); }
-    } borrowed{readBuffer_};
-    ContentText& buffer = borrowed.buffer;
+        std::size_t& depth;
+        ~Depth() { --depth; }
+    } depth{++readDepth_};
     if (kind == kTextFile ? !ReadNormalText(contentPath, text, error)
                           : !ReadNormalText(contentPath, buffer, error))
         return fail(fmt::format("asset '{}' not found", contentPath));
@@ -501,7 +505,7 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
     auto drop = [&]() -> Asset*
     {
         asset->MarkDead();
-        byPath_.erase(contentPath);
+        byPath_.Erase(contentPath);
         std::erase_if(owned_, [asset](const auto& p) { return p.get() == asset; });
         return nullptr;
     };
@@ -569,12 +573,7 @@ Asset* Resources::Keep(std::shared_ptr<Asset> made, std::string contentPath,
     else
         asset->typeName_ = DemangledName(typeid(*asset));
     owned_.push_back(std::move(made));
-    // An entry left for the path would keep a view of another asset's path: it is replaced whole.
-    if (auto [it, added] = byPath_.try_emplace(asset->path_, asset); !added)
-    {
-        byPath_.erase(it);
-        byPath_.emplace(asset->path_, asset);
-    }
+    byPath_.Enter(asset);
     return asset;
 }
 
@@ -637,8 +636,7 @@ void Resources::Destroy(Asset* asset)
     auto it = std::find_if(owned_.begin(), owned_.end(), [asset](const auto& p) { return p.get() == asset; });
     if (!asset || it == owned_.end() || asset->IsDead()) return;
     asset->MarkDead();
-    if (auto found = byPath_.find(asset->path_); found != byPath_.end() && found->second == asset)
-        byPath_.erase(found);
+    byPath_.Erase(asset->path_, asset);
     Disable(asset);
     // Freed in the next main-thread work step: the caller (perhaps the asset itself) may still be
     // running on it.

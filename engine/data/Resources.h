@@ -19,6 +19,7 @@
 
 #include "engine/core/World.h"
 #include "engine/data/Asset.h"
+#include "engine/data/AssetPathIndex.h"
 #include "engine/data/AssetTypeRegistry.h"
 #include "engine/data/ContentProblem.h"
 #include "engine/data/TemplateAsset.h"
@@ -82,6 +83,10 @@ public:
         std::size_t capacity_ = 0;
     };
     bool ReadContentText(std::string_view contentPath, ContentText& text, std::string& error) const;
+    // A buffer to read a content file through, kept from the last one given back (a fresh one
+    // while it is out), so scene loads do not each allocate room for their file.
+    ContentText TakeContentBuffer() { return std::move(contentBuffer_); }
+    void KeepContentBuffer(ContentText buffer) { contentBuffer_ = std::move(buffer); }
     bool HasContentFile(std::string_view contentPath) const;
 
     std::size_t liveCount() const { return owned_.size(); }
@@ -133,9 +138,11 @@ private:
     const std::string* FindMounted(const std::string& normal) const;
     const AssetTypeRegistry* assetTypes_ = &AssetTypeRegistry::Global();
     std::vector<std::shared_ptr<Asset>> owned_; // in load order; shared, see SharedAsset
-    // Keyed by a view of the asset's own path, which lives as long as its entry.
-    std::unordered_map<std::string_view, Asset*> byPath_;
-    ContentText readBuffer_; // asset and template files are read through it
+    AssetPathIndex byPath_;
+    // Asset and template files are read through these, one for each depth of reads in progress.
+    std::vector<std::unique_ptr<ContentText>> readBuffers_;
+    std::size_t readDepth_ = 0;
+    ContentText contentBuffer_;
     bool quit_ = false;
 };
 

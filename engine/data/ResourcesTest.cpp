@@ -309,4 +309,45 @@ TEST(TextAssetTest, DerivedStateIsKeptPerAssetAndType)
     EXPECT_EQ(TextAsset("text").Derived<Count>().made, 0);
 }
 
+// Enough files for the path index to grow several times and hold runs of neighbouring entries:
+// each path finds its own asset, and one destroyed (in an order unlike the load order) is read
+// anew while the others stay found.
+TEST_F(ResourcesTest, ManyPathsFindTheirOwnAssetsThroughDestroysAndReadsAgain)
+{
+    constexpr int kFiles = 300;
+    auto path = [](int i) { return "Resources/Many/T" + std::to_string(i) + ".txt"; };
+    std::vector<Asset*> loaded;
+    for (int i = 0; i < kFiles; ++i)
+    {
+        content.Write(path(i), std::to_string(i));
+        loaded.push_back(resources.LoadFile(path(i)));
+        ASSERT_NE(loaded.back(), nullptr);
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int k = 0; k < kFiles; ++k)
+        {
+            const int i = (k * 7 + round) % kFiles; // every file, in a scattered order
+            if ((i + round) % 3 != 0) continue;
+            resources.Destroy(loaded[i]);
+            EXPECT_FALSE(loaded[i]->IsAlive());
+        }
+        for (int i = 0; i < kFiles; ++i)
+        {
+            SCOPED_TRACE(path(i));
+            Asset* found = resources.LoadFile(path(i));
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->path(), path(i));
+            EXPECT_EQ(static_cast<TextAsset*>(found)->text(), std::to_string(i));
+            if ((i + round) % 3 != 0)
+                EXPECT_EQ(found, loaded[i]);
+            else
+                EXPECT_NE(found, loaded[i]);
+            loaded[i] = found;
+        }
+        EXPECT_EQ(resources.liveCount(), static_cast<std::size_t>(kFiles));
+        world.Frame(0.0); // the destroyed ones are let go
+    }
+}
+
 } // namespace

@@ -3,12 +3,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/TextHash.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -30,36 +36,6 @@ constexpr std::array<std::pair<const char*, SystemLanguage>, 12> kLanguages{{
     {"Chinese Traditional", SystemLanguage::ChineseTraditional},
 }};
 
-// An id's hash for the dictionary's index, a word at a time: ids are tens of bytes, and every row
-// of the table and every lookup asks.
-std::size_t IdHash(std::string_view id)
-{
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    const char* p = id.data();
-    std::size_t n = id.size();
-    std::uint64_t h = n * kMultiplier;
-    auto mix = [&h](std::uint64_t word)
-    {
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 29;
-    };
-    std::uint64_t word = 0;
-    if (n >= 8)
-    {
-        for (; n > 8; p += 8, n -= 8)
-        {
-            std::memcpy(&word, p, 8);
-            mix(word);
-        }
-        std::memcpy(&word, p + n - 8, 8); // the last eight bytes, overlapping the word before
-    }
-    else
-        for (std::size_t i = 0; i < n; ++i)
-            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    mix(word);
-    return static_cast<std::size_t>(h ^ (h >> 32));
-}
-
 // The first TAB in `line` from `from` on, or npos: memchr without string_view's wrapping, since
 // every row asks twice.
 std::size_t FindTab(std::string_view line, std::size_t from)
@@ -70,8 +46,35 @@ std::size_t FindTab(std::string_view line, std::size_t from)
                : std::string_view::npos;
 }
 
-// The table as split once for its asset: its lines, its languages and, as each is asked for, the
-// dictionary of a column with the rows that column skips.
+bool HasCr(std::string_view text)
+{
+    return std::memchr(text.data(), '\r', text.size()) != nullptr;
+}
+
+// Calls each(number, line) for the table's lines as SplitLines gives them, until it answers false.
+// A table without a CR (`hasCr` false, the usual one) needs no look for one in each line.
+template <class Each> void ForEachLine(std::string_view text, bool hasCr, Each&& each)
+{
+    int number = 1;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+    {
+        // The next line end: the first CR or LF, found with memchr (the table is tens of kilobytes).
+        const char* from = text.data() + i;
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', text.size() - i));
+        const std::size_t span = lf ? static_cast<std::size_t>(lf - from) : text.size() - i;
+        const char* cr = hasCr ? static_cast<const char*>(std::memchr(from, '\r', span)) : nullptr;
+        i += cr ? static_cast<std::size_t>(cr - from) : span;
+        if (i > start && !each(number, text.substr(start, i - start))) return;
+        // A CR LF pair ends one line, not two, for the numbers in warnings.
+        if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        ++number;
+        start = i + 1;
+    }
+}
+
+// The table as read for its asset: its header's languages and, as each is asked for, the
+// dictionary of a column with the rows that column skips, built in one pass over the rows.
 struct SplitTable
 {
     struct Column
@@ -82,8 +85,9 @@ struct SplitTable
 
     bool split = false;
     std::shared_ptr<const std::string> text; // the asset's, shared with the dictionaries
-    std::vector<LocalizationManager::Line> lines;
-    std::vector<std::size_t> idEnds; // of each line: its first TAB, or npos
+    bool hasCr = false;
+    bool empty = true; // no line at all
+    int headerNumber = 0;
     bool headerHasTab = false;
     std::vector<std::string> languages;
     std::vector<Column> columns; // by column number; a null dictionary is not built yet
@@ -92,21 +96,24 @@ struct SplitTable
     {
         split = true;
         text = std::move(assetText);
-        lines = LocalizationManager::SplitLines(*text);
-        if (lines.empty()) return;
-        const std::string_view header = lines.front().text;
-        const std::size_t firstTab = header.find('\t');
-        headerHasTab = firstTab != std::string_view::npos;
-        for (std::size_t start = firstTab + 1; headerHasTab;)
-        {
-            const std::size_t tab = header.find('\t', start);
-            languages.emplace_back(header.substr(start, tab == std::string_view::npos ? tab : tab - start));
-            if (tab == std::string_view::npos) break;
-            start = tab + 1;
-        }
-        idEnds.resize(lines.size());
-        for (std::size_t i = 1; i < lines.size(); ++i)
-            idEnds[i] = FindTab(lines[i].text, 0);
+        hasCr = HasCr(*text);
+        ForEachLine(*text, hasCr,
+                    [this](int number, std::string_view header)
+                    {
+                        empty = false;
+                        headerNumber = number;
+                        const std::size_t firstTab = header.find('\t');
+                        headerHasTab = firstTab != std::string_view::npos;
+                        for (std::size_t start = firstTab + 1; headerHasTab;)
+                        {
+                            const std::size_t tab = header.find('\t', start);
+                            languages.emplace_back(
+                                header.substr(start, tab == std::string_view::npos ? tab : tab - start));
+                            if (tab == std::string_view::npos) break;
+                            start = tab + 1;
+                        }
+                        return false;
+                    });
     }
 
     const Column& ColumnAt(std::size_t column)
@@ -114,34 +121,116 @@ struct SplitTable
         if (columns.size() <= column) columns.resize(column + 1);
         Column& built = columns[column];
         if (built.dictionary) return built;
-        auto dictionary = std::make_shared<LocalizationDictionary::Table>(text, lines.size());
-        for (std::size_t i = 1; i < lines.size(); ++i)
+        // A table's rows are mostly longer than 64 bytes: the dictionary seldom grows.
+        auto dictionary = std::make_shared<LocalizationDictionary::Table>(text, text->size() / 64 + 1);
+        if (!hasCr)
         {
-            // Cell 0 is the id; cell `column` lies after the column-th TAB.
-            const std::string_view line = lines[i].text;
-            const std::size_t idEnd = idEnds[i];
-            std::size_t tab = idEnd;
-            const char* problem = nullptr;
-            if (idEnd == 0)
-                problem = "has no text id";
-            else
-            {
-                for (std::size_t cell = 1; cell < column && tab != std::string_view::npos; ++cell)
-                    tab = FindTab(line, tab + 1);
-                if (tab == std::string_view::npos)
-                    problem = "has no text for the language in use";
-                else
-                {
-                    const std::size_t end = FindTab(line, tab + 1);
-                    const std::string_view cell =
-                        line.substr(tab + 1, end == std::string_view::npos ? end : end - tab - 1);
-                    if (!dictionary->Add(line.substr(0, idEnd), cell)) problem = "repeats an earlier text id";
-                }
-            }
-            if (problem) built.skipped.emplace_back(lines[i].number, problem);
+            AddRowsOfLfTable(column, *dictionary, built.skipped);
+            built.dictionary = std::move(dictionary);
+            return built;
         }
+        bool header = true;
+        ForEachLine(*text, hasCr,
+                    [&](int number, std::string_view line)
+                    {
+                        if (std::exchange(header, false)) return true;
+                        // Cell 0 is the id; cell `column` lies after the column-th TAB.
+                        const std::size_t idEnd = FindTab(line, 0);
+                        std::size_t tab = idEnd;
+                        const char* problem = nullptr;
+                        if (idEnd == 0)
+                            problem = "has no text id";
+                        else
+                        {
+                            for (std::size_t cell = 1; cell < column && tab != std::string_view::npos; ++cell)
+                                tab = FindTab(line, tab + 1);
+                            if (tab == std::string_view::npos)
+                                problem = "has no text for the language in use";
+                            else
+                            {
+                                const std::size_t end = FindTab(line, tab + 1);
+                                const std::string_view cell =
+                                    line.substr(tab + 1, end == std::string_view::npos ? end : end - tab - 1);
+                                if (!dictionary->Add(line.substr(0, idEnd), cell))
+                                    problem = "repeats an earlier text id";
+                            }
+                        }
+                        if (problem) built.skipped.emplace_back(number, problem);
+                        return true;
+                    });
         built.dictionary = std::move(dictionary);
         return built;
+    }
+
+    // The rows of a table whose lines all end in LF, read as the general way above reads them in a
+    // single pass that meets each TAB and LF once (sixteen bytes at a time where it can): the
+    // table is read whole on a part's first load.
+    void AddRowsOfLfTable(std::size_t column, LocalizationDictionary::Table& dictionary,
+                          std::vector<std::pair<int, const char*>>& skipped) const
+    {
+        const char* const begin = text->data();
+        const char* const end = begin + text->size();
+        const char* lineStart = begin;
+        const char* idEnd = nullptr;     // the line's first TAB
+        const char* cellStart = nullptr; // past its column-th TAB
+        const char* cellEnd = nullptr;   // its (column + 1)-th TAB
+        std::size_t tabs = 0;
+        int number = 1;
+        bool header = true;
+        auto tab = [&](const char* at)
+        {
+            ++tabs;
+            if (tabs == 1) idEnd = at;
+            if (tabs == column) cellStart = at + 1;
+            if (tabs == column + 1) cellEnd = at;
+        };
+        auto lineEnd = [&](const char* at)
+        {
+            if (at > lineStart && !std::exchange(header, false))
+            {
+                const char* problem = nullptr;
+                if (idEnd == lineStart)
+                    problem = "has no text id";
+                else if (tabs < column)
+                    problem = "has no text for the language in use";
+                else if (!dictionary.Add(
+                             std::string_view(lineStart, static_cast<std::size_t>(idEnd - lineStart)),
+                             std::string_view(
+                                 cellStart, static_cast<std::size_t>((cellEnd ? cellEnd : at) - cellStart))))
+                    problem = "repeats an earlier text id";
+                if (problem) skipped.emplace_back(number, problem);
+            }
+            ++number;
+            lineStart = at + 1;
+            idEnd = cellStart = cellEnd = nullptr;
+            tabs = 0;
+        };
+        const char* p = begin;
+#if defined(__SSE2__)
+        const __m128i tabByte = _mm_set1_epi8('\t');
+        const __m128i lfByte = _mm_set1_epi8('\n');
+        for (; end - p >= 16; p += 16)
+        {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned tabsHere =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, tabByte)));
+            const unsigned lfsHere = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfByte)));
+            for (unsigned stops = tabsHere | lfsHere; stops != 0; stops &= stops - 1)
+            {
+                const int at = std::countr_zero(stops);
+                if (lfsHere >> at & 1u)
+                    lineEnd(p + at);
+                else
+                    tab(p + at);
+            }
+        }
+#endif
+        for (; p != end; ++p)
+            if (*p == '\n')
+                lineEnd(p);
+            else if (*p == '\t')
+                tab(p);
+        lineEnd(end);
     }
 };
 
@@ -152,21 +241,20 @@ LocalizationDictionary::Table::Table(std::shared_ptr<const std::string> text, st
 {
     entries_.reserve(rows);
     std::size_t slots = 8;
-    while (slots < rows * 2)
+    while (slots < rows)
         slots *= 2;
     slots_.assign(slots, 0);
 }
 
 bool LocalizationDictionary::Table::Add(std::string_view id, std::string_view text)
 {
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow(); // half the slots stay free
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = IdHash(id) & mask;; slot = (slot + 1) & mask)
+    for (std::size_t slot = Engine::TextHash(id) & mask;; slot = (slot + 1) & mask)
     {
         std::uint32_t& taken = slots_[slot];
         if (taken == 0)
         {
-            // There is a row for each entry: the array never grows, and half the slots stay free.
-            if (entries_.size() == entries_.capacity()) return false;
             entries_.emplace_back(id, text);
             taken = static_cast<std::uint32_t>(entries_.size());
             return true;
@@ -175,10 +263,23 @@ bool LocalizationDictionary::Table::Add(std::string_view id, std::string_view te
     }
 }
 
+void LocalizationDictionary::Table::Grow()
+{
+    slots_.assign(slots_.size() * 2, 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+    {
+        std::size_t slot = Engine::TextHash(entries_[i].first) & mask;
+        while (slots_[slot] != 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
 const LocalizationDictionary::Entry* LocalizationDictionary::Table::Find(std::string_view id) const
 {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = IdHash(id) & mask;; slot = (slot + 1) & mask)
+    for (std::size_t slot = Engine::TextHash(id) & mask;; slot = (slot + 1) & mask)
     {
         const std::uint32_t taken = slots_[slot];
         if (taken == 0) return nullptr;
@@ -217,24 +318,12 @@ std::vector<LocalizationManager::Line> LocalizationManager::SplitLines(std::stri
 {
     std::vector<Line> lines;
     lines.reserve(text.size() / 64 + 1); // a table's rows are mostly longer: it seldom grows
-    int number = 1;
-    std::size_t start = 0;
-    // A table without a CR (the usual one) needs no look for one in each line.
-    const bool hasCr = std::memchr(text.data(), '\r', text.size()) != nullptr;
-    for (std::size_t i = 0; i <= text.size(); ++i)
-    {
-        // The next line end: the first CR or LF, found with memchr (the table is tens of kilobytes).
-        const char* from = text.data() + i;
-        const char* lf = static_cast<const char*>(std::memchr(from, '\n', text.size() - i));
-        const std::size_t span = lf ? static_cast<std::size_t>(lf - from) : text.size() - i;
-        const char* cr = hasCr ? static_cast<const char*>(std::memchr(from, '\r', span)) : nullptr;
-        i += cr ? static_cast<std::size_t>(cr - from) : span;
-        if (i > start) lines.push_back({number, text.substr(start, i - start)});
-        // A CR LF pair ends one line, not two, for the numbers in warnings.
-        if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        ++number;
-        start = i + 1;
-    }
+    ForEachLine(text, HasCr(text),
+                [&lines](int number, std::string_view line)
+                {
+                    lines.push_back({number, line});
+                    return true;
+                });
     return lines;
 }
 
@@ -258,14 +347,14 @@ void LocalizationManager::BuildDictionary()
     }
     SplitTable& table = asset->Derived<SplitTable>();
     if (!table.split) table.Split(asset->sharedText());
-    if (table.lines.empty())
+    if (table.empty)
     {
         Engine::Log::Warning("The localisation table '{0}' is empty", localizationTextAsset.path());
         return;
     }
     if (!table.headerHasTab)
         Engine::Log::Warning("The localisation table '{0}' names no language on its header line {1}",
-                             localizationTextAsset.path(), table.lines.front().number);
+                             localizationTextAsset.path(), table.headerNumber);
     languages = table.languages;
 
     std::size_t column = 1;

@@ -30,7 +30,7 @@
 // One language's id-to-text dictionary, shared by every manager reading the same table in it;
 // looked up as a map is. Its entries sit in one array in table order, viewing the table's text,
 // which it keeps a share of (so it outlives the table asset), with an open-addressed index over
-// them: building it allocates and copies nothing per row.
+// them: building it copies nothing per row.
 class LocalizationDictionary
 {
 public:
@@ -40,17 +40,18 @@ public:
     class Table
     {
     public:
-        // Room for `rows` entries, each viewing `text`, which the table keeps.
+        // Room for about `rows` entries (it grows past them), each viewing `text`, which the table
+        // keeps.
         Table(std::shared_ptr<const std::string> text, std::size_t rows);
         Table(const Table&) = delete;
         Table& operator=(const Table&) = delete;
-        // False, adding nothing, when the id is already there (or there is no room left). Both
-        // views lie inside the kept text.
+        // False, adding nothing, when the id is already there. Both views lie inside the kept text.
         bool Add(std::string_view id, std::string_view text);
         const std::vector<Entry>& entries() const { return entries_; }
         const Entry* Find(std::string_view id) const;
 
     private:
+        void Grow();
         std::shared_ptr<const std::string> text_; // what the entries view
         std::vector<Entry> entries_;
         std::vector<std::uint32_t> slots_; // entry index + 1, 0 for a free slot; a power of two long

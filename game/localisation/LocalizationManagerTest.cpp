@@ -182,8 +182,8 @@ TEST(LocalizationManager, ManagersOfOneTableShareItsReadingAndEachSwitchesAlone)
     EXPECT_EQ(third->GetLocalizedString("HELLO"), "Bonjour");
 }
 
-// The dictionary of each language against a plain split of every row at every TAB, over the shipped
-// table and the odd tables above.
+// The dictionary of each language and the rows it skips (the warnings, in order) against a plain
+// split of every row at every TAB, over the shipped table and odd tables with LF and CR endings.
 TEST(LocalizationManager, DictionaryMatchesAPlainSplitOfEachRow)
 {
     const char* source = std::getenv("TOKIS_SOURCE_DIR");
@@ -192,19 +192,26 @@ TEST(LocalizationManager, DictionaryMatchesAPlainSplitOfEachRow)
                      std::ios::binary);
     const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(shipped.empty());
-    const std::string tables[] = {shipped, kTable,
-                                  "Id\tEnglish\tFrench\r\n   \r\nA\tx\ty\tz\r\n\tq\r\nB\r\nA\t1\t2",
-                                  "Id\tEnglish\tFrench\nA\t\t\nB\tb\n\t\n"};
+    const std::string tables[] = {
+        shipped,
+        kTable,
+        "Id\tEnglish\tFrench\r\n   \r\nA\tx\ty\tz\r\n\tq\r\nB\r\nA\t1\t2",
+        "Id\tEnglish\tFrench\nA\t\t\nB\tb\n\t\n",
+        "\n\nId\tEnglish\tFrench\n   \n\nA\tx\ty\tz\n\tq\nB\nA\t1\t2\nC\t\tc\nA",
+        "Id\tEnglish\tFrench\nA\ta\tb\nA_row_longer_than_sixteen_bytes\twith a text "
+        "longer than sixteen bytes\tand its French text\n\t\t\nZ\tz"};
     for (const std::string& table : tables)
         for (SystemLanguage language :
              {SystemLanguage::English, SystemLanguage::French, SystemLanguage::German})
         {
             SCOPED_TRACE(table.substr(0, 40));
+            Engine::LogCapture log;
             LanguageWorld w(table, language);
             std::size_t column = 1;
             for (std::size_t i = 0; i < w.manager->languages.size(); ++i)
                 if (w.manager->languages[i] == LocalizationManager::GetLanguageId(language)) column = i + 1;
             std::unordered_map<std::string, std::string> expected;
+            std::vector<std::string> expectedWarnings;
             const auto lines = LocalizationManager::SplitLines(table);
             for (std::size_t i = 1; i < lines.size(); ++i)
             {
@@ -214,8 +221,17 @@ TEST(LocalizationManager, DictionaryMatchesAPlainSplitOfEachRow)
                         cells.emplace_back();
                     else
                         cells.back() += ch;
-                if (!cells[0].empty() && cells.size() > column) expected.try_emplace(cells[0], cells[column]);
+                const char* problem = cells[0].empty()         ? "has no text id"
+                                      : cells.size() <= column ? "has no text for the language in use"
+                                      : !expected.try_emplace(cells[0], cells[column]).second
+                                          ? "repeats an earlier text id"
+                                          : nullptr;
+                if (problem)
+                    expectedWarnings.push_back("The localisation table '', line " +
+                                               std::to_string(lines[i].number) + ", " + problem +
+                                               "; the row is skipped");
             }
+            EXPECT_EQ(log.Texts(Engine::LogKind::Warning), expectedWarnings);
             using Map = std::unordered_map<std::string, std::string>;
             const Map built(w.manager->localizationDictionary.begin(),
                             w.manager->localizationDictionary.end());
