@@ -18,9 +18,6 @@ namespace
 
 using nlohmann::ordered_json;
 
-// Deeper text goes to the general parser, which keeps its own stack rather than recursing.
-constexpr int kMaxDepth = 256;
-
 constexpr double kDecimalPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 constexpr float kDecimalPowersFloat[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
@@ -200,38 +197,6 @@ bool JsonTextParser::Literal(std::string_view word)
     if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
         return false;
     p_ += word.size();
-    return true;
-}
-
-bool JsonTextParser::Begin(char open, char close, bool& empty)
-{
-    SkipSpace();
-    if (p_ == end_ || *p_ != open || ++depth_ > kMaxDepth) return false;
-    ++p_;
-    SkipSpace();
-    empty = p_ != end_ && *p_ == close;
-    if (empty)
-    {
-        ++p_;
-        --depth_;
-    }
-    return true;
-}
-
-bool JsonTextParser::Next(char close, bool& more)
-{
-    SkipSpace();
-    if (p_ == end_) return false;
-    if (*p_ == ',')
-    {
-        ++p_;
-        more = true;
-        return true;
-    }
-    if (*p_ != close) return false;
-    ++p_;
-    --depth_;
-    more = false;
     return true;
 }
 

@@ -483,6 +483,11 @@ private:
 
     bool Id(std::int64_t& id)
     {
+        if (std::uint32_t plain = 0; in_.ShortUnsigned(plain))
+        {
+            id = plain;
+            return plain != 0; // 0 is no id
+        }
         Json::Detail::JsonTextParser probe = in_;
         Json::Detail::TextNumber number;
         if (probe.Number(number) && number.kind == Json::Detail::TextNumber::Kind::Unsigned &&
