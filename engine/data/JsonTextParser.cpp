@@ -20,9 +20,6 @@ namespace
 
 using nlohmann::ordered_json;
 
-// Deeper text goes to the general parser, which keeps its own stack rather than recursing.
-constexpr int kMaxDepth = 256;
-
 constexpr double kDecimalPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 constexpr float kDecimalPowersFloat[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
@@ -160,31 +157,6 @@ const char* QuoteOrEscape(const char* p, const char* end)
     return p;
 }
 
-// The first quote or bracket.
-const char* QuoteOrBracket(const char* p, const char* end)
-{
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i lower = _mm_set1_epi8(0x20); // '[' and ']' become '{' and '}'
-    const __m128i open = _mm_set1_epi8('{');
-    const __m128i close = _mm_set1_epi8('}');
-    while (end - p >= 16)
-    {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i folded = _mm_or_si128(chunk, lower);
-        const __m128i stop =
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote),
-                         _mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close)));
-        const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
-        if (stops != 0) return p + std::countr_zero(stops);
-        p += 16;
-    }
-#endif
-    while (p != end && *p != '"' && *p != '{' && *p != '}' && *p != '[' && *p != ']')
-        ++p;
-    return p;
-}
-
 } // namespace
 
 const char* JsonTextParser::SkipWhiteSpace(const char* p, const char* end)
@@ -227,38 +199,6 @@ bool JsonTextParser::Literal(std::string_view word)
     if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
         return false;
     p_ += word.size();
-    return true;
-}
-
-bool JsonTextParser::Begin(char open, char close, bool& empty)
-{
-    SkipSpace();
-    if (p_ == end_ || *p_ != open || ++depth_ > kMaxDepth) return false;
-    ++p_;
-    SkipSpace();
-    empty = p_ != end_ && *p_ == close;
-    if (empty)
-    {
-        ++p_;
-        --depth_;
-    }
-    return true;
-}
-
-bool JsonTextParser::Next(char close, bool& more)
-{
-    SkipSpace();
-    if (p_ == end_) return false;
-    if (*p_ == ',')
-    {
-        ++p_;
-        more = true;
-        return true;
-    }
-    if (*p_ != close) return false;
-    ++p_;
-    --depth_;
-    more = false;
     return true;
 }
 
@@ -348,30 +288,107 @@ bool JsonTextParser::SkipSpan(std::string_view& text)
     SkipSpace();
     if (p_ == end_) return false;
     const char* p = p_;
-    if (*p == '"' || *p == '{' || *p == '[')
+    if (*p == '"')
+        for (++p;;) // to the closing quote, stepping over escapes
+        {
+            p = QuoteOrEscape(p, end_);
+            if (p == end_) return false;
+            if (*p++ == '"') break;
+            if (p == end_) return false;
+            ++p;
+        }
+    else if (*p == '{' || *p == '[')
     {
         int depth = 0;
-        do
+        bool inString = false;
+        // One byte of the value: kPassed once its closing bracket is passed, kBroken where the text
+        // ends in an escape or nests too deep.
+        enum Step
         {
-            p = QuoteOrBracket(p, end_);
-            if (p == end_) return false;
+            kInside,
+            kPassed,
+            kBroken
+        };
+        const auto step = [&]
+        {
             const char c = *p++;
-            if (c == '"')
-                for (;;) // to the closing quote, stepping over escapes
+            if (inString)
+            {
+                if (c == '\\')
                 {
-                    p = QuoteOrEscape(p, end_);
-                    if (p == end_) return false;
-                    if (*p++ == '"') break;
-                    if (p == end_) return false;
+                    if (p == end_) return kBroken;
                     ++p;
                 }
+                else if (c == '"')
+                    inString = false;
+            }
+            else if (c == '"')
+                inString = true;
             else if (c == '{' || c == '[')
             {
-                if (depth_ + ++depth > kMaxDepth) return false;
+                if (depth_ + ++depth > kMaxDepth) return kBroken;
             }
-            else
-                --depth;
-        } while (depth > 0);
+            else if ((c == '}' || c == ']') && --depth == 0)
+                return kPassed;
+            return kInside;
+        };
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: which bytes lie inside strings follows from the quotes alone (a
+        // running count of them, taken with shifts), so only the brackets outside strings are gone
+        // through one by one. A block with a backslash goes byte by byte.
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i lower = _mm_set1_epi8(0x20); // '[' and ']' become '{' and '}'
+        const __m128i open = _mm_set1_epi8('{');
+        const __m128i close = _mm_set1_epi8('}');
+        while (end_ - p >= 16)
+        {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, backslash)) != 0)
+            {
+                for (const char* stop = p + 16; p < stop;)
+                    if (const Step taken = step(); taken != kInside)
+                    {
+                        if (taken == kBroken) return false;
+                        goto done;
+                    }
+                continue;
+            }
+            const __m128i folded = _mm_or_si128(chunk, lower);
+            unsigned inside = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
+            inside ^= inside << 1;
+            inside ^= inside << 2;
+            inside ^= inside << 4;
+            inside ^= inside << 8;
+            if (inString) inside = ~inside;
+            inside &= 0xFFFF;
+            inString = (inside >> 15) != 0;
+            const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, open)));
+            const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, close)));
+            for (unsigned marks = (opens | closes) & ~inside; marks != 0; marks &= marks - 1)
+            {
+                const unsigned bit = marks & -marks;
+                if (opens & bit)
+                {
+                    if (depth_ + ++depth > kMaxDepth) return false;
+                }
+                else if (--depth == 0)
+                {
+                    p += std::countr_zero(bit) + 1;
+                    goto done;
+                }
+            }
+            p += 16;
+        }
+#endif
+        while (p != end_)
+            if (const Step taken = step(); taken != kInside)
+            {
+                if (taken == kBroken) return false;
+                goto done;
+            }
+        return false;
+    done:;
     }
     else
     {
@@ -604,7 +621,7 @@ template <bool Build> bool JsonTextParser::StringAt(std::string& out)
     {
         const char* run = p_;
         p_ = PlainRun(p_, end_);
-        if constexpr (Build) out.append(run, p_);
+        if constexpr (Build) out.append(run, static_cast<std::size_t>(p_ - run));
         if (p_ == end_) return false;
         const unsigned char c = static_cast<unsigned char>(*p_);
         if (c == '"')
@@ -617,7 +634,7 @@ template <bool Build> bool JsonTextParser::StringAt(std::string& out)
         {
             const char* start = p_;
             if (!Utf8()) return false;
-            if constexpr (Build) out.append(start, p_);
+            if constexpr (Build) out.append(start, static_cast<std::size_t>(p_ - start));
             continue;
         }
         // An escape.

@@ -91,6 +91,27 @@ public:
     // below 2^24 and that has at most ten decimals. False (nothing taken but white space) for any
     // other text.
     bool ShortFloat(float& out);
+    // A plain integer of at most nine digits (no sign, fraction or exponent), read as Number reads
+    // it: the common form of an id. False (nothing taken but white space) for any other text.
+    bool ShortUnsigned(std::uint32_t& out)
+    {
+        SkipSpace();
+        const char* p = p_;
+        if (p == end_ || static_cast<unsigned char>(*p - '0') >= 10) return false;
+        std::uint32_t value = 0;
+        if (*p == '0')
+            ++p;
+        else
+            for (int digits = 0; p != end_ && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            {
+                if (++digits > 9) return false;
+                value = value * 10 + static_cast<std::uint32_t>(*p - '0');
+            }
+        if (p != end_ && (*p == '.' || *p == 'e' || *p == 'E')) return false;
+        out = value;
+        p_ = p;
+        return true;
+    }
     // true or false.
     bool Boolean(bool& out);
     // At a member's name: where its text starts (past the opening quote), or null when no name
@@ -120,8 +141,40 @@ public:
     bool SkipSpan(std::string_view& text);
 
 private:
-    bool Begin(char open, char close, bool& empty);
-    bool Next(char close, bool& more);
+    // Deeper text goes to the general parser, which keeps its own stack rather than recursing.
+    static constexpr int kMaxDepth = 256;
+
+    // Inline: every member and element of a read passes through them.
+    bool Begin(char open, char close, bool& empty)
+    {
+        SkipSpace();
+        if (p_ == end_ || *p_ != open || ++depth_ > kMaxDepth) return false;
+        ++p_;
+        SkipSpace();
+        empty = p_ != end_ && *p_ == close;
+        if (empty)
+        {
+            ++p_;
+            --depth_;
+        }
+        return true;
+    }
+    bool Next(char close, bool& more)
+    {
+        SkipSpace();
+        if (p_ == end_) return false;
+        if (*p_ == ',')
+        {
+            ++p_;
+            more = true;
+            return true;
+        }
+        if (*p_ != close) return false;
+        ++p_;
+        --depth_;
+        more = false;
+        return true;
+    }
     void SkipSpace()
     {
         if (p_ != end_ && static_cast<unsigned char>(*p_) <= ' ') SkipSpaceRun();

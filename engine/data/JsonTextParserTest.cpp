@@ -307,6 +307,44 @@ TEST(JsonTextParser, StringEndStepsOverEscapes)
     }
 }
 
+// Passing over a value by its brackets and quotes finds the value Skip finds (or fails where the
+// text ends inside it) wherever its quotes, escapes and brackets fall in a block of sixteen bytes.
+TEST(JsonTextParser, SkipSpanFindsTheValueAtEveryPlaceInABlock)
+{
+    const std::string inners[] = {"",       "\\\"",    "]}",        "\\\\",     "{[",
+                                  "\\\"]}", "\\u0041", "x\\\\\\\"", "\\\\\\\\", "\\n{"};
+    for (const std::string& inner : inners)
+        for (std::size_t pad = 0; pad <= 40; ++pad)
+        {
+            const std::string padding(pad, 'a');
+            const std::string values[] = {
+                "\"" + padding + inner + "\"",
+                "{\"" + padding + "\": [\"" + inner + "\", {\"b\": \"" + inner + "\"}, []], \"z\": 1}",
+                "[" + std::string(pad, ' ') + "\"" + inner + "\", [[{\"" + inner + "\": \"" + padding +
+                    "\"}]]]",
+            };
+            for (const std::string& value : values)
+            {
+                const std::string text = value + " , 5";
+                SCOPED_TRACE(text);
+                JsonTextParser skipped(text);
+                std::string_view expected;
+                ASSERT_TRUE(skipped.Skip(expected));
+                JsonTextParser spanned(text);
+                std::string_view found;
+                ASSERT_TRUE(spanned.SkipSpan(found));
+                EXPECT_EQ(found, expected);
+                EXPECT_EQ(spanned.Peek(), ',');
+                // Cut anywhere inside, the value has no end.
+                for (std::size_t cut = 1; cut < value.size(); cut += 3)
+                {
+                    JsonTextParser cutShort(std::string_view(value).substr(0, cut));
+                    EXPECT_FALSE(cutShort.SkipSpan(found)) << cut;
+                }
+            }
+        }
+}
+
 // Every file the game reads as JSON, and every fuzzing seed (malformed ones included).
 TEST(JsonTextParser, ReadsEveryContentFileAndFuzzInputAsTheGeneralParserDoes)
 {

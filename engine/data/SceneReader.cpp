@@ -193,14 +193,15 @@ class TextWalker : ReadState
 public:
     TextWalker(std::string_view text, PreparedScene& scene, std::vector<PreparedObject>& objects,
                SceneReferences& references, const SceneReadOptions& options, ContentProblems& problems)
-        : ReadState(scene, objects, references, options, problems), in_(text)
+        : ReadState(scene, objects, references, options, problems), in_(text),
+          readEarly_(text.size() > kNearText)
     {
         // Sized from the text, so a large file does not regrow and move its lists and id table as it
         // goes: minified files hold an id in some hundred bytes, a component in some hundred and
         // fifty, an object in some three hundred (pretty-printed ones more).
         references_.Reserve(text.size() / 128);
         objects_.reserve(text.size() / 256 + 1);
-        pending_.reserve(text.size() / 256);
+        pending_.reserve(readEarly_ ? text.size() / 256 : text.size() / 128 + 1);
         fixupRanges_.reserve(text.size() / 128 + 1);
     }
 
@@ -220,7 +221,7 @@ public:
         // What refers to ids the walk had not met yet, now that every id is known.
         for (const Pending& p : pending_)
             if (!ReadNow(p, problems_)) return false;
-        if (!pending_.empty()) OrderFixups();
+        if (readEarly_ && !pending_.empty()) OrderFixups();
         if (options_.fieldsRead)
             for (std::string& d : descriptions_)
                 options_.fieldsRead->push_back(std::move(d));
@@ -482,6 +483,11 @@ private:
 
     bool Id(std::int64_t& id)
     {
+        if (std::uint32_t plain = 0; in_.ShortUnsigned(plain))
+        {
+            id = plain;
+            return plain != 0; // 0 is no id
+        }
         Json::Detail::JsonTextParser probe = in_;
         Json::Detail::TextNumber number;
         if (probe.Number(number) && number.kind == Json::Detail::TextNumber::Kind::Unsigned &&
@@ -660,9 +666,17 @@ private:
         list.push_back(std::move(made));
         fixupRanges_.emplace_back(0, 0);
         if (options_.fieldsRead) descriptions_.emplace_back();
-        // Read while its text is at hand. One that may refer to an id further on waits for the end
-        // of the walk, its fields' text kept until then (as does one that does not read cleanly now).
-        // A type whose fields hold no ids need not be looked through for them.
+        // A file whose text stays in the cache is read once every id is known, in file order. In a
+        // larger one a component is read while its text is at hand; one that may refer to an id
+        // further on waits for the end of the walk, its fields' text kept until then (as does one
+        // that does not read cleanly now). A type whose fields hold no ids need not be looked
+        // through for them.
+        if (!readEarly_)
+        {
+            pending_.push_back(p);
+            At(object);
+            return true;
+        }
         const bool plain = p.type->plainFields && p.type->plainFields(*p.instance);
         if (!(plain || IdsKnown(fields)) || !ReadNow(p, scratchProblems_))
         {
@@ -674,6 +688,10 @@ private:
     }
 
     Json::Detail::JsonTextParser in_;
+    static constexpr std::size_t kNearText = 64 * 1024;
+    // Components are read before the end of the walk only in files larger than kNearText (there
+    // the fixups they add are put back in file order at the end).
+    bool readEarly_;
     std::string keyScratch_;  // a member name with escapes, decoded
     std::string typeScratch_; // a type name with escapes, decoded
     std::vector<Pending> pending_;
