@@ -42,14 +42,7 @@ class Members
 public:
     explicit Members(JsonTextParser& in) : in_(in) {}
 
-    bool Begin()
-    {
-        bool empty = false;
-        if (!in_.BeginObject(empty)) return false;
-        pending_ = !empty;
-        if (pending_) key_ = in_.NameStart();
-        return true;
-    }
+    bool Begin() { return in_.BeginMembers(pending_, key_); }
     // True, with its name and colon taken, when the next member is `name`.
     template <std::size_t N> bool At(const char (&name)[N])
     {

@@ -425,14 +425,7 @@ public:
     StreamFieldReader(const StreamFieldReader&) = delete;
     StreamFieldReader& operator=(const StreamFieldReader&) = delete;
 
-    bool Begin()
-    {
-        bool empty = false;
-        if (!in_.BeginObject(empty)) return false;
-        pending_ = !empty;
-        if (pending_) key_ = in_.NameStart();
-        return true;
-    }
+    bool Begin() { return in_.BeginMembers(pending_, key_); }
 
     // The next member's name is compared with the field's in the text itself: a name that is no
     // field's, or not a plain name, is never taken and leaves the record unsuited.

@@ -133,6 +133,16 @@ public:
         ++p_;
         return true;
     }
+    // Opens an object for a reader that takes its members by name: `pending` when a member follows,
+    // and `key` then where its name starts (NameStart).
+    bool BeginMembers(bool& pending, const char*& key)
+    {
+        bool empty = false;
+        if (!BeginObject(empty)) return false;
+        pending = !empty;
+        if (pending) key = NameStart();
+        return true;
+    }
     // One value of any kind, checked as strictly as Value but not built; `text` is its text.
     bool Skip(std::string_view& text);
     // One value's text, found by its brackets and quotes alone (a scalar by its characters) and not
