@@ -21,10 +21,9 @@ Asset* AssetPathIndex::Find(std::string_view path, std::size_t hash) const
     return slots_[SlotOf(path, hash)].asset;
 }
 
-void AssetPathIndex::Enter(Asset* asset)
+void AssetPathIndex::Enter(Asset* asset, std::size_t hash)
 {
     if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const std::size_t hash = Hash(asset->path());
     Slot& slot = slots_[SlotOf(asset->path(), hash)];
     if (!slot.asset) ++count_;
     slot = {hash, asset};

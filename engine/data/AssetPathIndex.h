@@ -22,7 +22,8 @@ public:
     Asset* Find(std::string_view path, std::size_t hash) const;
     Asset* Find(std::string_view path) const { return Find(path, Hash(path)); }
     // Enters `asset` under its path, in place of any asset entered under the same path.
-    void Enter(Asset* asset);
+    void Enter(Asset* asset) { Enter(asset, Hash(asset->path())); }
+    void Enter(Asset* asset, std::size_t hash); // `hash`: Hash(asset->path()), known already
     // Takes out the entry for `path` (only when it is `asset`, if one is given).
     void Erase(std::string_view path, const Asset* asset = nullptr);
     std::size_t size() const { return count_; }

@@ -167,7 +167,8 @@ template <class T> const HandleSpec& HandleSpecOf()
 }
 template <class T> bool FitsAsset(Asset* asset)
 {
-    return dynamic_cast<T*>(asset) != nullptr;
+    // Mostly of exactly the type asked for: its type id answers without a walk of the bases.
+    return typeid(*asset) == typeid(T) || dynamic_cast<T*>(asset) != nullptr;
 }
 template <class T> std::string AssetTypeName()
 {
@@ -264,7 +265,7 @@ template <class F> void ReadValue(const nlohmann::ordered_json& in, F& field, Fi
         using T = std::remove_cv_t<std::remove_pointer_t<decltype(field.Get())>>;
         std::string path;
         Asset* asset = ReadAssetPath(in, path, &FitsAsset<T>, &AssetTypeName<T>, ctx);
-        field.Set(dynamic_cast<T*>(asset), std::move(path));
+        field.Set(static_cast<T*>(asset), std::move(path)); // null or a T (FitsAsset)
     }
     else if constexpr (std::is_same_v<F, EventBinding>)
         ReadEventBinding(in, field, ctx);
@@ -666,7 +667,7 @@ bool ReadReferenceText(Json::Detail::JsonTextParser& in, F& field, FieldReadCont
         try
         {
             Asset* asset = LoadAssetPath(path, &FitsAsset<T>, &AssetTypeName<T>, ctx);
-            field.Set(dynamic_cast<T*>(asset), std::move(path));
+            field.Set(static_cast<T*>(asset), std::move(path)); // null or a T (FitsAsset)
         }
         catch (const Json::JsonError&)
         {

@@ -5,12 +5,18 @@
 #include "engine/data/Json.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Engine
 {
@@ -29,28 +35,69 @@ struct Extension
 constexpr Extension kExtensions[] = {{".asset", 1}, {".template", 2}, {".bytes", 4},
                                      {".txt", 4},   {".tsv", 4},      {".json", 4}};
 
-// The common case, a plain "A/B/c.ext": no empty, "." or ".." part, no backslash or NUL, so already
-// normal. Every asset load asks, so it is a few scans of the text.
-bool PlainRelative(std::string_view path)
+} // namespace
+
+// Every asset load asks. A path of up to 62 bytes (the usual one) is looked at as bit masks of its
+// slashes, dots and forbidden bytes, sixteen bytes at a time: a part starts at 0 and after each
+// slash, and ends at a slash or at the end, and no part may be empty, "." or "..".
+bool Detail::PlainContentPath(std::string_view path)
 {
-    const char* p = path.data();
-    const char* const end = p + path.size();
-    if (std::memchr(p, '\\', path.size()) || std::memchr(p, '\0', path.size())) return false;
-    for (;;)
+    const std::size_t size = path.size();
+    if (size == 0) return false;
+#if defined(__SSE2__)
+    if (size <= 62)
     {
-        const char* slash = static_cast<const char*>(std::memchr(p, '/', static_cast<std::size_t>(end - p)));
-        const char* partEnd = slash ? slash : end;
-        const std::size_t length = static_cast<std::size_t>(partEnd - p);
-        if (length == 0 || (length <= 2 && p[0] == '.' && (length == 1 || p[1] == '.'))) return false;
-        if (!slash) return true;
-        p = slash + 1;
+        alignas(16) char padded[64] = {};
+        std::memcpy(padded, path.data(), size);
+        std::uint64_t slashes = 0, dots = 0, forbidden = 0;
+        const __m128i slash = _mm_set1_epi8('/');
+        const __m128i dot = _mm_set1_epi8('.');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i nul = _mm_setzero_si128();
+        for (int chunk = 0; chunk < 4; ++chunk)
+        {
+            const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(padded) + chunk);
+            const int shift = chunk * 16;
+            auto mask = [&](__m128i m)
+            { return std::uint64_t(std::uint16_t(_mm_movemask_epi8(m))) << shift; };
+            slashes |= mask(_mm_cmpeq_epi8(bytes, slash));
+            dots |= mask(_mm_cmpeq_epi8(bytes, dot));
+            forbidden |= mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, nul)));
+        }
+        const std::uint64_t inside = (std::uint64_t(1) << size) - 1;
+        const std::uint64_t ends = slashes | (std::uint64_t(1) << size);      // where parts end
+        const std::uint64_t starts = ((slashes << 1) | 1) & inside;           // where parts start
+        const std::uint64_t bad = (forbidden & inside) | (starts & ends) |    // an empty part
+                                  (std::uint64_t(1) << size & slashes << 1) | // a last part empty
+                                  (starts & dots & ends >> 1) |               // "."
+                                  (starts & dots & dots >> 1 & ends >> 2);    // ".."
+        return bad == 0;
+    }
+#endif
+    const char* const begin = path.data();
+    for (std::size_t start = 0;;)
+    {
+        std::size_t end = start;
+        while (end < size && begin[end] != '/')
+        {
+            if (begin[end] == '\\' || begin[end] == '\0') return false;
+            ++end;
+        }
+        const std::size_t length = end - start;
+        if (length == 0 || (length <= 2 && begin[start] == '.' && (length == 1 || begin[start + 1] == '.')))
+            return false;
+        if (end == size) return true;
+        start = end + 1;
     }
 }
+
+namespace
+{
 
 // A path from data: relative, inside the content folder, with forward slashes.
 bool CheckedRelative(std::string_view path, std::string& normal, std::string& error)
 {
-    if (!path.empty() && PlainRelative(path))
+    if (Detail::PlainContentPath(path))
     {
         normal.assign(path);
         return true;
@@ -130,7 +177,9 @@ enum class FileRead
 template <class Room> FileRead ReadRegularFile(const char* full, Room room)
 {
     const int fd = ::open(full, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return IsRegularFile(full) ? FileRead::failed : FileRead::notRegular;
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR || !IsRegularFile(full) ? FileRead::notRegular
+                                                                           : FileRead::failed;
     struct stat status;
     FileRead result = FileRead::failed;
     if (::fstat(fd, &status) == 0)
@@ -287,8 +336,18 @@ bool Resources::ReadNormalText(const std::string& normal, ContentText& text, std
 template <class Room>
 bool Resources::ReadNormal(const std::string& normal, Room room, std::string& error) const
 {
-    if (const std::string* mounted = FindMounted(normal);
-        mounted && (root_.empty() || !IsRegularFile(FullPath(*this, normal).c_str())))
+    // The content folder's own file first (one open, fstat and read), a mounted one where it has none.
+    if (!root_.empty()) switch (ReadRegularFile(FullPath(*this, normal).c_str(), room))
+        {
+        case FileRead::read:
+            return true;
+        case FileRead::failed:
+            error = fmt::format("file '{}' could not be read", normal);
+            return false;
+        case FileRead::notRegular:
+            break;
+        }
+    if (const std::string* mounted = FindMounted(normal))
     {
         if (!mounted->empty())
             std::memcpy(room(mounted->size()), mounted->data(), mounted->size());
@@ -297,21 +356,9 @@ bool Resources::ReadNormal(const std::string& normal, Room room, std::string& er
         return true;
     }
     if (root_.empty())
-    {
         error = fmt::format("file '{}' cannot be read: no content folder is set", normal);
-        return false;
-    }
-    switch (ReadRegularFile(FullPath(*this, normal).c_str(), room))
-    {
-    case FileRead::read:
-        return true;
-    case FileRead::notRegular:
+    else
         error = fmt::format("file '{}' not found in the content folder {}", normal, root_.string());
-        return false;
-    case FileRead::failed:
-        break;
-    }
-    error = fmt::format("file '{}' could not be read", normal);
     return false;
 }
 
@@ -339,14 +386,15 @@ Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fit
     {
         if (!(ext.kind & kinds)) continue;
         std::string contentPath = "Resources/" + normal + ext.text;
-        Asset* asset = byPath_.Find(contentPath);
+        const std::size_t hash = AssetPathIndex::Hash(contentPath);
+        Asset* asset = byPath_.Find(contentPath, hash);
         if (!asset)
         {
             if ((root_.empty() || !IsRegularFile(FullPath(*this, contentPath).c_str())) &&
                 !FindMounted(contentPath))
                 continue; // plain missing: nothing to say
             ContentProblems problems;
-            asset = Read(contentPath, problems);
+            asset = Read(contentPath, hash, problems);
             if (!asset)
             {
                 Log::Warning("Resources: '{0}' cannot be loaded:\n{1}", resourcePath, problems.Text());
@@ -384,18 +432,20 @@ Asset* Resources::LoadFile(std::string_view contentPath, ContentProblems& proble
     // Every kept path is plain (a file name at the end, no empty, "." or ".." part), so a path found
     // as it stands is its own normal form and needs no check. Otherwise a plain path is its own
     // normal form too, and a new one is read without building one.
-    if (Asset* kept = byPath_.Find(contentPath)) return kept;
-    if (!contentPath.empty() && PlainRelative(contentPath)) return Read(std::string(contentPath), problems);
+    const std::size_t hash = AssetPathIndex::Hash(contentPath);
+    if (Asset* kept = byPath_.Find(contentPath, hash)) return kept;
+    if (Detail::PlainContentPath(contentPath)) return Read(std::string(contentPath), hash, problems);
     if (!CheckedRelative(contentPath, normal, message))
     {
         problems.Add({std::string(contentPath), {}, {}, {}, message});
         return nullptr;
     }
-    if (Asset* kept = byPath_.Find(normal)) return kept;
-    return Read(std::move(normal), problems);
+    const std::size_t normalHash = AssetPathIndex::Hash(normal);
+    if (Asset* kept = byPath_.Find(normal, normalHash)) return kept;
+    return Read(std::move(normal), normalHash, problems);
 }
 
-Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
+Asset* Resources::Read(std::string contentPath, std::size_t hash, ContentProblems& problems)
 {
     auto fail = [&](std::string message) -> Asset*
     {
@@ -435,7 +485,7 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
         const AssetTypeRegistration* plainType = nullptr;
         if (std::shared_ptr<Asset> made = ReadPlainAssetText(content, *assetTypes_, plainType, ctx))
         {
-            Asset* asset = Keep(std::move(made), std::move(contentPath), plainType);
+            Asset* asset = Keep(std::move(made), std::move(contentPath), hash, plainType);
             if (auto* taken = Detail::AssetTextReadingState().taken) taken->push_back(asset->path());
             Enable(asset);
             return asset;
@@ -501,7 +551,7 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
     }
 
     // Known before its fields are read, so assets that refer to each other meet the same instance.
-    Asset* asset = Keep(std::move(made), contentPath, type);
+    Asset* asset = Keep(std::move(made), contentPath, hash, type);
     auto drop = [&]() -> Asset*
     {
         asset->MarkDead();
@@ -562,7 +612,7 @@ Asset* Resources::Read(std::string contentPath, ContentProblems& problems)
     return asset;
 }
 
-Asset* Resources::Keep(std::shared_ptr<Asset> made, std::string contentPath,
+Asset* Resources::Keep(std::shared_ptr<Asset> made, std::string contentPath, std::size_t hash,
                        const AssetTypeRegistration* type)
 {
     Asset* asset = made.get();
@@ -573,7 +623,7 @@ Asset* Resources::Keep(std::shared_ptr<Asset> made, std::string contentPath,
     else
         asset->typeName_ = DemangledName(typeid(*asset));
     owned_.push_back(std::move(made));
-    byPath_.Enter(asset);
+    byPath_.Enter(asset, hash);
     return asset;
 }
 

@@ -37,6 +37,13 @@
 namespace Engine
 {
 
+namespace Detail
+{
+// A relative path already in its normal form, the common case of asset paths: not empty, no empty,
+// "." or ".." part, no backslash or NUL.
+bool PlainContentPath(std::string_view path);
+} // namespace Detail
+
 class Resources : public FrameSystem
 {
 public:
@@ -102,11 +109,13 @@ private:
     template <class T> static constexpr unsigned KindsFor();
 
     Asset* Find(std::string_view resourcePath, unsigned kinds, bool (*fits)(Asset*));
-    Asset* Read(std::string contentPath, ContentProblems& problems);
+    // `hash`: the path's AssetPathIndex::Hash.
+    Asset* Read(std::string contentPath, std::size_t hash, ContentProblems& problems);
     Asset* Adopt(std::unique_ptr<Asset> asset, const std::type_info& type);
     // A file's asset, known by its path from here on, of `type` (null: one made without a
     // registration, named by its C++ type).
-    Asset* Keep(std::shared_ptr<Asset> made, std::string contentPath, const AssetTypeRegistration* type);
+    Asset* Keep(std::shared_ptr<Asset> made, std::string contentPath, std::size_t hash,
+                const AssetTypeRegistration* type);
     // ReadContentText of a path already checked and normal.
     bool ReadNormalText(const std::string& normal, std::string& text, std::string& error) const;
     bool ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const;
@@ -159,8 +168,9 @@ template <class T> constexpr unsigned Resources::KindsFor()
 template <class T> T* Resources::Load(std::string_view resourcePath)
 {
     static_assert(std::is_base_of_v<Asset, T>);
-    return static_cast<T*>(
-        Find(resourcePath, KindsFor<T>(), [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; }));
+    return static_cast<T*>(Find(resourcePath, KindsFor<T>(),
+                                [](Asset* a)
+                                { return typeid(*a) == typeid(T) || dynamic_cast<T*>(a) != nullptr; }));
 }
 
 template <class T> T* Resources::LoadFile(std::string_view contentPath, std::string* error)

@@ -4,6 +4,8 @@
 #include "engine/testing/SceneTestComponents.h"
 #include "engine/testing/TestContent.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -347,6 +349,73 @@ TEST_F(ResourcesTest, ManyPathsFindTheirOwnAssetsThroughDestroysAndReadsAgain)
         }
         EXPECT_EQ(resources.liveCount(), static_cast<std::size_t>(kFiles));
         world.Frame(0.0); // the destroyed ones are let go
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The quick test for a path already in its normal form against a plain split at every slash, and
+// against what std::filesystem makes of the paths it takes, over every path of up to six
+// characters from the characters that matter, longer ones around sixteen-byte steps, and the
+// shipped content's own paths.
+TEST(PlainContentPathTest, AgreesWithASplitOfThePathAtEverySlash)
+{
+    auto reference = [](std::string_view path)
+    {
+        if (path.empty() || path.find('\\') != std::string_view::npos ||
+            path.find('\0') != std::string_view::npos)
+            return false;
+        for (std::size_t start = 0;;)
+        {
+            const std::size_t slash = path.find('/', start);
+            const std::string_view part =
+                path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+            if (part.empty() || part == "." || part == "..") return false;
+            if (slash == std::string_view::npos) return true;
+            start = slash + 1;
+        }
+    };
+    std::vector<std::string> paths;
+    const std::string alphabet("a./\\\0", 5);
+    std::vector<std::string> level{""};
+    for (int length = 1; length <= 6; ++length)
+    {
+        std::vector<std::string> next;
+        for (const std::string& p : level)
+            for (char c : alphabet)
+                next.push_back(p + c);
+        paths.insert(paths.end(), next.begin(), next.end());
+        level = std::move(next);
+    }
+    paths.push_back("");
+    const std::string parts[] = {
+        "/", "//", "/.", "/..", "/./", "/../", "/.a", "/..a", "/...", "\\", std::string(1, '\0')};
+    for (const std::string& part : parts)
+        for (std::size_t at : {0u, 1u, 14u, 15u, 16u, 17u, 30u, 31u, 32u, 33u, 47u, 48u})
+        {
+            std::string p(60, 'x');
+            p.insert(at, part);
+            paths.push_back(p);
+            paths.push_back(p.substr(0, at + part.size()));
+        }
+    paths.push_back(std::string("Resources/Timelines/Act1/Part1/P1_Ticket_Intro.asset\0x", 55));
+    const char* source = std::getenv("TOKIS_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "ctest sets TOKIS_SOURCE_DIR";
+    const std::filesystem::path root = std::filesystem::path(source) / "content";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        paths.push_back(std::filesystem::relative(entry.path(), root).generic_string());
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(::testing::PrintToString(path));
+        const bool plain = Detail::PlainContentPath(path);
+        EXPECT_EQ(plain, reference(path));
+        if (plain)
+        {
+            EXPECT_EQ(std::filesystem::path(path).lexically_normal().generic_string(), path);
+        }
     }
 }
 
