@@ -274,13 +274,7 @@ GameObject* TemplatePrototype::Build(World& world, GameObject* parent, std::vect
                 throw std::runtime_error(
                     fmt::format("{}: object {} could not be created", scene_->file_, scene_->ObjectLabel(i)));
             made[i] = g;
-            if (!o.active) g->SetActive(false); // before its children and components: they come in inactive
-            g->SetLayer(o.layer);
-            g->transform().localPosition = o.localPosition;
-            g->transform().localScale = o.localScale;
-            g->transform().localRotationZ = o.localRotationZ;
-            g->ReserveComponents(o.components.size());
-            if (childCounts_[i] != 0) g->ReserveChildren(childCounts_[i]);
+            PreparedScene::Apply(o, *g, childCounts_[i]);
             for (const PreparedComponent& c : o.components)
             {
                 Component* attached =
