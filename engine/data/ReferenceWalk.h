@@ -18,8 +18,10 @@ class Asset;
 class ReferenceWalk
 {
 public:
-    // `assign` sets the field (a Handle<T>) to a target of the field's type.
-    virtual void OnHandle(void* field, HandleId current, SceneReferences::Assign assign) = 0;
+    // `assign` sets the field (a Handle<T>) to a target of the field's type; `assignExact`, where
+    // not null, does the same for a component known to be a T, without a cast through the hierarchy.
+    virtual void OnHandle(void* field, HandleId current, SceneReferences::Assign assign,
+                          void (*assignExact)(void* field, Component* target)) = 0;
     virtual void OnAsset(const Asset* asset) = 0;
 
     template <class F> void operator()(const char*, F& field) { Walk(field); }
@@ -29,7 +31,9 @@ public:
         if constexpr (Detail::IsHandle<F>::value)
         {
             using T = std::remove_cv_t<std::remove_pointer_t<decltype(field.Get())>>;
-            OnHandle(&field, field.id(), &Detail::AssignHandle<T>);
+            void (*exact)(void*, Component*) = nullptr;
+            if constexpr (Detail::ReachedFromComponent<T>) exact = &Detail::AssignExactHandle<T>;
+            OnHandle(&field, field.id(), &Detail::AssignHandle<T>, exact);
         }
         else if constexpr (IsAssetRef<F>::value)
             OnAsset(field.Get());

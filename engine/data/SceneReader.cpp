@@ -1100,13 +1100,7 @@ void PreparedScene::BuildObjects(World& world, GameObject* parent, const std::ve
         GameObject* g = world.CreateObject(move ? std::move(o.name) : o.name, p);
         if (!g) throw std::runtime_error(fmt::format("{}: object {} could not be created", file_, label(i)));
         made[i] = g;
-        if (!o.active) g->SetActive(false); // before its children and components: they come in inactive
-        g->SetLayer(o.layer);
-        g->transform().localPosition = o.localPosition;
-        g->transform().localScale = o.localScale;
-        g->transform().localRotationZ = o.localRotationZ;
-        g->ReserveComponents(o.components.size());
-        if (children[i] != 0) g->ReserveChildren(children[i]);
+        Apply(o, *g, children[i]);
         for (PreparedComponent& c : o.components)
         {
             Component* attached = g->AttachComponent(std::move(c.instance), *c.type->typeInfo, false);

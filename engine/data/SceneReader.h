@@ -28,6 +28,7 @@
 //   actions and missing assets. Each problem names the file, object, component and field.
 
 #include "engine/core/BlockPool.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/ContentProblem.h"
@@ -101,6 +102,9 @@ private:
     std::vector<GameObject*> Build(World& world, GameObject* parent, bool moveNames);
     void BuildObjects(World& world, GameObject* parent, const std::vector<std::uint32_t>& children,
                       bool moveNames, std::vector<GameObject*>& made);
+    // Gives an object just made what `o` holds (activity, layer, transform), and room for its
+    // components and `children` children.
+    static void Apply(const PreparedObject& o, GameObject& g, std::uint32_t children);
 
     std::string file_;
     std::vector<PreparedObject> objects_;
@@ -143,5 +147,16 @@ public:
 private:
     static std::unique_ptr<PreparedScene> NewScene(const std::string& file);
 };
+
+inline void PreparedScene::Apply(const PreparedObject& o, GameObject& g, std::uint32_t children)
+{
+    if (!o.active) g.SetActive(false); // before its children and components: they come in inactive
+    g.SetLayer(o.layer);
+    g.transform().localPosition = o.localPosition;
+    g.transform().localScale = o.localScale;
+    g.transform().localRotationZ = o.localRotationZ;
+    g.ReserveComponents(o.components.size());
+    if (children != 0) g.ReserveChildren(children);
+}
 
 } // namespace Engine

@@ -16,17 +16,15 @@ std::string FileOf(const TemplateAsset& asset)
     return asset.path().empty() ? asset.name() : asset.path();
 }
 
-// The template as a PreparedScene: a copy of its prototype (`from`), read from the text the first
-// time (and after an asset it names was destroyed); read from the text each time when its
-// components cannot be copied (`from` null). Throws TemplateError with the problems.
-std::unique_ptr<PreparedScene> Prepare(World& world, const TemplateAsset& asset,
-                                       const ComponentRegistry& components, TemplatePrototype*& from)
+// The template's prototype, read from the text the first time (and after an asset it names was
+// destroyed). Throws TemplateError with the problems.
+TemplatePrototype& PrototypeOf(World& world, const TemplateAsset& asset, const ComponentRegistry& components,
+                               SceneReadOptions& options)
 {
-    SceneReadOptions options;
     options.components = &components;
     options.resources = &world.Service<Resources>();
     options.isTemplate = true;
-    from = asset.prototype();
+    TemplatePrototype* from = asset.prototype();
     if (!from || !from->Serves(options))
     {
         ContentProblems problems;
@@ -38,28 +36,25 @@ std::unique_ptr<PreparedScene> Prepare(World& world, const TemplateAsset& asset,
         asset.KeepPrototype(std::move(read));
         if (!from) throw TemplateError(problems.Text());
     }
-    if (std::unique_ptr<PreparedScene> copy = from->Instance()) return copy;
-    from = nullptr;
-    ContentProblems problems;
-    std::unique_ptr<PreparedScene> prepared =
-        asset.text().empty() ? SceneReader::ReadDocument(asset.document(), FileOf(asset), options, problems)
-                             : SceneReader::Read(asset.text(), FileOf(asset), options, problems);
-    if (!prepared) throw TemplateError(problems.Text());
-    return prepared;
+    return *from;
 }
 
-// Builds the template under `parent`; throws TemplateError with the problems. `made` gets every
+// Builds the template under `parent`: a copy of its prototype, or, when its components cannot be
+// copied, a read of the text each time. Throws TemplateError with the problems. `made` gets every
 // object built.
 GameObject* BuildObjects(World& world, const TemplateAsset& asset, GameObject* parent,
                          const ComponentRegistry& components, std::vector<GameObject*>* made)
 {
     if (asset.IsDead()) throw TemplateError("template '" + FileOf(asset) + "' is destroyed");
-    TemplatePrototype* from = nullptr;
-    std::unique_ptr<PreparedScene> prepared = Prepare(world, asset, components, from);
-    const std::uint64_t generation = asset.prototypeGeneration();
+    SceneReadOptions options;
+    if (GameObject* root = PrototypeOf(world, asset, components, options).Build(world, parent, made))
+        return root;
+    ContentProblems problems;
+    std::unique_ptr<PreparedScene> prepared =
+        asset.text().empty() ? SceneReader::ReadDocument(asset.document(), FileOf(asset), options, problems)
+                             : SceneReader::Read(asset.text(), FileOf(asset), options, problems);
+    if (!prepared) throw TemplateError(problems.Text());
     std::vector<GameObject*> objects = prepared->Build(world, parent);
-    // Unless what was built read the template anew meanwhile, dropping `from`.
-    if (from && generation == asset.prototypeGeneration()) from->Recycle(std::move(prepared));
     GameObject* root = objects.front();
     if (made) *made = std::move(objects);
     return root;

@@ -1,8 +1,12 @@
 #include "engine/data/TemplatePrototype.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/data/Asset.h"
 #include "engine/data/ReferenceWalk.h"
 
+#include <fmt/format.h>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace Engine
@@ -23,7 +27,8 @@ public:
             objects_.emplace(f.field, static_cast<std::uint32_t>(f.objectIndex));
     }
 
-    void OnHandle(void* field, HandleId current, SceneReferences::Assign) override
+    void OnHandle(void* field, HandleId current, SceneReferences::Assign,
+                  void (*)(void*, Component*)) override
     {
         Slot slot;
         if (current.IsSet())
@@ -68,7 +73,8 @@ public:
     {
     }
 
-    void OnHandle(void* field, HandleId, SceneReferences::Assign assign) override
+    void OnHandle(void* field, HandleId, SceneReferences::Assign assign,
+                  void (*assignExact)(void*, Component*)) override
     {
         if (next_ >= slots_.size())
         {
@@ -76,8 +82,9 @@ public:
             return;
         }
         const Slot& slot = slots_[next_++];
+        // The copy is of the type the original's target is, which the read found to be a T.
         if (slot.kind == Slot::Kind::component)
-            assign(field, made_[slot.index]);
+            assignExact ? assignExact(field, made_[slot.index]) : assign(field, made_[slot.index]);
         else if (slot.kind == Slot::Kind::object)
             references_.AddObjectFixup(slot.index, field, assign);
     }
@@ -121,12 +128,21 @@ std::unique_ptr<TemplatePrototype> TemplatePrototype::Of(std::unique_ptr<Prepare
 
 void TemplatePrototype::Record()
 {
-    for (const PreparedObject& o : scene_->objects_)
-        for (const PreparedComponent& c : o.components)
+    file_ = std::make_shared<const std::string>(scene_->file_);
+    childCounts_.assign(scene_->objects_.size(), 0);
+    for (std::size_t i = 0; i < scene_->objects_.size(); ++i)
+    {
+        const PreparedObject& o = scene_->objects_[i];
+        if (o.parent >= 0) ++childCounts_[static_cast<std::size_t>(o.parent)];
+        for (std::size_t j = 0; j < o.components.size(); ++j)
         {
+            const PreparedComponent& c = o.components[j];
             ++componentCount_;
             if (!c.type->copy) copyable_ = false;
+            if (c.type->fieldsApplied)
+                applied_.push_back({c.type, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
         }
+    }
     Recorder recorder(*this);
     for (const PreparedObject& o : scene_->objects_)
         for (const PreparedComponent& c : o.components)
@@ -138,8 +154,8 @@ void TemplatePrototype::GiveUp()
 {
     copyable_ = false;
     scene_.reset(); // its components are of no more use
-    spare_.reset();
     slots_.clear();
+    copies_.clear();
 }
 
 bool TemplatePrototype::Serves(const SceneReadOptions& options) const
@@ -179,53 +195,143 @@ std::unique_ptr<PreparedScene> TemplatePrototype::Shell() const
     return shell;
 }
 
-std::unique_ptr<PreparedScene> TemplatePrototype::Instance()
+bool TemplatePrototype::CopyComponents(SceneReferences& references)
 {
-    if (!copyable_) return nullptr;
-    // A shell handed back after its build holds all but the components and the references.
-    std::unique_ptr<PreparedScene> copy = spare_ ? std::move(spare_) : Shell();
-    copy->built_ = false;
-    copy->references_.ClearFixups();
+    copies_.clear();
     made_.clear();
+    references.ClearFixups();
     try
     {
-        for (std::size_t i = 0; i < scene_->objects_.size(); ++i)
-        {
-            const auto& from = scene_->objects_[i].components;
-            auto& to = copy->objects_[i].components;
-            for (std::size_t k = 0; k < from.size(); ++k)
+        for (const PreparedObject& o : scene_->objects_)
+            for (const PreparedComponent& c : o.components)
             {
-                to[k].instance = from[k].type->copy(*from[k].instance);
-                if (!to[k].instance)
+                std::unique_ptr<Component> copy = c.type->copy(*c.instance);
+                if (!copy)
                 {
                     GiveUp();
-                    return nullptr;
+                    return false;
                 }
-                made_.push_back(to[k].instance.get());
+                made_.push_back(copy.get());
+                copies_.push_back(std::move(copy));
             }
-        }
     }
     catch (const std::exception&)
     {
         // A constructor that throws: the read reports it where it happens.
         GiveUp();
-        return nullptr;
+        return false;
     }
-    Refiller refiller(slots_, made_, copy->references_);
-    for (const PreparedObject& o : copy->objects_)
+    Refiller refiller(slots_, made_, references);
+    std::size_t k = 0;
+    for (const PreparedObject& o : scene_->objects_)
         for (const PreparedComponent& c : o.components)
-            c.type->walkReferences(*c.instance, refiller);
+            c.type->walkReferences(*made_[k++], refiller);
     if (!refiller.ok())
     {
         GiveUp();
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+std::unique_ptr<PreparedScene> TemplatePrototype::Instance()
+{
+    if (!copyable_) return nullptr;
+    std::unique_ptr<PreparedScene> copy = Shell();
+    if (!CopyComponents(copy->references_)) return nullptr;
+    std::size_t k = 0;
+    for (PreparedObject& o : copy->objects_)
+        for (PreparedComponent& c : o.components)
+            c.instance = std::move(copies_[k++]);
+    copies_.clear();
     return copy;
 }
 
-void TemplatePrototype::Recycle(std::unique_ptr<PreparedScene> built)
+GameObject* TemplatePrototype::Build(World& world, GameObject* parent, std::vector<GameObject*>* objects)
 {
-    if (copyable_ && built && built->built_ && !spare_) spare_ = std::move(built);
+    if (!copyable_ || !CopyComponents(objectReferences_)) return nullptr;
+    const std::vector<PreparedObject>& from = scene_->objects_;
+    const std::size_t n = from.size();
+    // A template has a few objects: their list usually fits in place.
+    constexpr std::size_t kInline = 16;
+    GameObject* inlineMade[kInline] = {};
+    std::vector<GameObject*> moreMade;
+    GameObject** made = inlineMade;
+    if (n > kInline)
+    {
+        moreMade.assign(n, nullptr);
+        made = moreMade.data();
+    }
+    std::size_t next = 0; // into copies_
+    try
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const PreparedObject& o = from[i];
+            GameObject* p = o.parent < 0 ? parent : made[static_cast<std::size_t>(o.parent)];
+            GameObject* g = world.CreateObject(o.name, p);
+            if (!g)
+                throw std::runtime_error(
+                    fmt::format("{}: object {} could not be created", scene_->file_, scene_->ObjectLabel(i)));
+            made[i] = g;
+            PreparedScene::Apply(o, *g, childCounts_[i]);
+            for (const PreparedComponent& c : o.components)
+            {
+                Component* attached =
+                    g->AttachComponent(std::move(copies_[next++]), *c.type->typeInfo, false);
+                if (!attached)
+                    throw std::runtime_error(fmt::format("{}: a component of object {} could not be attached",
+                                                         scene_->file_, scene_->ObjectLabel(i)));
+                if (!c.enabled) attached->SetEnabled(false);
+            }
+        }
+    }
+    catch (...)
+    {
+        copies_.clear();
+        // Nothing has woken: the roots made so far go again at the frame's end, without callbacks.
+        for (std::size_t i = 0; i < n; ++i)
+            if (made[i] && from[i].parent < 0) world.Destroy(made[i]);
+        throw;
+    }
+    copies_.clear();
+    for (const SceneReferences::Fixup& f : objectReferences_.fixups())
+        f.assign(f.field, made[f.objectIndex]);
+    objectReferences_.ClearFixups();
+    if (objects) objects->assign(made, made + n);
+    GameObject* root = made[0];
+
+    if (applied_.empty()) return root;
+    // From here on an OnFieldsApplied may drop this prototype: the calls and the file name are taken
+    // first.
+    constexpr std::size_t kInlineCalls = 16;
+    Applied inlineCalls[kInlineCalls];
+    std::vector<Applied> moreCalls;
+    const Applied* calls = inlineCalls;
+    const std::size_t count = applied_.size();
+    if (count <= kInlineCalls)
+        std::copy(applied_.begin(), applied_.end(), inlineCalls);
+    else
+    {
+        moreCalls = applied_;
+        calls = moreCalls.data();
+    }
+    const std::shared_ptr<const std::string> file = file_;
+    // Each object's first components are the ones it was built with, in their order: what a call
+    // adds goes after them, and nothing leaves the list before the frame's end.
+    for (std::size_t k = 0; k < count; ++k)
+        if (Component* component = made[calls[k].object]->component(calls[k].component); !component->IsDead())
+            try
+            {
+                calls[k].type->fieldsApplied(*component);
+            }
+            catch (...)
+            {
+                Log::Exception(std::current_exception(),
+                               fmt::format("OnFieldsApplied of {} on '{}' in {}", calls[k].type->name,
+                                           component->gameObject().name(), *file));
+            }
+    return root;
 }
 
 } // namespace Engine

@@ -1,10 +1,11 @@
 #pragma once
 // A template read and checked once, kept unbuilt: its objects and its components as the read made
-// them. Each instancing takes a copy (Instance): fresh components with the same authored fields
-// (FieldCopier.h), every reference re-pointed at the copy's own objects and components, ready for
-// PreparedScene::Build, which then runs as for a read (objects, attach order, OnFieldsApplied in
-// list order, nothing woken). So an instance is what a read of the text would have built, without
-// the checks, the field reading and the asset lookups.
+// them. Each instancing takes a copy: fresh components with the same authored fields
+// (FieldCopier.h), every reference re-pointed at the copy's own objects and components. Build makes
+// the copy's objects straight in the world, as PreparedScene::Build makes a read's (objects, attach
+// order, references to objects, OnFieldsApplied in list order, nothing woken); Instance hands the
+// copy over as a PreparedScene for that Build instead. So an instance is what a read of the text
+// would have built, without the checks, the field reading and the asset lookups.
 //
 // The read records, for each reference the components' fields hold (in the order ReferenceWalk
 // meets them), what it names: nothing, the n-th object or the n-th component of the template. A
@@ -42,10 +43,15 @@ public:
     // False when one of its components cannot be copied: each instance is then read from the text.
     bool copyable() const { return copyable_; }
     // A copy ready for PreparedScene::Build; null when it is not copyable (found out on the way at
-    // the latest, for good).
+    // the latest, for good). Build below makes the same straight in the world.
     std::unique_ptr<PreparedScene> Instance();
-    // Takes back a copy after its build, to make the next one in.
-    void Recycle(std::unique_ptr<PreparedScene> built);
+    // A copy built under `parent` (or as a root of the world's active scene), as Instance() then
+    // PreparedScene::Build would build it: answers the root, and every object in list order in
+    // `objects` when given. Null, with nothing built, when it is not copyable (found out on the way
+    // at the latest, for good). Throws std::runtime_error where that Build throws. The prototype may
+    // be dropped by an OnFieldsApplied it runs (one that has the template read anew): what the
+    // build needs after the first of those calls is taken beforehand.
+    GameObject* Build(World& world, GameObject* parent, std::vector<GameObject*>* objects);
 
 private:
     struct Slot
@@ -65,17 +71,32 @@ private:
     TemplatePrototype() = default;
     static std::unique_ptr<TemplatePrototype> Of(std::unique_ptr<PreparedScene> scene,
                                                  const SceneReadOptions& options);
+    // Where an OnFieldsApplied goes: the object's place in the list, the component's in the object.
+    struct Applied
+    {
+        const ComponentRegistration* type;
+        std::uint32_t object;
+        std::uint32_t component;
+    };
     void Record();
     void GiveUp();
     std::unique_ptr<PreparedScene> Shell() const;
+    // Fresh copies of the components, in list order, into copies_ (made_ their addresses), their
+    // references to components filled and those to objects added to `references`. False, having
+    // given up, when one cannot be copied.
+    bool CopyComponents(SceneReferences& references);
 
     std::unique_ptr<PreparedScene> scene_;
     const ComponentRegistry* components_ = nullptr;
     Resources* resources_ = nullptr;
     std::vector<Slot> slots_;
     std::vector<Handle<Asset>> assets_;
-    std::unique_ptr<PreparedScene> spare_;
     std::vector<Component*> made_;
+    std::vector<std::unique_ptr<Component>> copies_;
+    SceneReferences objectReferences_; // Build's references to objects, filled once the objects exist
+    std::vector<std::uint32_t> childCounts_;
+    std::vector<Applied> applied_;
+    std::shared_ptr<const std::string> file_; // for texts written after the prototype may be gone
     std::size_t componentCount_ = 0;
     bool copyable_ = true;
 };

@@ -27,6 +27,28 @@ public:
     }
 };
 
+// Its first OnFieldsApplied destroys the asset its template names and instances the template
+// again, which reads the template anew and drops the prototype building it.
+class Rereads : public Component
+{
+public:
+    static inline World* world = nullptr;
+    static inline const TemplateAsset* asset = nullptr;
+    static inline Resources* resources = nullptr;
+    static inline int calls = 0;
+    AssetRef<SceneTest::Settings> settings;
+    template <class V> void Fields(V& v) { v("settings", settings); }
+    void OnFieldsApplied()
+    {
+        SceneTest::Note("Rereads applied");
+        if (calls++ > 0) return;
+        resources->Destroy(settings.Get());
+        SceneTest::Note(
+            std::string("nested build ") +
+            (TemplateInstancer::Build(*world, *asset, gameObject().parent()) ? "made" : "failed"));
+    }
+};
+
 // Says it must be read from the text at every instancing.
 class ReadEachTime : public Probe
 {
@@ -78,6 +100,7 @@ protected:
             r.Register<Applied>("TemplateCopy.Applied", 0);
             r.Register<ReadEachTime>("TemplateCopy.ReadEachTime", 0);
             r.Register<SharesAField>("TemplateCopy.SharesAField", 0);
+            r.Register<Rereads>("TemplateCopy.Rereads", 0);
             return true;
         }();
         (void)registered;
@@ -167,6 +190,16 @@ TEST_F(TemplatePrototypeTest, CopiesBuildWhatAReadOfTheTextBuilds)
         }
         ASSERT_NE(asset.prototype(), nullptr);
         EXPECT_EQ(asset.prototype()->copyable(), c.copyable);
+        // The copy handed over as a scene builds the same through the general build.
+        if (std::unique_ptr<PreparedScene> copy = asset.prototype()->Instance())
+        {
+            trace.rows.clear();
+            std::vector<GameObject*> objects = copy->Build(world, holder);
+            EXPECT_EQ(dump.Of(*objects.front()), expected) << "handed over";
+            EXPECT_EQ(trace.rows, readRows) << "handed over";
+        }
+        else
+            EXPECT_FALSE(c.copyable);
     }
     EXPECT_EQ(log.Count(LogKind::Error), 0);
     EXPECT_TRUE(dump.Of(*holder->child(0)).find("no dump") == std::string::npos);
@@ -249,6 +282,32 @@ TEST_F(TemplatePrototypeTest, ABadTemplateReportsItsProblemsAtEveryInstancing)
         EXPECT_EQ(asset.prototype(), nullptr);
     }
     EXPECT_EQ(holder->childCount(), 0u);
+}
+
+TEST_F(TemplatePrototypeTest, AnOnFieldsAppliedThatHasTheTemplateReadAnewLetsTheBuildFinish)
+{
+    TemplateAsset& asset = Load("Templates/Rereads.template", R"({"objects": [{"id": 1, "name": "A",
+        "components": [{"type": "TemplateCopy.Rereads", "fields": {"settings": "Resources/Config.asset"}},
+                       {"type": "TemplateCopy.Applied", "fields": {"label": "after", "buddy": 1}}]}]})");
+    Rereads::world = &world;
+    Rereads::asset = &asset;
+    Rereads::resources = &content.resources();
+    Rereads::calls = 1; // the read that makes the prototype passes by
+    ASSERT_TRUE(TemplateInstancer::Build(world, asset, holder));
+    const TemplatePrototype* first = asset.prototype();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->copyable());
+
+    Rereads::calls = 0;
+    trace.rows.clear();
+    TemplateInstance instance = TemplateInstancer::Build(world, asset, holder);
+    ASSERT_TRUE(instance);
+    // The nested build read the template anew (its asset was gone) and the outer one went on.
+    EXPECT_EQ(trace.rows, (Rows{"0 idle Rereads applied", "0 idle OnDisable asset Config",
+                                "0 idle Rereads applied", "0 idle Applied after buddy A",
+                                "0 idle nested build made", "0 idle Applied after buddy A"}));
+    EXPECT_EQ(holder->childCount(), 3u);
+    EXPECT_EQ(log.Count(LogKind::Error), 0) << Errors();
 }
 
 } // namespace
