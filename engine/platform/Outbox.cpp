@@ -306,26 +306,27 @@ void Outbox::Begin(Detail::OutboxText& text, std::string_view call)
     AppendEscaped(text, call);
 }
 
-OutboxLine Outbox::Call(std::string_view call)
+char* Outbox::BeginCall(std::size_t size)
 {
     mutex_.lock();
     EndPendingQuery();
-    // Call names are short and plain: the line's head goes in as one piece.
-    constexpr std::string_view head = "{\"call\":\"";
-    constexpr std::string_view time = "\",\"t\":";
-    if (Json::PlainPrefix(call, false) == call.size())
-    {
-        char* at = buffer_.Room(head.size() + call.size() + time.size());
-        std::memcpy(at, head.data(), head.size());
-        Detail::CopyShort(at + head.size(), call.data(), call.size());
-        std::memcpy(at + head.size() + call.size(), time.data(), time.size());
-        buffer_.Advance(head.size() + call.size() + time.size());
-    }
-    else
-    {
-        Begin(buffer_, call);
-        buffer_.Append(",\"t\":");
-    }
+    return buffer_.Room(size);
+}
+
+OutboxLine Outbox::EndCallHead(std::size_t size)
+{
+    buffer_.Advance(size);
+    MarkBuffered();
+    AppendNumber(buffer_, clock_->unscaledTime());
+    return OutboxLine(*this, buffer_, false);
+}
+
+OutboxLine Outbox::CallEscaped(std::string_view call)
+{
+    mutex_.lock();
+    EndPendingQuery();
+    Begin(buffer_, call);
+    buffer_.Append(",\"t\":");
     MarkBuffered();
     AppendNumber(buffer_, clock_->unscaledTime());
     return OutboxLine(*this, buffer_, false);

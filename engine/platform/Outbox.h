@@ -237,8 +237,20 @@ public:
     void SetFolder(std::filesystem::path folder);
     std::filesystem::path FilePath() const;
 
-    // A line for a call: {"call":<call>,"t":<now>, ...what the caller adds}.
-    OutboxLine Call(std::string_view call);
+    // A line for a call: {"call":<call>,"t":<now>, ...what the caller adds}. Call names are
+    // short and plain: the line's head goes in as one piece, the name tested where it is known.
+    OutboxLine Call(std::string_view call)
+    {
+        if (Json::PlainPrefix(call, false) != call.size()) return CallEscaped(call);
+        constexpr std::string_view head = "{\"call\":\"";
+        constexpr std::string_view time = "\",\"t\":";
+        const std::size_t size = head.size() + call.size() + time.size();
+        char* at = BeginCall(size);
+        std::memcpy(at, head.data(), head.size());
+        Detail::CopyShort(at + head.size(), call.data(), call.size());
+        std::memcpy(at + head.size() + call.size(), time.data(), time.size());
+        return EndCallHead(size);
+    }
     // The same for a pure query, whose repeats collapse into one line.
     OutboxLine Query(std::string_view call);
 
@@ -260,6 +272,11 @@ public:
 private:
     friend class OutboxLine;
     void Begin(Detail::OutboxText& text, std::string_view call);
+    // Locks, ends a query being counted and answers room for `size` bytes of a call's head.
+    char* BeginCall(std::size_t size);
+    // Counts the head written in that room, adds `t` and hands the line on.
+    OutboxLine EndCallHead(std::size_t size);
+    OutboxLine CallEscaped(std::string_view call);
     void EndLine(bool query);
     void EndPendingQuery();
     std::string WriteLocked(); // the problem, when writing failed
