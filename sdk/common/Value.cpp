@@ -33,37 +33,23 @@ template <class T> void WriteOne(Engine::OutboxLine& line, const T& v)
         line.UInt(v);
 }
 
-// The fixed members between a parameter's name and its value, by the value's type.
-template <class T>
-constexpr std::string_view kTypeAndValue = []
+// The fixed members between a parameter's name and its value, in the order of Value's types.
+constexpr std::string_view kTypeAndValue[] = {
+    R"(,"type":"null","value":)",  R"(,"type":"bool","value":)",  R"(,"type":"sbyte","value":)",
+    R"(,"type":"byte","value":)",  R"(,"type":"short","value":)", R"(,"type":"ushort","value":)",
+    R"(,"type":"int","value":)",   R"(,"type":"uint","value":)",  R"(,"type":"long","value":)",
+    R"(,"type":"ulong","value":)", R"(,"type":"float","value":)", R"(,"type":"double","value":)",
+    R"(,"type":"string","value":)"};
+static_assert(std::size(kTypeAndValue) == std::variant_size_v<Value>);
+
+// T's place among Value's types, known at build time, so its text's size is too.
+template <class T, std::size_t I = 0> constexpr std::size_t IndexOf()
 {
-    if constexpr (std::is_same_v<T, Null>)
-        return R"(,"type":"null","value":)";
-    else if constexpr (std::is_same_v<T, bool>)
-        return R"(,"type":"bool","value":)";
-    else if constexpr (std::is_same_v<T, std::int8_t>)
-        return R"(,"type":"sbyte","value":)";
-    else if constexpr (std::is_same_v<T, std::uint8_t>)
-        return R"(,"type":"byte","value":)";
-    else if constexpr (std::is_same_v<T, std::int16_t>)
-        return R"(,"type":"short","value":)";
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return R"(,"type":"ushort","value":)";
-    else if constexpr (std::is_same_v<T, std::int32_t>)
-        return R"(,"type":"int","value":)";
-    else if constexpr (std::is_same_v<T, std::uint32_t>)
-        return R"(,"type":"uint","value":)";
-    else if constexpr (std::is_same_v<T, std::int64_t>)
-        return R"(,"type":"long","value":)";
-    else if constexpr (std::is_same_v<T, std::uint64_t>)
-        return R"(,"type":"ulong","value":)";
-    else if constexpr (std::is_same_v<T, float>)
-        return R"(,"type":"float","value":)";
-    else if constexpr (std::is_same_v<T, double>)
-        return R"(,"type":"double","value":)";
+    if constexpr (std::is_same_v<T, std::variant_alternative_t<I, Value>>)
+        return I;
     else
-        return R"(,"type":"string","value":)";
-}();
+        return IndexOf<T, I + 1>();
+}
 
 } // namespace
 
@@ -78,7 +64,7 @@ void WriteParam(Engine::OutboxLine& line, const std::string& name, const Value& 
     std::visit(
         [&](const auto& v)
         {
-            line.Quoted(R"({"name":)", name, kTypeAndValue<std::decay_t<decltype(v)>>);
+            line.Quoted(R"({"name":)", name, kTypeAndValue[IndexOf<std::decay_t<decltype(v)>>()]);
             WriteOne(line, v);
         },
         value);
