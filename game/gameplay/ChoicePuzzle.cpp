@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
+#include "game/core/CompiledLog.h"
 #include "game/gameplay/ChoicePartManager.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/progression/PlayerAccount.h"
@@ -75,13 +76,9 @@ void ChoicePuzzle::SetChoicePuzzleState(Gameplay::ChoicePuzzleState newState)
     case ChoicePuzzleState::none:
         break;
     }
-    // Every state change writes it: joined in one allocation.
-    constexpr std::string_view kHead = "Current state = ";
-    const std::string_view state = ToString(choicePuzzleState);
-    std::string line;
-    line.reserve(kHead.size() + state.size());
-    line.append(kHead).append(state);
-    Engine::Log::Write(Engine::LogKind::Info, std::move(line));
+    // Every state change writes it: a format compiled at build time.
+    Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("Current state = {0}"),
+                         ToString(choicePuzzleState));
 }
 
 void ChoicePuzzle::StartChoicePuzzle()

@@ -7,7 +7,6 @@
 #include "game/core/CompiledLog.h"
 #include "game/services/AnalyticsRecorder.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fmt/compile.h>
@@ -20,29 +19,6 @@ namespace Analytics = Norvale::Analytics;
 
 namespace
 {
-// A level event's log line: its texts and numbers joined in one allocation.
-class LevelLine
-{
-public:
-    LevelLine& operator<<(std::string_view text)
-    {
-        line_.append(text);
-        return *this;
-    }
-    LevelLine& operator<<(int value)
-    {
-        char digits[16];
-        line_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-        return *this;
-    }
-    void Write() { Engine::Log::Write(Engine::LogKind::Info, std::move(line_)); }
-
-    LevelLine() { line_.reserve(64); }
-
-private:
-    std::string line_;
-};
-
 // The recorder's copy of a sent event: the same names in order, each value of the same type.
 AnalyticsEvent Recorded(std::string name, const Analytics::AnalyticsParameters& parameters)
 {
@@ -82,21 +58,21 @@ void AnalyticsManager::PartRetries::AddRetry(int _partId, int _puzzleId)
 
 void AnalyticsManager::SendEventLevelStart(int partIndex)
 {
-    (LevelLine() << "Level Start event: " << partIndex).Write();
+    Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("Level Start event: {0}"), partIndex);
     Send("levelStart", Parameters(spare_, 1)("scene", partIndex));
 }
 
 void AnalyticsManager::SendEventLevelWin(int partIndex)
 {
-    (LevelLine() << "Level Win event: " << partIndex).Write();
+    Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("Level Win event: {0}"), partIndex);
     Send("levelWin", Parameters(spare_, 1)("scene", partIndex));
 }
 
 void AnalyticsManager::SendEventLevelChoice(int partId, int puzzleId, int choiceIndex)
 {
-    (LevelLine() << "Level Choice event: Scene_" << partId << ", Stage_" << puzzleId << ", Choice_"
-                 << choiceIndex)
-        .Write();
+    Utility::LogCompiled(Engine::LogKind::Info,
+                         FMT_COMPILE("Level Choice event: Scene_{0}, Stage_{1}, Choice_{2}"), partId,
+                         puzzleId, choiceIndex);
     Send("levelChoice", Parameters(spare_, 3)("scene", partId)("stage", puzzleId)("choice", choiceIndex));
 }
 
