@@ -210,8 +210,9 @@ bool AnalyticsManager::SendFirebaseNow(const std::string& name, const AnalyticsP
             Firebase::Analytics::FirebaseAnalytics::LogEvent(name);
         else
         {
-            std::vector<Firebase::Analytics::Parameter> list;
-            list.reserve(parameters->size());
+            // The list's room is kept for the next event; a send does not re-enter this one.
+            thread_local std::vector<Firebase::Analytics::Parameter> list;
+            list.clear();
             for (const auto& [key, value] : *parameters)
                 list.push_back(ToFirebase(key, value));
             Firebase::Analytics::FirebaseAnalytics::LogEvent(name, list);

@@ -38,6 +38,7 @@ public:
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     void reserve(std::size_t n) { entries_.reserve(n); }
+    void clear() { entries_.clear(); }
     const Sdk::Params& entries() const { return entries_; }
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }

@@ -74,7 +74,7 @@ void CatalogContentService::SetCatalogUrl(std::string url)
     catalogUrl_ = std::move(url);
 }
 
-std::filesystem::path CatalogContentService::cacheFolder()
+const std::filesystem::path& CatalogContentService::cacheFolder()
 {
     if (cacheFolder_.empty())
         cacheFolder_ = world_.Service<Application>().PersistentDataPath() / "ContentCache";

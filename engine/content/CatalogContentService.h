@@ -48,7 +48,7 @@ public:
         cacheFolder_ = std::move(folder);
         swept_ = false;
     }
-    std::filesystem::path cacheFolder();
+    const std::filesystem::path& cacheFolder();
     void SetFileSystem(std::shared_ptr<IFileSystem> files) { files_ = std::move(files); }
 
     std::shared_ptr<AsyncOperation> InitializeAsync() override;

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <system_error>
 #include <type_traits>
 #include <unistd.h>
@@ -20,104 +22,78 @@ namespace
 {
 
 // The escaped rest of a text from its first byte that needs an escape, `at`.
-[[gnu::noinline]] void AppendEscapedRest(std::string& out, std::string_view text, std::size_t at)
+[[gnu::noinline]] void AppendEscapedRest(Detail::OutboxText& out, std::string_view text, std::size_t at)
 {
     std::size_t run = at; // start of the run of characters that go out as they are
     for (std::size_t i = at; i < text.size(); ++i)
     {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.data() + run, i - run);
+        out.Append(text.substr(run, i - run));
         run = i + 1;
         switch (c)
         {
         case '"':
-            out += "\\\"";
+            out.Append("\\\"");
             break;
         case '\\':
-            out += "\\\\";
+            out.Append("\\\\");
             break;
         case '\n':
-            out += "\\n";
+            out.Append("\\n");
             break;
         case '\r':
-            out += "\\r";
+            out.Append("\\r");
             break;
         case '\t':
-            out += "\\t";
+            out.Append("\\t");
             break;
         default:
         {
             static constexpr char hex[] = "0123456789abcdef";
             const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            out.append(escaped, sizeof escaped);
+            out.Append(std::string_view(escaped, sizeof escaped));
         }
         }
     }
-    out.append(text.data() + run, text.size() - run);
-}
-
-// A copy of a few bytes in word moves that stay inside both ranges, without a library call.
-void CopyShort(char* to, const char* from, std::size_t size)
-{
-    auto move = [&](std::size_t at, auto word)
-    {
-        std::memcpy(&word, from + at, sizeof word);
-        std::memcpy(to + at, &word, sizeof word);
-    };
-    if (size >= 8)
-    {
-        for (std::size_t at = 0; at + 8 < size; at += 8)
-            move(at, std::uint64_t{});
-        move(size - 8, std::uint64_t{}); // may overlap the word before
-    }
-    else if (size >= 4)
-    {
-        move(0, std::uint32_t{});
-        move(size - 4, std::uint32_t{});
-    }
-    else if (size >= 2)
-    {
-        move(0, std::uint16_t{});
-        move(size - 2, std::uint16_t{});
-    }
-    else if (size == 1)
-        to[0] = from[0];
+    out.Append(text.substr(run));
 }
 
 // `text` quoted and escaped, after a comma and before a colon when asked. Keys, names and most
-// values are short and have nothing to escape: they go in with one append.
-void AppendEscaped(std::string& out, std::string_view text, bool comma = false, bool colon = false)
+// values are short and have nothing to escape: they go in with one room check.
+void AppendEscaped(Detail::OutboxText& out, std::string_view text, bool comma = false, bool colon = false)
 {
-    constexpr std::size_t kShort = 60;
     const std::size_t plain = Json::PlainPrefix(text, false);
-    if (plain == text.size() && plain <= kShort)
+    if (plain == text.size())
     {
-        char buffer[kShort + 4];
-        std::size_t size = 0;
-        if (comma) buffer[size++] = ',';
-        buffer[size++] = '"';
-        CopyShort(buffer + size, text.data(), plain);
-        size += plain;
-        buffer[size++] = '"';
-        if (colon) buffer[size++] = ':';
-        out.append(buffer, size);
+        char* at = out.Room(text.size() + 4);
+        char* const start = at;
+        *at = ',';
+        at += comma;
+        *at++ = '"';
+        Detail::CopyShort(at, text.data(), plain);
+        at += plain;
+        *at++ = '"';
+        *at = ':';
+        at += colon;
+        out.Advance(static_cast<std::size_t>(at - start));
         return;
     }
-    if (comma) out += ',';
-    out += '"';
-    out.append(text.data(), plain);
-    if (plain < text.size()) AppendEscapedRest(out, text, plain);
-    out += '"';
-    if (colon) out += ':';
+    if (comma) out.Append(',');
+    out.Append('"');
+    out.Append(text.substr(0, plain));
+    AppendEscapedRest(out, text, plain);
+    out.Append('"');
+    if (colon) out.Append(':');
 }
 
-// Shortest text that reads back the same value (std::to_chars), without a temporary string.
-template <class T> void AppendChars(std::string& out, T value)
+// Shortest text that reads back the same value (std::to_chars), straight into the line.
+template <class T> void AppendChars(Detail::OutboxText& out, T value)
 {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, ec == std::errc() ? end : buffer);
+    constexpr std::size_t kRoom = 32;
+    char* at = out.Room(kRoom);
+    auto [end, ec] = std::to_chars(at, at + kRoom, value);
+    if (ec == std::errc()) out.Advance(static_cast<std::size_t>(end - at));
 }
 
 // The texts of the last few numbers of a type written on this thread, by their bits: the lines of
@@ -154,11 +130,11 @@ template <class F> struct NumberTexts
 constinit thread_local NumberTexts<double> gDoubleTexts;
 constinit thread_local NumberTexts<float> gFloatTexts;
 
-template <class F> void AppendNumber(std::string& out, F value)
+template <class F> void AppendNumber(Detail::OutboxText& out, F value)
 {
     if (!std::isfinite(value))
     {
-        out += "null";
+        out.Append("null");
         return;
     }
     // A whole number below 100000 has its digits as its shortest form (the exponent form is never
@@ -171,16 +147,52 @@ template <class F> void AppendNumber(std::string& out, F value)
             return;
         }
     if constexpr (std::is_same_v<F, double>)
-        out += gDoubleTexts.Text(value);
+        out.Append(gDoubleTexts.Text(value));
     else
-        out += gFloatTexts.Text(value);
+        out.Append(gFloatTexts.Text(value));
 }
 
 } // namespace
 
+// ---- OutboxText -----------------------------------------------------------------------------
+
+namespace Detail
+{
+
+// A line or two fit before the first growth; the buffer then keeps what it grew to.
+OutboxText::OutboxText() : data_(static_cast<char*>(std::malloc(256))), capacity_(256)
+{
+    if (!data_) throw std::bad_alloc();
+}
+
+OutboxText::~OutboxText()
+{
+    std::free(data_);
+}
+
+void OutboxText::Grow(std::size_t n)
+{
+    std::size_t capacity = capacity_ * 2;
+    while (capacity - size_ < n)
+        capacity *= 2;
+    char* data = static_cast<char*>(std::realloc(data_, capacity));
+    if (!data) throw std::bad_alloc();
+    data_ = data;
+    capacity_ = capacity;
+}
+
+void OutboxText::swap(OutboxText& other) noexcept
+{
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+}
+
+} // namespace Detail
+
 // ---- OutboxLine ------------------------------------------------------------------------------
 
-OutboxLine::OutboxLine(Outbox& outbox, std::string& text, bool query)
+OutboxLine::OutboxLine(Outbox& outbox, Detail::OutboxText& text, bool query)
     : outbox_(outbox), lock_(outbox.mutex_, std::adopt_lock), text_(text), query_(query), needComma_(true)
 {
 }
@@ -188,12 +200,6 @@ OutboxLine::OutboxLine(Outbox& outbox, std::string& text, bool query)
 OutboxLine::~OutboxLine()
 {
     outbox_.EndLine(query_);
-}
-
-void OutboxLine::Separate()
-{
-    if (needComma_) text_ += ',';
-    needComma_ = true;
 }
 
 OutboxLine& OutboxLine::Key(std::string_view key)
@@ -210,131 +216,54 @@ OutboxLine& OutboxLine::String(std::string_view value)
     return *this;
 }
 
-OutboxLine& OutboxLine::Bool(bool value)
-{
-    Separate();
-    text_ += value ? "true" : "false";
-    return *this;
-}
-
 OutboxLine& OutboxLine::Int(std::int64_t value)
 {
-    Separate();
+    if (needComma_) text_.Append(',');
+    needComma_ = true;
     AppendChars(text_, value);
     return *this;
 }
 
 OutboxLine& OutboxLine::UInt(std::uint64_t value)
 {
-    Separate();
+    if (needComma_) text_.Append(',');
+    needComma_ = true;
     AppendChars(text_, value);
     return *this;
 }
 
 OutboxLine& OutboxLine::Number(double value)
 {
-    Separate();
+    if (needComma_) text_.Append(',');
+    needComma_ = true;
     AppendNumber(text_, value);
     return *this;
 }
 
 OutboxLine& OutboxLine::Number(float value)
 {
-    Separate();
+    if (needComma_) text_.Append(',');
+    needComma_ = true;
     AppendNumber(text_, value);
     return *this;
 }
 
-OutboxLine& OutboxLine::Null()
+OutboxLine& OutboxLine::QuotedEscaped(std::string_view before, std::string_view value, std::string_view after)
 {
-    Separate();
-    text_ += "null";
-    return *this;
-}
-
-OutboxLine& OutboxLine::BeginArray()
-{
-    Separate();
-    text_ += '[';
-    needComma_ = false;
-    return *this;
-}
-
-OutboxLine& OutboxLine::EndArray()
-{
-    text_ += ']';
-    needComma_ = true;
-    return *this;
-}
-
-OutboxLine& OutboxLine::BeginObject()
-{
-    Separate();
-    text_ += '{';
-    needComma_ = false;
-    return *this;
-}
-
-OutboxLine& OutboxLine::EndObject()
-{
-    text_ += '}';
-    needComma_ = true;
-    return *this;
-}
-
-OutboxLine& OutboxLine::Members(std::string_view text)
-{
-    Separate();
-    text_ += text;
-    return *this;
-}
-
-OutboxLine& OutboxLine::Quoted(std::string_view before, std::string_view value, std::string_view after)
-{
-    constexpr std::size_t kRoom = 128;
-    if (before.size() + value.size() + after.size() + 3 <= kRoom &&
-        Json::PlainPrefix(value, false) == value.size())
-    {
-        char buffer[kRoom];
-        std::size_t size = 0;
-        if (needComma_) buffer[size++] = ',';
-        auto put = [&](std::string_view part)
-        {
-            CopyShort(buffer + size, part.data(), part.size());
-            size += part.size();
-        };
-        put(before);
-        buffer[size++] = '"';
-        put(value);
-        buffer[size++] = '"';
-        put(after);
-        text_.append(buffer, size);
-    }
-    else
-    {
-        Open(before);
-        String(value);
-        text_ += after;
-    }
+    Open(before);
+    String(value);
+    text_.Append(after);
     needComma_ = after.empty();
-    return *this;
-}
-
-OutboxLine& OutboxLine::Open(std::string_view text)
-{
-    if (needComma_) text_ += ',';
-    text_ += text;
-    needComma_ = false;
     return *this;
 }
 
 std::string OutboxLine::MemberText(std::string_view key, float value)
 {
-    std::string text;
+    Detail::OutboxText text;
     AppendEscaped(text, key);
-    text += ':';
+    text.Append(':');
     AppendNumber(text, value);
-    return text;
+    return std::string(text.view());
 }
 
 // ---- Outbox ----------------------------------------------------------------------------------
@@ -371,33 +300,33 @@ std::filesystem::path Outbox::FilePath() const
     return folder_.empty() ? std::filesystem::path() : folder_ / (service_ + ".jsonl");
 }
 
-void Outbox::Begin(std::string& text, std::string_view call)
+void Outbox::Begin(Detail::OutboxText& text, std::string_view call)
 {
-    text += "{\"call\":";
+    text.Append("{\"call\":");
     AppendEscaped(text, call);
 }
 
-OutboxLine Outbox::Call(std::string_view call)
+char* Outbox::BeginCall(std::size_t size)
 {
     mutex_.lock();
     EndPendingQuery();
-    // Call names are short and plain: the line's head goes in as one piece.
-    constexpr std::string_view head = "{\"call\":\"";
-    constexpr std::string_view time = "\",\"t\":";
-    constexpr std::size_t kRoom = 96;
-    if (head.size() + call.size() + time.size() <= kRoom && Json::PlainPrefix(call, false) == call.size())
-    {
-        char text[kRoom];
-        CopyShort(text, head.data(), head.size());
-        CopyShort(text + head.size(), call.data(), call.size());
-        CopyShort(text + head.size() + call.size(), time.data(), time.size());
-        buffer_.append(text, head.size() + call.size() + time.size());
-    }
-    else
-    {
-        Begin(buffer_, call);
-        buffer_ += ",\"t\":";
-    }
+    return buffer_.Room(size);
+}
+
+OutboxLine Outbox::EndCallHead(std::size_t size)
+{
+    buffer_.Advance(size);
+    MarkBuffered();
+    AppendNumber(buffer_, clock_->unscaledTime());
+    return OutboxLine(*this, buffer_, false);
+}
+
+OutboxLine Outbox::CallEscaped(std::string_view call)
+{
+    mutex_.lock();
+    EndPendingQuery();
+    Begin(buffer_, call);
+    buffer_.Append(",\"t\":");
     MarkBuffered();
     AppendNumber(buffer_, clock_->unscaledTime());
     return OutboxLine(*this, buffer_, false);
@@ -417,10 +346,11 @@ void Outbox::EndLine(bool query)
 {
     if (!query)
     {
-        buffer_ += "}\n";
+        std::memcpy(buffer_.Room(2), "}\n", 2);
+        buffer_.Advance(2);
         return;
     }
-    if (pendingRepeat_ > 0 && scratch_ == pendingQuery_)
+    if (pendingRepeat_ > 0 && scratch_.view() == pendingQuery_.view())
     {
         ++pendingRepeat_;
         return;
@@ -437,16 +367,16 @@ void Outbox::EndPendingQuery()
 {
     if (pendingRepeat_ == 0) return;
     MarkBuffered();
-    buffer_.append(pendingQuery_, 0, pendingCallEnd_);
-    buffer_ += ",\"t\":";
-    buffer_ += pendingTime_;
-    buffer_.append(pendingQuery_, pendingCallEnd_, std::string::npos);
+    buffer_.Append(pendingQuery_.view().substr(0, pendingCallEnd_));
+    buffer_.Append(",\"t\":");
+    buffer_.Append(pendingTime_.view());
+    buffer_.Append(pendingQuery_.view().substr(pendingCallEnd_));
     if (pendingRepeat_ > 1)
     {
-        buffer_ += ",\"repeat\":";
+        buffer_.Append(",\"repeat\":");
         AppendChars(buffer_, pendingRepeat_);
     }
-    buffer_ += "}\n";
+    buffer_.Append("}\n");
     pendingRepeat_ = 0;
 }
 
@@ -514,12 +444,13 @@ std::string Outbox::WriteLocked()
 std::string Outbox::Buffered() const
 {
     std::lock_guard lock(mutex_);
-    std::string out = buffer_;
+    std::string out(buffer_.view());
     if (pendingRepeat_ > 0)
     {
-        out.append(pendingQuery_, 0, pendingCallEnd_);
-        out += ",\"t\":" + pendingTime_;
-        out.append(pendingQuery_, pendingCallEnd_, std::string::npos);
+        out += pendingQuery_.view().substr(0, pendingCallEnd_);
+        out += ",\"t\":";
+        out += pendingTime_.view();
+        out += pendingQuery_.view().substr(pendingCallEnd_);
         if (pendingRepeat_ > 1) out += ",\"repeat\":" + std::to_string(pendingRepeat_);
         out += "}\n";
     }

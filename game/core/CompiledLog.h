@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 
 #include <fmt/compile.h>
+#include <string>
 
 namespace Utility
 {
@@ -13,7 +14,10 @@ namespace Utility
 template <class Format, class... Args>
 void LogCompiled(Engine::LogKind kind, const Format& format, const Args&... args)
 {
-    Engine::Log::Write(kind, fmt::format(format, args...));
+    // Measured first, so the line is one allocation of its own size and no buffer copy.
+    std::string line(fmt::formatted_size(format, args...), '\0');
+    fmt::format_to(line.data(), format, args...);
+    Engine::Log::Write(kind, std::move(line));
 }
 
 } // namespace Utility

@@ -1,6 +1,5 @@
 #include "game/progression/Guid128.h"
 
-#include <fmt/format.h>
 #include <stdexcept>
 
 namespace Progression
@@ -8,7 +7,15 @@ namespace Progression
 
 std::string Guid128::ToString() const
 {
-    return fmt::format("{:016x}{:016x}", high, low);
+    // Every part start and save asks for it: the 32 digits written straight, high half first.
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text(32, '0');
+    for (int i = 0; i < 16; ++i)
+    {
+        text[15 - i] = kHex[(high >> (4 * i)) & 15];
+        text[31 - i] = kHex[(low >> (4 * i)) & 15];
+    }
+    return text;
 }
 
 Guid128 Guid128::Parse(std::string_view text)

@@ -59,13 +59,13 @@ void AnalyticsManager::PartRetries::AddRetry(int _partId, int _puzzleId)
 void AnalyticsManager::SendEventLevelStart(int partIndex)
 {
     Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("Level Start event: {0}"), partIndex);
-    Send("levelStart", Parameters(1)("scene", partIndex));
+    Send("levelStart", Parameters(spare_, 1)("scene", partIndex));
 }
 
 void AnalyticsManager::SendEventLevelWin(int partIndex)
 {
     Utility::LogCompiled(Engine::LogKind::Info, FMT_COMPILE("Level Win event: {0}"), partIndex);
-    Send("levelWin", Parameters(1)("scene", partIndex));
+    Send("levelWin", Parameters(spare_, 1)("scene", partIndex));
 }
 
 void AnalyticsManager::SendEventLevelChoice(int partId, int puzzleId, int choiceIndex)
@@ -73,7 +73,7 @@ void AnalyticsManager::SendEventLevelChoice(int partId, int puzzleId, int choice
     Utility::LogCompiled(Engine::LogKind::Info,
                          FMT_COMPILE("Level Choice event: Scene_{0}, Stage_{1}, Choice_{2}"), partId,
                          puzzleId, choiceIndex);
-    Send("levelChoice", Parameters(3)("scene", partId)("stage", puzzleId)("choice", choiceIndex));
+    Send("levelChoice", Parameters(spare_, 3)("scene", partId)("stage", puzzleId)("choice", choiceIndex));
 }
 
 void AnalyticsManager::SendEventLevelFailed(int partId, int puzzleId, int choiceIndex, std::string choiceName)
@@ -81,32 +81,32 @@ void AnalyticsManager::SendEventLevelFailed(int partId, int puzzleId, int choice
     Utility::LogCompiled(Engine::LogKind::Info,
                          FMT_COMPILE("Level Lost event: Scene_{0}, Stage_{1}, Choice_{2}, Option_{3}"),
                          partId, puzzleId, choiceIndex, choiceName);
-    Send("levelLost", Parameters(4)("scene", partId)("stage", puzzleId)("choice", choiceIndex)(
+    Send("levelLost", Parameters(spare_, 4)("scene", partId)("stage", puzzleId)("choice", choiceIndex)(
                           "option", std::move(choiceName)));
 }
 
 void AnalyticsManager::SendEventStoreHatPurchased(std::string itemName, int itemPrice)
 {
     Engine::Log::Info("Store event: Hat Purchased");
-    Send("hatPurchased", Parameters(2)("itemId", std::move(itemName))("price", itemPrice));
+    Send("hatPurchased", Parameters(spare_, 2)("itemId", std::move(itemName))("price", itemPrice));
 }
 
 void AnalyticsManager::SendEventStoreGlassesPurchased(std::string itemName, int itemPrice)
 {
     Engine::Log::Info("Store event: Glasses Purchased");
-    Send("glassesPurchased", Parameters(2)("itemId", std::move(itemName))("price", itemPrice));
+    Send("glassesPurchased", Parameters(spare_, 2)("itemId", std::move(itemName))("price", itemPrice));
 }
 
 void AnalyticsManager::SendEventAirportItemPurchased(std::string itemName, int itemPrice)
 {
     Engine::Log::Info("Store event: Airport Item Purchased");
-    Send("airportItemPurchased", Parameters(2)("itemId", std::move(itemName))("price", itemPrice));
+    Send("airportItemPurchased", Parameters(spare_, 2)("itemId", std::move(itemName))("price", itemPrice));
 }
 
 void AnalyticsManager::SendEventColourSwapPurchased(std::string colorName)
 {
     Engine::Log::Info("Store event: Color Swap Purchased");
-    Send("colorSwapPurchased", Parameters(1)("itemId", std::move(colorName)));
+    Send("colorSwapPurchased", Parameters(spare_, 1)("itemId", std::move(colorName)));
 }
 
 void AnalyticsManager::SendActContentDownloadStarted(int actId, std::string loadingType, int downloadSize,
@@ -130,7 +130,7 @@ void AnalyticsManager::SendGameLoadEvent(const char* phaseText, const char* phas
     Utility::LogCompiled(Engine::LogKind::Info,
                          FMT_COMPILE("Act content load {0} event: Act{1} {2} \n{3} since last load event"),
                          phaseText, actId, loadingType, since);
-    Parameters parameters(4);
+    Parameters parameters(spare_, 4);
     parameters("loadType", LoadTypeText(actId, loadingType, phase))("downloadSize", downloadSize)(
         "msSinceLastLoadEvent", since);
     std::visit([&](auto& duration) { parameters("loadDuration", std::move(duration)); }, loadDuration);
@@ -183,9 +183,17 @@ float AnalyticsManager::GetTimeSinceLasGameLoadEvent() const
     return static_cast<float>(std::nearbyint((Now() - lastLoadTime) * 1000.0));
 }
 
-AnalyticsManager::Parameters::Parameters(std::size_t count)
-    : entries(std::make_shared<Analytics::AnalyticsParameters>())
+AnalyticsManager::Parameters::Parameters(Analytics::ParametersPtr& spare, std::size_t count)
 {
+    // The dictionary of the event before is taken again when nothing else kept it (a Firebase
+    // event still queued keeps its own).
+    if (spare && spare.use_count() == 1)
+    {
+        entries = std::move(spare);
+        entries->clear();
+    }
+    else
+        entries = std::make_shared<Analytics::AnalyticsParameters>();
     entries->reserve(count);
 }
 
@@ -196,6 +204,7 @@ void AnalyticsManager::Send(const char* name, const Parameters& parameters)
     Analytics::AnalyticsManager::SendAnalyticEvent(eventName, parameters.entries,
                                                    Analytics::AnalyticsServices::All);
     if (recorder) recorder->Record(Recorded(eventName, *parameters.entries));
+    spare_ = parameters.entries;
 }
 
 } // namespace Backend

@@ -77,7 +77,8 @@ private:
     // An event's parameters as the analytics library takes them, added in the event's order.
     struct Parameters
     {
-        explicit Parameters(std::size_t count);
+        // Into `spare` when it is the only owner of it, else a new dictionary.
+        Parameters(Norvale::Analytics::ParametersPtr& spare, std::size_t count);
         Parameters& operator()(std::string name, Sdk::Value value)
         {
             entries->Add(std::move(name), std::move(value));
@@ -91,6 +92,9 @@ private:
                            const std::string& loadingType, int downloadSize, AnalyticsValue loadDuration);
     void Send(const char* name, const Parameters& parameters);
     double Now() const;
+
+    // The last event's dictionary, for the next event to fill again when no one kept it.
+    Norvale::Analytics::ParametersPtr spare_;
 };
 
 } // namespace Backend

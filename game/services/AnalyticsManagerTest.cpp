@@ -346,6 +346,33 @@ TEST_F(AnalyticsFacadeTest, TheLoadTypeTextIsTheOldFormatsText)
                       Engine::Log::Format("Act{0}{1}_{2}", act, std::string(type), phase));
 }
 
+// The facade fills the dictionary of its event before again only when nothing kept it: events
+// waiting for Firebase keep theirs, and each goes out with its own parameters once Firebase is up.
+TEST(AnalyticsFacadeQueue, EventsWaitingForFirebaseKeepTheirParametersWhileLaterOnesAreBuilt)
+{
+    Norvale::Analytics::Testing::AnalyticsRig rig;
+    rig.AddConsent(Norvale::Utility::ConsentState::Denied);
+    auto* analytics = rig.sdk.world.CreateObject("Backend")->AddComponent<AnalyticsManager>();
+    analytics->SendEventLevelChoice(2, 7, 1);
+    analytics->SendEventLevelWin(12);
+    analytics->SendEventLevelChoice(3, 9, 0);
+    EXPECT_TRUE(rig.EventOrder("firebase").empty());
+    rig.AddManager();
+    ASSERT_TRUE(rig.RunStartup());
+    analytics->SendEventLevelStart(4); // straight out, into a dictionary of its own again
+    std::vector<std::string> names, values;
+    for (const Json& line : rig.sdk.Lines("firebase"))
+        if (line.contains("event") && line["event"].get<std::string>().rfind("level", 0) == 0)
+        {
+            names.push_back(line["event"]);
+            for (const Json& p : line["params"])
+                values.push_back(p["name"].get<std::string>() + "=" + p["value"].dump());
+        }
+    EXPECT_EQ(names, (std::vector<std::string>{"levelChoice", "levelWin", "levelChoice", "levelStart"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"scene=2", "stage=7", "choice=1", "scene=12", "scene=3",
+                                                "stage=9", "choice=0", "scene=4"}));
+}
+
 TEST(AnalyticsFacadeInterval, HalfwayMillisecondsRoundToTheEvenNeighbour)
 {
     // Two equal frames of d seconds: the second time is exactly twice the first, so the interval
