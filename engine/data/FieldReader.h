@@ -26,9 +26,10 @@
 #include "engine/data/SceneReferences.h"
 
 #include <atomic>
+#include <bit>
 #include <concepts>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -550,6 +551,35 @@ private:
     {
         const char* const end = in_.TextEnd();
         const std::size_t left = static_cast<std::size_t>(end - key_);
+        if constexpr (std::endian::native == std::endian::little)
+            if (left >= 8)
+            {
+                // A name shorter than eight bytes ends at the first quote byte of its first word: the
+                // lowest byte this flags is exactly the first zero byte of word ^ quotes.
+                std::uint64_t word = 0;
+                std::memcpy(&word, key_, 8);
+                const std::uint64_t x = word ^ 0x2222222222222222ull;
+                const std::uint64_t quotes = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+                if (quotes != 0)
+                {
+                    keyLength_ = static_cast<std::size_t>(std::countr_zero(quotes) / 8);
+                    keyHead_ = keyLength_ == 0 ? 0 : word & (~std::uint64_t{0} >> (64 - 8 * keyLength_));
+                    return;
+                }
+                if (left >= 16)
+                {
+                    std::uint64_t next = 0;
+                    std::memcpy(&next, key_ + 8, 8);
+                    const std::uint64_t y = next ^ 0x2222222222222222ull;
+                    const std::uint64_t later = (y - 0x0101010101010101ull) & ~y & 0x8080808080808080ull;
+                    if (later != 0)
+                    {
+                        keyLength_ = 8 + static_cast<std::size_t>(std::countr_zero(later) / 8);
+                        keyHead_ = word;
+                        return;
+                    }
+                }
+            }
         const void* quote = std::memchr(key_, '"', left);
         keyLength_ = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - key_) : kNoName;
         keyHead_ = quote ? FieldNameTable::Head(key_, keyLength_) : 0;

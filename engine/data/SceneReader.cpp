@@ -673,8 +673,9 @@ private:
         list.push_back(std::move(made));
         fixupRanges_.emplace_back(0, 0);
         if (options_.fieldsRead)
-            descriptions_.push_back(readInPlace ? fmt::format("{}/{} {}", object, p.component, description_.text)
-                                                : std::string());
+            descriptions_.push_back(readInPlace
+                                        ? fmt::format("{}/{} {}", object, p.component, description_.text)
+                                        : std::string());
         At(object);
         if (readInPlace) return true;
         // A file whose text stays in the cache is read once every id is known, in file order. In a

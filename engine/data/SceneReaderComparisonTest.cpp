@@ -389,15 +389,15 @@ TEST_F(SceneReaderComparisonTest, ReadsSmallRecordsAndFieldNamesAsTheDocumentDoe
         for (const bool typeFirst : {true, false})
         {
             SCOPED_TRACE(std::string(c.fields) + (typeFirst ? "" : ", its fields before its type"));
-            const std::string shapes = typeFirst
-                                           ? std::string(R"({"type": "SceneTest.Shapes", "fields": {)") +
-                                                 c.fields + "}}"
-                                           : std::string(R"({"fields": {)") + c.fields +
-                                                 R"(}, "type": "SceneTest.Shapes", "enabled": false})";
+            const std::string shapes =
+                typeFirst ? std::string(R"({"type": "SceneTest.Shapes", "fields": {)") + c.fields + "}}"
+                          : std::string(R"({"fields": {)") + c.fields +
+                                R"(}, "type": "SceneTest.Shapes", "enabled": false})";
             const std::string text = R"({"objects": [{"id": 1, "components": [
                 {"type": "SceneTest.Probe", "fields": {"label": "a", "buddy": 2}}, )" +
                                      shapes + R"(, {"type": "SceneTest.Numbers", "fields": {"small": 3}}]},
-                {"id": 2, "components": [)" + shapes + R"(]}]})";
+                {"id": 2, "components": [)" +
+                                     shapes + R"(]}]})";
             SceneReadComparison compared = Compare(text);
             EXPECT_EQ(compared.difference, "");
             EXPECT_EQ(compared.takenByText, c.taken);
@@ -415,9 +415,10 @@ TEST_F(SceneReaderComparisonTest, ReadsSmallRecordsAndFieldNamesAsTheDocumentDoe
             const Case& c = cases[static_cast<std::size_t>(k) % std::size(cases)];
             const char* fields = c.taken ? c.fields : R"("at": {"x": 1})";
             if (withRepeated && k == kObjects / 2) fields = R"("at": {"x": 1, "x": 2})";
-            text += fmt::format(R"({}{{"id": {}, "components": [{{"type": "SceneTest.Probe", "fields": {{"buddy": {}}}}},)"
-                                R"( {{"type": "SceneTest.Shapes", "fields": {{{}}}}}]}})",
-                                k == 0 ? "" : ", ", k + 1, (k + 1) % kObjects + 1, fields);
+            text += fmt::format(
+                R"({}{{"id": {}, "components": [{{"type": "SceneTest.Probe", "fields": {{"buddy": {}}}}},)"
+                R"( {{"type": "SceneTest.Shapes", "fields": {{{}}}}}]}})",
+                k == 0 ? "" : ", ", k + 1, (k + 1) % kObjects + 1, fields);
         }
         text += "]}";
         ASSERT_GT(text.size(), 64u * 1024);
