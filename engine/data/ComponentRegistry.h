@@ -51,6 +51,8 @@ struct ComponentRegistration
     const std::type_info* type = nullptr;
     std::unique_ptr<Component> (*create)() = nullptr;
     void (*readFields)(Component&, const nlohmann::ordered_json& fields, FieldReadContext& ctx) = nullptr;
+    // The fields read from the text at `in` (ReadFieldsText): true when they read cleanly.
+    bool (*readFieldsText)(Component&, Json::Detail::JsonTextParser& in, FieldReadContext& ctx) = nullptr;
     ActionTable actions; // "SetEnabled" first, then the type's own
     int order = 0;
     void (*fieldsApplied)(Component&) = nullptr; // the type's OnFieldsApplied, if it has one
@@ -116,6 +118,8 @@ template <class T> const ComponentRegistration& ComponentRegistry::Register(std:
     entry->create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     entry->readFields = [](Component& c, const nlohmann::ordered_json& fields, FieldReadContext& ctx)
     { ReadFields(fields, static_cast<T&>(c), ctx); };
+    entry->readFieldsText = [](Component& c, Json::Detail::JsonTextParser& in, FieldReadContext& ctx)
+    { return ReadFieldsText(in, static_cast<T&>(c), ctx); };
     entry->order = order;
     if constexpr (requires(T & t) { t.OnFieldsApplied(); })
         entry->fieldsApplied = [](Component& c) { static_cast<T&>(c).OnFieldsApplied(); };

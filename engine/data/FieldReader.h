@@ -26,8 +26,10 @@
 #include "engine/data/SceneReferences.h"
 
 #include <atomic>
+#include <bit>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -416,17 +418,74 @@ enum class StreamedRead
              // `in` is left anywhere
 };
 
+// A record type's field names as the stream reader compares them with a member's name: by their
+// place in a pass over the fields, each with its length and first eight bytes as one word.
+struct FieldNameTable
+{
+    struct Entry
+    {
+        const char* name; // as the visitor passes it (a field whose name comes from elsewhere is
+                          // compared byte by byte)
+        std::uint64_t head;
+        std::size_t length;
+        const char* tail; // past the first eight bytes, when it is longer
+    };
+    std::size_t count = 0;
+    Entry entries[kMaxTextMembers];
+
+    // The first min(length, 8) bytes of `text` in one word, the rest zero.
+    static std::uint64_t Head(const char* text, std::size_t length)
+    {
+        std::uint64_t head = 0;
+        std::memcpy(&head, text, length < 8 ? length : 8);
+        return head;
+    }
+};
+
+struct FieldNameProbe
+{
+    FieldNameTable& table;
+    template <class F> void operator()(const char* name, F&)
+    {
+        if (table.count == kMaxTextMembers) return;
+        const std::size_t length = std::strlen(name);
+        table.entries[table.count++] = {name, FieldNameTable::Head(name, length), length,
+                                        length > 8 ? name + 8 : name};
+    }
+};
+
+// Worked out once per type, from the record at hand.
+template <class T> const FieldNameTable& FieldNamesOf(T& record)
+{
+    static const FieldNameTable table = [&record]
+    {
+        FieldNameTable names;
+        FieldNameProbe probe{names};
+        if constexpr (HasFields<T>) record.Fields(probe);
+        return names;
+    }();
+    return table;
+}
+
 // The visitor of a record read as its members come: in one pass over the fields, each member must
 // name the next field in field order that is in the text, so the fields are read in the order the
 // split read reads them.
 class StreamFieldReader
 {
 public:
-    StreamFieldReader(Json::Detail::JsonTextParser& in, FieldReadContext& ctx) : in_(in), ctx_(ctx) {}
+    StreamFieldReader(Json::Detail::JsonTextParser& in, FieldReadContext& ctx, const FieldNameTable& names)
+        : in_(in), ctx_(ctx), names_(names)
+    {
+    }
     StreamFieldReader(const StreamFieldReader&) = delete;
     StreamFieldReader& operator=(const StreamFieldReader&) = delete;
 
-    bool Begin() { return in_.BeginMembers(pending_, key_); }
+    bool Begin()
+    {
+        if (!in_.BeginMembers(pending_, key_)) return false;
+        if (pending_ && key_) NoteKey();
+        return true;
+    }
 
     // The next member's name is compared with the field's in the text itself: a name that is no
     // field's, or not a plain name, is never taken and leaves the record unsuited.
@@ -434,13 +493,27 @@ public:
     {
         const std::size_t index = index_++;
         if (failed_ || !pending_ || !key_) return;
-        const char* k = key_;
-        const char* const end = in_.TextEnd();
-        const char* n = name;
-        for (; *n != '\0' && k != end && *k == *n; ++k, ++n)
+        std::size_t length = 0;
+        if (index < names_.count && names_.entries[index].name == name)
         {
+            // The text's name runs to its first quote: it is the field's when that run is.
+            const FieldNameTable::Entry& e = names_.entries[index];
+            if (e.length != keyLength_ || e.head != keyHead_ ||
+                (e.length > 8 && std::memcmp(key_ + 8, e.tail, e.length - 8) != 0))
+                return;
+            length = e.length;
         }
-        if (*n != '\0' || k == end || *k != '"') return;
+        else
+        {
+            const char* k = key_;
+            const char* const end = in_.TextEnd();
+            const char* n = name;
+            for (; *n != '\0' && k != end && *k == *n; ++k, ++n)
+            {
+            }
+            if (*n != '\0' || k == end || *k != '"') return;
+            length = static_cast<std::size_t>(k - key_);
+        }
         const std::uint64_t bit = index < 64 ? std::uint64_t{1} << index : 0;
         if ((taken_ & bit) != 0)
         {
@@ -449,11 +522,13 @@ public:
         }
         taken_ |= bit;
         passTook_ = true;
-        if (!in_.TakeName(static_cast<std::size_t>(k - key_)) || !ReadValueText(in_, field, ctx_) ||
-            !in_.NextMember(pending_))
+        if (!in_.TakeName(length) || !ReadValueText(in_, field, ctx_) || !in_.NextMember(pending_))
             failed_ = true;
         else if (pending_)
+        {
             key_ = in_.NameStart();
+            if (key_) NoteKey();
+        }
     }
 
     // Starts another pass over the fields for the members left, when the last pass took one (so a
@@ -472,15 +547,147 @@ public:
     }
 
 private:
+    // The length of the name at key_ up to its first quote (none: no field's name) and its head.
+    void NoteKey()
+    {
+        const char* const end = in_.TextEnd();
+        const std::size_t left = static_cast<std::size_t>(end - key_);
+        if constexpr (std::endian::native == std::endian::little)
+            if (left >= 8)
+            {
+                // A name shorter than eight bytes ends at the first quote byte of its first word: the
+                // lowest byte this flags is exactly the first zero byte of word ^ quotes.
+                std::uint64_t word = 0;
+                std::memcpy(&word, key_, 8);
+                const std::uint64_t x = word ^ 0x2222222222222222ull;
+                const std::uint64_t quotes = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+                if (quotes != 0)
+                {
+                    keyLength_ = static_cast<std::size_t>(std::countr_zero(quotes) / 8);
+                    keyHead_ = keyLength_ == 0 ? 0 : word & (~std::uint64_t{0} >> (64 - 8 * keyLength_));
+                    return;
+                }
+                if (left >= 16)
+                {
+                    std::uint64_t next = 0;
+                    std::memcpy(&next, key_ + 8, 8);
+                    const std::uint64_t y = next ^ 0x2222222222222222ull;
+                    const std::uint64_t later = (y - 0x0101010101010101ull) & ~y & 0x8080808080808080ull;
+                    if (later != 0)
+                    {
+                        keyLength_ = 8 + static_cast<std::size_t>(std::countr_zero(later) / 8);
+                        keyHead_ = word;
+                        return;
+                    }
+                }
+            }
+        const void* quote = std::memchr(key_, '"', left);
+        keyLength_ = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - key_) : kNoName;
+        keyHead_ = quote ? FieldNameTable::Head(key_, keyLength_) : 0;
+    }
+
+    static constexpr std::size_t kNoName = static_cast<std::size_t>(-1);
     Json::Detail::JsonTextParser& in_;
     FieldReadContext& ctx_;
+    const FieldNameTable& names_;
     const char* key_ = nullptr; // the next member's name in the text (null: it is no name)
-    bool pending_ = false;      // a member follows whose name is not taken yet
+    std::size_t keyLength_ = kNoName;
+    std::uint64_t keyHead_ = 0;
+    bool pending_ = false; // a member follows whose name is not taken yet
     bool failed_ = false;
     bool passTook_ = false;   // the current pass took a member
     std::size_t index_ = 0;   // the field's place in the current pass
     std::uint64_t taken_ = 0; // the fields taken, by place (the first 64)
 };
+
+// A small record of a few floats, each named once (a vector or a colour): mostly written with all
+// its members in field order, and then read in one direct step.
+struct FloatShapeProbe
+{
+    std::size_t count = 0;
+    bool floats = true;
+    const char* names[4] = {};
+    template <class F> void operator()(const char* name, F&)
+    {
+        floats = floats && std::is_same_v<F, float> && count < 4;
+        for (std::size_t i = 0; floats && i < count; ++i)
+            floats = std::strcmp(names[i], name) != 0;
+        if (floats) names[count++] = name;
+    }
+};
+
+template <class T> bool FloatShaped(T& record)
+{
+    static const bool shaped = [&record]
+    {
+        FloatShapeProbe probe;
+        record.Fields(probe);
+        return probe.floats && probe.count != 0;
+    }();
+    return shaped;
+}
+
+// Reads a float-shaped record whose text has every field in field order, each a float ShortFloat
+// takes; anything else stops it.
+class FloatShapeReader
+{
+public:
+    explicit FloatShapeReader(Json::Detail::JsonTextParser& in) : in_(in) {}
+    template <class F> void operator()(const char* name, F& field)
+    {
+        if constexpr (std::is_same_v<F, float>)
+        {
+            bool more = false;
+            if (!ok_ || (started_ && (!in_.NextMember(more) || !more))) return Stop();
+            started_ = true;
+            const char* k = in_.NameStart();
+            if (!k) return Stop();
+            const char* const end = in_.TextEnd();
+            std::size_t n = 0;
+            for (; name[n] != '\0'; ++n)
+                if (k + n == end || k[n] != name[n]) return Stop();
+            if (k + n == end || k[n] != '"' || !in_.TakeName(n) || !in_.ShortFloat(field)) Stop();
+        }
+        else
+            Stop();
+    }
+    bool Finish()
+    {
+        bool more = true;
+        return ok_ && started_ && in_.NextMember(more) && !more;
+    }
+
+private:
+    void Stop() { ok_ = false; }
+    Json::Detail::JsonTextParser& in_;
+    bool ok_ = true;
+    bool started_ = false;
+};
+
+// The direct step for a float-shaped record: true with the record read as ReadRecordText reads
+// that text; false with `in` and the record as they were, for the general read.
+template <class T> bool ReadFloatShapeText(Json::Detail::JsonTextParser& in, T& record)
+{
+    if constexpr (std::is_trivially_copyable_v<T> && !SelfValidating<T>)
+    {
+        if (!FloatShaped(record)) return false;
+        Json::Detail::JsonTextParser probe = in;
+        bool empty = false;
+        if (!probe.BeginObject(empty) || empty) return false;
+        const T before = record;
+        FloatShapeReader reader(probe);
+        record.Fields(reader);
+        if (!reader.Finish())
+        {
+            record = before;
+            return false;
+        }
+        in = probe;
+        return true;
+    }
+    else
+        return false;
+}
 
 // PlainRecord<T>(), worked out from the record at hand: a component is not made just to look at.
 template <class T> bool PlainFieldsOf(T& record)
@@ -506,7 +713,7 @@ template <class T>
 StreamedRead ReadStreamedText(Json::Detail::JsonTextParser& in, T& record, FieldReadContext& ctx)
 {
     const std::size_t before = ctx.problems->total();
-    StreamFieldReader reader(in, ctx);
+    StreamFieldReader reader(in, ctx, FieldNamesOf(record));
     if (!reader.Begin()) return StreamedRead::failed;
     if constexpr (HasFields<T>)
     {
@@ -742,7 +949,7 @@ template <class F> bool ReadValueText(Json::Detail::JsonTextParser& in, F& field
         return true;
     }
     else if constexpr (!special && HasFields<F>)
-        return ReadRecordText(in, field, ctx);
+        return ReadFloatShapeText(in, field) || ReadRecordText(in, field, ctx);
     else if constexpr (std::is_same_v<F, std::string>)
     {
         if (in.Peek() != '"') return false;
@@ -822,12 +1029,26 @@ template <class F> void DescribeValue(const F& field, FieldsDescription& d)
     {
         d.text += '[';
         for (const EventBinding::Row& row : field.rows())
-            d.text += "(" + DescribeTarget(row.target.Get(), d) + " " +
-                      (row.action ? row.action->name : "?") + " " +
-                      std::to_string(static_cast<int>(row.arg.kind)) + " " +
-                      std::to_string(row.arg.boolValue) + " " + std::to_string(row.arg.intValue) + " " +
-                      std::to_string(row.arg.floatValue) + " '" + row.arg.stringValue + "' " +
-                      DescribeTarget(row.arg.objectValue.Get(), d) + ")";
+        {
+            // Appended piece by piece (a joined temporary trips a false warning of GCC 12).
+            d.text += '(';
+            d.text += DescribeTarget(row.target.Get(), d);
+            d.text += ' ';
+            d.text += row.action ? row.action->name : std::string("?");
+            d.text += ' ';
+            d.text += std::to_string(static_cast<int>(row.arg.kind));
+            d.text += ' ';
+            d.text += std::to_string(row.arg.boolValue);
+            d.text += ' ';
+            d.text += std::to_string(row.arg.intValue);
+            d.text += ' ';
+            d.text += std::to_string(row.arg.floatValue);
+            d.text += " '";
+            d.text += row.arg.stringValue;
+            d.text += "' ";
+            d.text += DescribeTarget(row.arg.objectValue.Get(), d);
+            d.text += ')';
+        }
         d.text += ']';
     }
     else if constexpr (IsVector<F>::value && !std::is_same_v<F, std::vector<bool>>)
@@ -868,6 +1089,19 @@ template <class F> void DescribeValue(const F& field, FieldsDescription& d)
 }
 
 } // namespace Detail
+
+// Reads the record at `in` straight from the text, as ReadFields reads its text with ctx.fromText
+// set: true when it read cleanly, `in` then past it.
+template <class T> bool ReadFieldsText(Json::Detail::JsonTextParser& in, T& record, FieldReadContext& ctx)
+{
+    const bool read = Detail::ReadRecordText(in, record, ctx);
+    if (ctx.describe)
+    {
+        ctx.describe->text.clear();
+        if constexpr (HasFields<T>) Detail::DescribeValue(record, *ctx.describe);
+    }
+    return read;
+}
 
 // Reads `fields` (a JSON object) into `record` through its field visitor; problems go to ctx.
 // With ctx.fromText set, from the text instead (see FieldReadContext).

@@ -155,7 +155,7 @@ private:
     static constexpr int kMaxDepth = 256;
 
     // Inline: every member and element of a read passes through them.
-    bool Begin(char open, char close, bool& empty)
+    [[gnu::always_inline]] bool Begin(char open, char close, bool& empty)
     {
         SkipSpace();
         if (p_ == end_ || *p_ != open || ++depth_ > kMaxDepth) return false;
@@ -169,7 +169,7 @@ private:
         }
         return true;
     }
-    bool Next(char close, bool& more)
+    [[gnu::always_inline]] bool Next(char close, bool& more)
     {
         SkipSpace();
         if (p_ == end_) return false;

@@ -488,6 +488,12 @@ private:
             id = plain;
             return plain != 0; // 0 is no id
         }
+        return RareId(id);
+    }
+
+    // An id in another form than a short plain integer; out of line, as ids mostly are plain.
+    [[gnu::noinline]] bool RareId(std::int64_t& id)
+    {
         Json::Detail::JsonTextParser probe = in_;
         Json::Detail::TextNumber number;
         if (probe.Number(number) && number.kind == Json::Detail::TextNumber::Kind::Unsigned &&
@@ -561,7 +567,12 @@ private:
             switch (member)
             {
             case kName:
-                read = in_.String(objects_[self].name);
+                // Viewed where it stands (decoded only when it has escapes) and copied once.
+                if (std::string_view name; in_.StringView(name, keyScratch_))
+                {
+                    objects_[self].name.assign(name);
+                    read = true;
+                }
                 break;
             case kId:
                 read = Id(objects_[self].id) &&
@@ -621,6 +632,7 @@ private:
         made.index = index;
         std::string_view typeName;
         std::string_view fields;
+        bool readInPlace = false;
         unsigned seen = 0;
         for (more = !empty; more;)
         {
@@ -639,8 +651,12 @@ private:
                 read = Scalar(made.enabled);
                 break;
             case kFields:
-                // Passed over by its brackets alone: the field reader checks it as it reads it.
-                read = in_.SkipSpan(fields);
+                // The fields of a type whose fields hold no ids are read where they are, once the
+                // type is known; others are passed over by their brackets alone (the field reader
+                // checks them as it reads them later).
+                if ((seen & kType) != 0 && !Make(made, typeName)) return false;
+                readInPlace = made.instance && ReadInPlace(made, object);
+                read = readInPlace || in_.SkipSpan(fields);
                 break;
             default:
                 break;
@@ -648,16 +664,7 @@ private:
             if (!read || !in_.NextMember(more)) return false;
         }
         if ((seen & kType) == 0) return false;
-        made.type = options_.components->Find(typeName);
-        if (!made.type) return false;
-        try
-        {
-            made.instance = made.type->create();
-        }
-        catch (...) // the document reader reports it, or lets it pass as it always did
-        {
-            return false;
-        }
+        if (!made.instance && !Make(made, typeName)) return false;
         if (made.id != 0 &&
             !references_.Add(made.id, ReferenceTarget{false, object, made.instance.get(), made.type}))
             return false;
@@ -665,7 +672,12 @@ private:
         const Pending p{made.instance.get(), made.type, fields, object, list.size(), fixupRanges_.size()};
         list.push_back(std::move(made));
         fixupRanges_.emplace_back(0, 0);
-        if (options_.fieldsRead) descriptions_.emplace_back();
+        if (options_.fieldsRead)
+            descriptions_.push_back(readInPlace
+                                        ? fmt::format("{}/{} {}", object, p.component, description_.text)
+                                        : std::string());
+        At(object);
+        if (readInPlace) return true;
         // A file whose text stays in the cache is read once every id is known, in file order. In a
         // larger one a component is read while its text is at hand; one that may refer to an id
         // further on waits for the end of the walk, its fields' text kept until then (as does one
@@ -674,7 +686,6 @@ private:
         if (!readEarly_)
         {
             pending_.push_back(p);
-            At(object);
             return true;
         }
         const bool plain = p.type->plainFields && p.type->plainFields(*p.instance);
@@ -685,6 +696,43 @@ private:
         }
         At(object);
         return true;
+    }
+
+    // The component's type found and an instance made; false where the document reader reports it
+    // (or, for a constructor that throws, lets it pass as it always did).
+    bool Make(PreparedComponent& made, std::string_view typeName)
+    {
+        made.type = options_.components->Find(typeName);
+        if (!made.type) return false;
+        try
+        {
+            made.instance = made.type->create();
+        }
+        catch (...)
+        {
+            return false;
+        }
+        return true;
+    }
+
+    // A component whose fields hold no ids read from the text where it is, as ReadNow reads them:
+    // false (the cursor back at the fields, what the read found dropped) when its type's fields may
+    // hold ids or the text does not read cleanly now, for the fields to be passed over and read
+    // later as other components' are. A plain read adds no references, so nothing is taken back.
+    bool ReadInPlace(const PreparedComponent& made, std::size_t object)
+    {
+        if (!made.type->readFieldsText || !made.type->plainFields || !made.type->plainFields(*made.instance))
+            return false;
+        const Json::Detail::JsonTextParser at = in_;
+        const std::size_t problemsBefore = scratchProblems_.total();
+        At(object);
+        description_.text.clear();
+        ctx_.problems = &scratchProblems_;
+        const bool read = made.type->readFieldsText(*made.instance, in_, ctx_);
+        ctx_.problems = &problems_;
+        if (read && scratchProblems_.total() == problemsBefore) return true;
+        in_ = at;
+        return false;
     }
 
     Json::Detail::JsonTextParser in_;

@@ -331,6 +331,104 @@ TEST_F(SceneReaderComparisonTest, ReadsScalarFieldsAsTheDocumentDoes)
     }
 }
 
+// Records of a few floats are read in one step where the text has all their members in field order
+// in the commonest number form, and field names are matched by their length and first bytes: every
+// other form reads as the general reader reads it. A type whose fields hold no ids is read where
+// its text stands once its type is known, and as the others are when its fields come first.
+TEST_F(SceneReaderComparisonTest, ReadsSmallRecordsAndFieldNamesAsTheDocumentDoes)
+{
+    struct Case
+    {
+        const char* fields;
+        bool taken; // the straight reader takes the file
+        bool read;  // the file reads without problems
+    };
+    const Case cases[] = {
+        {R"("at": {"x": 1, "y": 2.5})", true, true},
+        {R"("at":{"x":-0,"y":-0.125},"tint":{"r":0.5,"g":0.25,"b":0,"a":1})", true, true},
+        {R"("at": { "x" : 3 ,
+              "y" : 4 })",
+         true, true},
+        {R"("at": {"y": 2, "x": 1})", true, true},
+        {R"("at": {"x": 1})", true, true},
+        {R"("at": {"y": 1})", true, true},
+        {R"("at": {})", true, true},
+        {R"("tint": {"r": 0.5, "g": 0.25, "b": 0})", true, true},
+        {R"("tint": {"r": 0.5, "g": 0.25, "a": 0, "b": 1})", true, true},
+        {R"("place": {"x": 1, "y": 2, "z": 3}, "at": {"x": 4, "y": 5})", true, true},
+        {R"("at": {"x": 1e2, "y": 0.5})", true, true},
+        {R"("at": {"x": 16777217, "y": 0.30000001192092896})", true, true},
+        {R"("at": {"x": 1.0, "y": -2})", true, true},
+        {R"("at": {"x": 1, "x": 2})", false, true},
+        {R"("at": {"x": 1, "y": 2, "x": 3})", false, true},
+        {R"("at": {"\u0078": 1, "y": 2})", false, true},
+        {R"("at": {"x": 1, "y": 2, "z": 3})", false, false},
+        {R"("at": {"x": 1, "yy": 2})", false, false},
+        {R"("at": {"x": "1", "y": 2})", false, false},
+        {R"("at": {"x": 1, "y": 2,})", false, false},
+        {R"("at": {"x": 1 "y": 2})", false, false},
+        {R"("at": {"x": 1, "y": })", false, false},
+        {R"("at": [1, 2])", false, false},
+        {R"("at": null)", false, false},
+        {R"("tint": {"r": 1, "g": 1, "b": 1, "a": 1, "w": 1})", false, false},
+        {R"("path": [{"x": 1, "y": 2}, {"y": 3}, {"x": 1e1, "y": 0}, {}])", true, true},
+        {R"("path": [{"x": 1, "y": 2}, {"x": true}])", false, false},
+        {R"("m_AnchorPositionA": 1, "m_AnchorPositionB": 2, "m_Anchor": 3)", true, true},
+        {R"("m_AnchorPositionB": 2, "m_AnchorPositionA": 1)", true, true},
+        {R"("m_Anchor": 3, "m_AnchorPositionB": 2)", true, true},
+        {R"("m_AnchorPositionC": 1)", false, false},
+        {R"("m_AnchorPosition": 1)", false, false},
+        {R"("m_AnchorPositionAB": 1)", false, false},
+        {R"("m_Ancho": 1)", false, false},
+        {R"("m_AnchorX": 1)", false, false},
+        {R"("m_Anchor": 1.5)", false, false},
+        {R"("m_AnchorPositionA": 1, "m_AnchorPositionA": 2)", false, true},
+        {R"("m_AnchorPosition\u0041": 1)", false, true},
+    };
+    for (const Case& c : cases)
+        for (const bool typeFirst : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.fields) + (typeFirst ? "" : ", its fields before its type"));
+            const std::string shapes =
+                typeFirst ? std::string(R"({"type": "SceneTest.Shapes", "fields": {)") + c.fields + "}}"
+                          : std::string(R"({"fields": {)") + c.fields +
+                                R"(}, "type": "SceneTest.Shapes", "enabled": false})";
+            const std::string text = R"({"objects": [{"id": 1, "components": [
+                {"type": "SceneTest.Probe", "fields": {"label": "a", "buddy": 2}}, )" +
+                                     shapes + R"(, {"type": "SceneTest.Numbers", "fields": {"small": 3}}]},
+                {"id": 2, "components": [)" +
+                                     shapes + R"(]}]})";
+            SceneReadComparison compared = Compare(text);
+            EXPECT_EQ(compared.difference, "");
+            EXPECT_EQ(compared.takenByText, c.taken);
+            EXPECT_EQ(compared.read, c.read);
+        }
+    // A file too large to stay in the cache reads its components as it goes: the same forms among
+    // hundreds of components that refer ahead, and one that only the document reads among them.
+    for (const bool withRepeated : {false, true})
+    {
+        SCOPED_TRACE(withRepeated ? "large, with a repeated member" : "large");
+        std::string text = R"({"objects": [)";
+        constexpr int kObjects = 600;
+        for (int k = 0; k < kObjects; ++k)
+        {
+            const Case& c = cases[static_cast<std::size_t>(k) % std::size(cases)];
+            const char* fields = c.taken ? c.fields : R"("at": {"x": 1})";
+            if (withRepeated && k == kObjects / 2) fields = R"("at": {"x": 1, "x": 2})";
+            text += fmt::format(
+                R"({}{{"id": {}, "components": [{{"type": "SceneTest.Probe", "fields": {{"buddy": {}}}}},)"
+                R"( {{"type": "SceneTest.Shapes", "fields": {{{}}}}}]}})",
+                k == 0 ? "" : ", ", k + 1, (k + 1) % kObjects + 1, fields);
+        }
+        text += "]}";
+        ASSERT_GT(text.size(), 64u * 1024);
+        SceneReadComparison compared = Compare(text);
+        EXPECT_EQ(compared.difference, "");
+        EXPECT_EQ(compared.takenByText, !withRepeated);
+        EXPECT_TRUE(compared.read);
+    }
+}
+
 // Event bindings in their usual form are read straight from the text; a row in a rarer form (an
 // escaped or repeated member, an id written as a double) is read as a small document, and any row
 // the document refuses leaves the file to it, which reports it.

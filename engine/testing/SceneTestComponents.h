@@ -211,6 +211,31 @@ public:
     }
 };
 
+// Small records of floats and long field names that share their first bytes, all without
+// references (so its fields are read where they stand in a file).
+class Shapes : public Component
+{
+public:
+    Vec2 at;
+    Color tint;
+    Vec3 place;
+    float m_AnchorPositionA = 0;
+    float m_AnchorPositionB = 0;
+    int m_Anchor = 0;
+    std::vector<Vec2> path;
+
+    template <class V> void Fields(V& v)
+    {
+        v("at", at);
+        v("tint", tint);
+        v("place", place);
+        v("m_AnchorPositionA", m_AnchorPositionA);
+        v("m_AnchorPositionB", m_AnchorPositionB);
+        v("m_Anchor", m_Anchor);
+        v("path", path);
+    }
+};
+
 inline void RegisterSceneTestTypes()
 {
     static bool done = []
@@ -222,6 +247,7 @@ inline void RegisterSceneTestTypes()
         c.Register<Loader>("SceneTest.Loader", 0);
         c.Register<Everything>("SceneTest.Everything", 0);
         c.Register<Numbers>("SceneTest.Numbers", 0);
+        c.Register<Shapes>("SceneTest.Shapes", 0);
         AssetTypeRegistry& a = AssetTypeRegistry::Global();
         a.Register<Settings>("SceneTest.Settings");
         a.Register<OtherSettings>("SceneTest.OtherSettings");
