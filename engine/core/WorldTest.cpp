@@ -706,20 +706,25 @@ TEST(WorldFixedSteps, AFixedSystemAddedLaterFindsTheFixedTimeOneThereAllAlongHas
     later.RemoveSystem(&added);
 }
 
+// A render-step system that traces its calls and runs `once` in the next of them.
+struct RenderProbe : FrameSystem
+{
+    FrameTrace* trace = nullptr;
+    const char* name = "";
+    std::function<void()> once;
+    void OnRender() override
+    {
+        trace->Add(std::string("render ") + name);
+        if (once) std::exchange(once, {})();
+    }
+    void Sleep() { SleepStep(kRenderStep); }
+    void Wake() { WakeStep(kRenderStep); }
+};
+
 TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
 {
     // A's render call takes out X (after it) and adds N and M: the same step goes on with B, N, M.
-    struct Render : FrameSystem
-    {
-        FrameTrace* trace = nullptr;
-        const char* name = "";
-        std::function<void()> once;
-        void OnRender() override
-        {
-            trace->Add(std::string("render ") + name);
-            if (once) std::exchange(once, {})();
-        }
-    } a, x, b, n, m;
+    RenderProbe a, x, b, n, m;
     for (auto [system, name] : {std::pair{&a, "A"}, {&x, "X"}, {&b, "B"}, {&n, "N"}, {&m, "M"}})
     {
         system->trace = &trace;
@@ -738,7 +743,7 @@ TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
     // B takes itself out: N, after it, still has its call in that frame.
     b.once = [&] { world.RemoveSystem(&b); };
     trace.Frames(2);
-    for (Render* r : {&a, &n, &m})
+    for (RenderProbe* r : {&a, &n, &m})
         world.RemoveSystem(r);
     EXPECT_EQ(trace.rows,
               (Rows{"1 render render A", "1 render render B", "1 render render N", "1 render render M",
@@ -749,20 +754,8 @@ TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
 
 TEST_F(LifecycleTest, ASleepingSystemIsLeftOutOfItsStepUntilWokenAndComesBackInItsPlace)
 {
-    // Each frame runs the render step once; `then` runs inside the named system's call of a frame.
-    struct Render : FrameSystem
-    {
-        FrameTrace* trace = nullptr;
-        const char* name = "";
-        std::function<void()> once;
-        void OnRender() override
-        {
-            trace->Add(std::string("render ") + name);
-            if (once) std::exchange(once, {})();
-        }
-        void Sleep() { SleepStep(kRenderStep); }
-        void Wake() { WakeStep(kRenderStep); }
-    } a, b, c, d;
+    // Each case runs two frames; `then` runs inside the named system's call in the first.
+    RenderProbe a, b, c, d;
     for (auto [system, name] : {std::pair{&a, "A"}, {&b, "B"}, {&c, "C"}, {&d, "D"}})
     {
         system->trace = &trace;
@@ -773,7 +766,7 @@ TEST_F(LifecycleTest, ASleepingSystemIsLeftOutOfItsStepUntilWokenAndComesBackInI
     {
         const char* what;
         std::function<void()> before; // outside the frame
-        Render* caller;               // runs `then` in its call
+        RenderProbe* caller;          // runs `then` in its call
         std::function<void()> then;
         Rows rows; // the frame's and the next one's
     };
@@ -840,7 +833,7 @@ TEST_F(LifecycleTest, ASleepingSystemIsLeftOutOfItsStepUntilWokenAndComesBackInI
             got.push_back(row.substr(row.find(' ', row.find(' ') + 1) + 1));
         EXPECT_EQ(got, k.rows) << k.what;
     }
-    for (Render* r : {&a, &b, &c})
+    for (RenderProbe* r : {&a, &b, &c})
         world.RemoveSystem(r);
 }
 
