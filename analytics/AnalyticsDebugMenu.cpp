@@ -63,14 +63,8 @@ void AnalyticsDebugMenu::Start()
 {
     tex = MakeTex(1, 1, {0, 0, 0, 0.98f});
     // Hidden, it draws nothing and its last rows go.
-    guiId = Engine::ImGuiLayer::For(world()).Add(
-        GetHandle<Component>(), [this] { OnGui(); },
-        [this]
-        {
-            if (showMenu) return true;
-            if (!drawnRows.empty()) ForgetRows();
-            return false;
-        });
+    guiId = Engine::ImGuiLayer::For(world()).AddShownWhile(
+        GetHandle<Component>(), [this] { OnGui(); }, showMenu, [this] { ForgetRows(); });
 }
 
 void AnalyticsDebugMenu::ForgetRows()

@@ -98,6 +98,9 @@ void* World::MadeService(std::uint32_t id, std::shared_ptr<void> made, void* obj
 void World::AddSystem(FrameSystem* system)
 {
     systems_.push_back(system);
+    system->stepWorld_ = this;
+    system->asleepSteps_ = 0;
+    system->addedOrder_ = ++nextSystemOrder_;
     for (unsigned step = 0; step < FrameSystem::kSteps; ++step)
         if (!(system->unusedSteps_ & (1u << step)))
         {
@@ -109,6 +112,8 @@ void World::AddSystem(FrameSystem* system)
 void World::RemoveSystem(FrameSystem* system)
 {
     std::erase(systems_, system);
+    system->stepWorld_ = nullptr;
+    std::erase_if(deferredSleeps_, [system](const auto& w) { return w.first == system; });
     if (!inFrame_)
     {
         for (auto& list : stepSystems_)
@@ -122,20 +127,86 @@ void World::RemoveSystem(FrameSystem* system)
     FrameSystem::unusedNoted_ = true;
 }
 
+void FrameSystem::SleepStep(Step step)
+{
+    if (stepWorld_ && !(asleepSteps_ & (1u << step))) stepWorld_->SleepSystem(this, step);
+}
+
+void FrameSystem::Wake(Step step)
+{
+    if (stepWorld_)
+        stepWorld_->WakeSystem(this, step);
+    else
+        asleepSteps_ &= ~(1u << step);
+}
+
+void World::SleepSystem(FrameSystem* system, FrameSystem::Step step)
+{
+    system->asleepSteps_ |= 1u << step;
+    std::vector<FrameSystem*>& list = stepSystems_[step];
+    const auto at = std::find(list.begin(), list.end() - 1, system);
+    if (at == list.end() - 1) return; // the step is one it leaves to the default
+    // The one called, or one the walk under way has passed: it leaves at the walk's end, so the
+    // places of the walk stay as they are.
+    if (walked_ == &list && static_cast<std::size_t>(at - list.begin()) < walkNext_)
+        deferredSleeps_.emplace_back(system, step);
+    else
+        list.erase(at);
+}
+
+void World::WakeSystem(FrameSystem* system, FrameSystem::Step step)
+{
+    system->asleepSteps_ &= ~(1u << step);
+    if (system->unusedSteps_ & (1u << step)) return;
+    std::vector<FrameSystem*>& list = stepSystems_[step];
+    if (walked_ == &list)
+    {
+        const auto waiting =
+            std::find(deferredSleeps_.begin(), deferredSleeps_.end(), std::pair{system, step});
+        if (waiting != deferredSleeps_.end())
+        {
+            deferredSleeps_.erase(waiting); // still in its place
+            return;
+        }
+    }
+    // Its place by the order added; the stand-ins of removed systems (order 0) are passed over.
+    std::size_t place = 0;
+    while (list[place] && list[place]->addedOrder_ < system->addedOrder_)
+        ++place;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(place), system);
+    // Before the one called: its turn in this walk has passed.
+    if (walked_ == &list && place < walkNext_) ++walkNext_;
+}
+
+void World::EndSystemWalk()
+{
+    walked_ = nullptr;
+    for (auto [system, step] : deferredSleeps_)
+        std::erase(stepSystems_[step], system);
+    deferredSleeps_.clear();
+}
+
 template <class F> void World::RunSystems(FrameSystem::Step step, F&& call)
 {
-    // A system may remove itself (and go) or add others in its call: the walk reads the list
-    // afresh after each call. Removals in a frame leave the places (RemoveSystem) and additions go
-    // at the end, so the walk goes on over the list as it is then.
+    // A system may remove itself (and go), sleep or wake, or add others in its call: the walk reads
+    // the list afresh after each call. Removals in a frame leave the places (RemoveSystem), so do
+    // sleeps at or before the place of the walk (till its end); wakes before it move the place on,
+    // and additions go at the end, so the walk goes on over the list as it is then.
     std::vector<FrameSystem*>& list = stepSystems_[step];
     FrameSystem* s = list.data()[0];
     if (!s) return;
+    walked_ = &list;
     std::size_t i = 0;
     do
     {
+        walkNext_ = ++i;
         call(s);
-        s = list.data()[++i];
+        i = walkNext_;
+        s = list.data()[i];
     } while (s);
+    walked_ = nullptr;
+    if (!deferredSleeps_.empty()) [[unlikely]]
+        EndSystemWalk();
 }
 
 void World::PruneUnusedSteps()
@@ -881,6 +952,7 @@ void World::Frame(double unscaledDelta)
         // A step that throws leaves the frame; the world must not stay "inside" it, or a later
         // Quit would only be recorded for a frame end that never comes.
         inFrame_ = false;
+        EndSystemWalk();
         step_ = FrameStep::Idle;
         throw;
     }

@@ -51,25 +51,14 @@ enum class FrameStep
 };
 const char* ToString(FrameStep step);
 
+class World;
+
 // Engine services that take part in the frame's fixed steps. A step a system leaves to these
 // defaults is noted the first time it runs, and the world stops calling it there: most systems use
 // one or two of the steps, and a frame would otherwise pay a virtual call per system per step.
 class FrameSystem
 {
 public:
-    virtual ~FrameSystem() = default;
-    virtual void OnInput() { Unused(kInputStep); }
-    virtual void OnFixedStep(double /*fixedDelta*/) { Unused(kFixedStep); }
-    virtual void OnTimelines() { Unused(kTimelinesStep); }
-    virtual void OnLayout() { Unused(kLayoutStep); }
-    virtual void OnRender() { Unused(kRenderStep); }
-    virtual void OnGui() { Unused(kGuiStep); }
-    // After the frame's last step (queued scene loads).
-    virtual void OnFrameEnd() { Unused(kFrameEndStep); }
-    virtual void OnQuit() {}
-
-private:
-    friend class World;
     enum Step : unsigned
     {
         kInputStep,
@@ -81,12 +70,43 @@ private:
         kFrameEndStep,
         kSteps
     };
+
+    virtual ~FrameSystem() = default;
+    virtual void OnInput() { Unused(kInputStep); }
+    virtual void OnFixedStep(double /*fixedDelta*/) { Unused(kFixedStep); }
+    virtual void OnTimelines() { Unused(kTimelinesStep); }
+    virtual void OnLayout() { Unused(kLayoutStep); }
+    virtual void OnRender() { Unused(kRenderStep); }
+    virtual void OnGui() { Unused(kGuiStep); }
+    // After the frame's last step (queued scene loads).
+    virtual void OnFrameEnd() { Unused(kFrameEndStep); }
+    virtual void OnQuit() {}
+
+    // A system that has nothing to do in a step until it is told of something leaves that step's
+    // calls; woken, it takes its place among the others again (in the order added). Either may be
+    // called at any time, also from a step's call: woken while that step's calls are under way, it
+    // is called in them when its place is still ahead, and not when the calls have passed it (it
+    // had its turn then, with nothing to do). Both do nothing for a system not added to a world.
+    void SleepStep(Step step);
+    void WakeStep(Step step)
+    {
+        if (asleepSteps_ & (1u << step)) [[unlikely]]
+            Wake(step);
+    }
+    bool asleepIn(Step step) const { return asleepSteps_ & (1u << step); }
+
+private:
+    friend class World;
     void Unused(Step step)
     {
         unusedSteps_ |= 1u << step;
         unusedNoted_ = true;
     }
+    [[gnu::noinline]] void Wake(Step step);
     unsigned unusedSteps_ = 0;
+    unsigned asleepSteps_ = 0;
+    World* stepWorld_ = nullptr; // while added
+    std::uint64_t addedOrder_ = 0;
     // Set by any Unused on this thread: the frame's end prunes the lists (no system is read after
     // its call). Per thread, as each world runs on one.
     static inline thread_local bool unusedNoted_ = false;
@@ -216,6 +236,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class FrameSystem;
     struct ServiceFamily;
 
     struct PendingLoad
@@ -261,6 +282,9 @@ private:
     // Calls `call` on each system that may use `step`, in the order they were added.
     template <class F> void RunSystems(FrameSystem::Step step, F&& call);
     [[gnu::noinline]] void PruneUnusedSteps();
+    void SleepSystem(FrameSystem* system, FrameSystem::Step step);
+    void WakeSystem(FrameSystem* system, FrameSystem::Step step);
+    [[gnu::noinline]] void EndSystemWalk();
 
     Clock clock_;
     MainThreadQueue mainThread_;
@@ -273,6 +297,12 @@ private:
     std::array<std::vector<FrameSystem*>, FrameSystem::kSteps> stepSystems_;
     // Takes the places of systems removed during a frame; it uses no step, so pruning drops it.
     FrameSystem removed_;
+    // The step list whose calls are under way and the place after the one called; the systems that
+    // slept at or before that place, which leave the list at the walk's end.
+    std::vector<FrameSystem*>* walked_ = nullptr;
+    std::size_t walkNext_ = 0;
+    std::vector<std::pair<FrameSystem*, FrameSystem::Step>> deferredSleeps_;
+    std::uint64_t nextSystemOrder_ = 0;
     std::vector<void*> serviceSlots_;                                       // by service type id
     std::vector<std::pair<std::uint32_t, std::shared_ptr<void>>> services_; // in the order made
     ComponentIndex index_;

@@ -706,20 +706,25 @@ TEST(WorldFixedSteps, AFixedSystemAddedLaterFindsTheFixedTimeOneThereAllAlongHas
     later.RemoveSystem(&added);
 }
 
+// A render-step system that traces its calls and runs `once` in the next of them.
+struct RenderProbe : FrameSystem
+{
+    FrameTrace* trace = nullptr;
+    const char* name = "";
+    std::function<void()> once;
+    void OnRender() override
+    {
+        trace->Add(std::string("render ") + name);
+        if (once) std::exchange(once, {})();
+    }
+    void Sleep() { SleepStep(kRenderStep); }
+    void Wake() { WakeStep(kRenderStep); }
+};
+
 TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
 {
     // A's render call takes out X (after it) and adds N and M: the same step goes on with B, N, M.
-    struct Render : FrameSystem
-    {
-        FrameTrace* trace = nullptr;
-        const char* name = "";
-        std::function<void()> once;
-        void OnRender() override
-        {
-            trace->Add(std::string("render ") + name);
-            if (once) std::exchange(once, {})();
-        }
-    } a, x, b, n, m;
+    RenderProbe a, x, b, n, m;
     for (auto [system, name] : {std::pair{&a, "A"}, {&x, "X"}, {&b, "B"}, {&n, "N"}, {&m, "M"}})
     {
         system->trace = &trace;
@@ -738,13 +743,98 @@ TEST_F(LifecycleTest, ASystemAddedOrRemovedInAStepCallChangesTheRestOfThatStep)
     // B takes itself out: N, after it, still has its call in that frame.
     b.once = [&] { world.RemoveSystem(&b); };
     trace.Frames(2);
-    for (Render* r : {&a, &n, &m})
+    for (RenderProbe* r : {&a, &n, &m})
         world.RemoveSystem(r);
     EXPECT_EQ(trace.rows,
               (Rows{"1 render render A", "1 render render B", "1 render render N", "1 render render M",
                     "2 render render A", "2 render render B", "2 render render N", "2 render render M",
                     "3 render render A", "3 render render B", "3 render render N", "3 render render M",
                     "4 render render A", "4 render render N", "4 render render M"}));
+}
+
+TEST_F(LifecycleTest, ASleepingSystemIsLeftOutOfItsStepUntilWokenAndComesBackInItsPlace)
+{
+    // Each case runs two frames; `then` runs inside the named system's call in the first.
+    RenderProbe a, b, c, d;
+    for (auto [system, name] : {std::pair{&a, "A"}, {&b, "B"}, {&c, "C"}, {&d, "D"}})
+    {
+        system->trace = &trace;
+        system->name = name;
+        world.AddSystem(system);
+    }
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before; // outside the frame
+        RenderProbe* caller;          // runs `then` in its call
+        std::function<void()> then;
+        Rows rows; // the frame's and the next one's
+    };
+    const std::vector<Case> cases = {
+        {"itself in its call: the one after it keeps its call",
+         {},
+         &b,
+         [&] { b.Sleep(); },
+         {"render A", "render B", "render C", "render D", "render A", "render C", "render D"}},
+        {"woken between frames: back in its place",
+         [&] { b.Wake(); },
+         nullptr,
+         {},
+         {"render A", "render B", "render C", "render D", "render A", "render B", "render C", "render D"}},
+        {"one ahead of the walk: not called from then on",
+         {},
+         &a,
+         [&] { c.Sleep(); },
+         {"render A", "render B", "render D", "render A", "render B", "render D"}},
+        {"one behind the walk: the walk goes on with the next",
+         {},
+         &b,
+         [&] { a.Sleep(); },
+         {"render A", "render B", "render D", "render B", "render D"}},
+        {"woken ahead of the walk: called in this walk",
+         {},
+         &b,
+         [&] { c.Wake(); },
+         {"render B", "render C", "render D", "render B", "render C", "render D"}},
+        {"woken behind the walk: called from the next frame, the walk goes on once each",
+         {},
+         &d,
+         [&] { a.Wake(); },
+         {"render B", "render C", "render D", "render A", "render B", "render C", "render D"}},
+        {"asleep and woken in one call: called once in its place",
+         {},
+         &a,
+         [&]
+         {
+             c.Sleep();
+             c.Wake();
+             a.Sleep();
+             a.Wake();
+         },
+         {"render A", "render B", "render C", "render D", "render A", "render B", "render C", "render D"}},
+        {"removed while asleep, woken: left out",
+         [&] { d.Sleep(); },
+         &a,
+         [&]
+         {
+             world.RemoveSystem(&d);
+             d.Wake();
+         },
+         {"render A", "render B", "render C", "render A", "render B", "render C"}},
+    };
+    for (const Case& k : cases)
+    {
+        if (k.before) k.before();
+        if (k.caller) k.caller->once = k.then;
+        trace.rows.clear();
+        trace.Frames(2);
+        Rows got;
+        for (const std::string& row : trace.rows)
+            got.push_back(row.substr(row.find(' ', row.find(' ') + 1) + 1));
+        EXPECT_EQ(got, k.rows) << k.what;
+    }
+    for (RenderProbe* r : {&a, &b, &c})
+        world.RemoveSystem(r);
 }
 
 TEST_F(LifecycleTest, OnlyTheLastLoadOfAFrameIsCarriedOut)

@@ -80,7 +80,15 @@ ImGuiLayer::CallbackId ImGuiLayer::Add(Handle<Component> owner, std::function<vo
                                        std::function<bool()> wanted)
 {
     CallbackId id = nextId_++;
-    callbacks_.push_back({id, owner, std::move(draw), std::move(wanted)});
+    callbacks_.push_back({id, owner, std::move(draw), std::move(wanted), nullptr, {}, false});
+    return id;
+}
+
+ImGuiLayer::CallbackId ImGuiLayer::AddShownWhile(Handle<Component> owner, std::function<void()> draw,
+                                                 const bool& shown, std::function<void()> hidden)
+{
+    CallbackId id = nextId_++;
+    callbacks_.push_back({id, owner, std::move(draw), {}, &shown, std::move(hidden), false});
     return id;
 }
 
@@ -144,27 +152,48 @@ void ImGuiLayer::OnGui()
 {
     // One walk over the few callbacks there are, asking each in turn whether it wants a pass, as
     // if the callbacks of dead owners had gone first: when one is met, they go then (all of them,
-    // so the live ones before it keep their places) and the walk goes on where it was. The pass
-    // itself is out of line, so a frame without one pays for this walk only.
-    const Callback* c = callbacks_.data();
-    const Callback* end = c + callbacks_.size();
-    for (; c != end; ++c)
+    // so the live ones before it keep their places) and the walk goes on where it was. A clear
+    // flag is passed over at the cost of its load. The pass itself is out of line, so a frame
+    // without one pays for this walk only.
+    for (std::size_t i = 0; i < callbacks_.size(); ++i)
     {
+        Callback* c = &callbacks_[i];
+        if (c->shown && !*c->shown) [[likely]]
+        {
+            if (c->seenShown) [[unlikely]]
+                Hidden(i--); // its place is met again: the call may have changed the list
+            continue;
+        }
         if (!c->owner.Alive()) [[unlikely]]
         {
-            const std::size_t at = static_cast<std::size_t>(c - callbacks_.data());
             DropDead();
-            c = callbacks_.data() + at;
-            end = callbacks_.data() + callbacks_.size();
-            if (c == end) return;
+            --i; // the one now in its place is met next
+            continue;
         }
         if (c->Wanted())
         {
-            if (std::any_of(c + 1, end, [](const Callback& d) { return !d.owner.Alive(); })) DropDead();
+            if (std::any_of(callbacks_.begin() + static_cast<std::ptrdiff_t>(i) + 1, callbacks_.end(),
+                            [](const Callback& d) { return !d.owner.Alive(); }))
+                DropDead();
             Pass();
             return;
         }
     }
+}
+
+void ImGuiLayer::Hidden(std::size_t i)
+{
+    Callback& c = callbacks_[i];
+    c.seenShown = false;
+    Component* owner = c.owner.Get();
+    if (!owner)
+    {
+        DropDead();
+        return;
+    }
+    if (!c.hidden) return;
+    std::function<void()> hidden = c.hidden; // the callback may remove itself
+    world_.Guard("GUI hidden callback", owner, hidden);
 }
 
 void ImGuiLayer::DropDead()

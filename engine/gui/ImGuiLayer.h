@@ -45,6 +45,12 @@ public:
     // is hidden); a frame in which no callback takes part has no pass at all, which saves the GUI
     // frame's set-up on every frame of the game.
     CallbackId Add(Handle<Component> owner, std::function<void()> draw, std::function<bool()> wanted = {});
+    // The same for an overlay shown while a flag is set: a frame reads the flag, with no call and no
+    // look at the owner while it is clear. `hidden`, if given, runs once in the first frame that
+    // finds the flag clear after one found it set (while the owner lives), as `wanted` would have
+    // on seeing it clear. The flag must outlive the layer.
+    CallbackId AddShownWhile(Handle<Component> owner, std::function<void()> draw, const bool& shown,
+                             std::function<void()> hidden = {});
     // Removing an unknown or removed id does nothing.
     void Remove(CallbackId id);
     std::size_t callbackCount() const { return callbacks_.size(); }
@@ -68,9 +74,18 @@ private:
         Handle<Component> owner;
         std::function<void()> draw;
         std::function<bool()> wanted;
-        bool Wanted() const { return !wanted || wanted(); }
+        const bool* shown = nullptr; // with AddShownWhile
+        std::function<void()> hidden;
+        bool seenShown = false;
+        bool Wanted()
+        {
+            if (shown) return seenShown = *shown;
+            return !wanted || wanted();
+        }
     };
     [[gnu::noinline]] void DropDead();
+    // The flag of callback `i` was found clear after it was found set.
+    [[gnu::noinline]] void Hidden(std::size_t i);
     [[gnu::noinline]] void Pass();
     void Feed();
     void RunCallbacks();

@@ -149,6 +149,41 @@ TEST(ImGuiLayer, ACallbackThatIsNotWantedIsSkippedAndAFrameWithNoneWantedHasNoPa
     world.Quit();
 }
 
+TEST(ImGuiLayer, AnOverlayShownWhileAFlagIsSetIsToldOnceWhenItIsFoundClearAgain)
+{
+    World world;
+    Testing::FrameTrace trace(world);
+    ImGuiLayer& gui = ImGuiLayer::For(world);
+    Component* owner = world.CreateObject("overlay")->AddComponent<Component>();
+    Component* other = world.CreateObject("other")->AddComponent<Component>();
+    bool shown = false, otherShown = false;
+    gui.AddShownWhile(
+        owner, [&] { trace.Add("overlay"); }, shown, [&] { trace.Add("hidden"); });
+    gui.AddShownWhile(
+        other, [&] { trace.Add("other"); }, otherShown, [&] { trace.Add("other hidden"); });
+    // The two flags as each frame finds them.
+    const std::vector<std::pair<bool, bool>> frames = {
+        {false, false}, {true, false},  {true, true},  {false, true},
+        {false, true},  {false, false}, {true, false},
+    };
+    for (auto [a, b] : frames)
+    {
+        shown = a;
+        otherShown = b;
+        world.Frame(kFrame);
+    }
+    // Found set, then found clear once the owner went: nothing runs, and it is gone.
+    world.Destroy(&owner->gameObject());
+    shown = false;
+    trace.Frames(1);
+    EXPECT_EQ(trace.rows, (std::vector<std::string>{"2 render overlay", "3 render overlay", "3 render other",
+                                                    "4 render hidden", "4 render other", "5 render other",
+                                                    "6 render other hidden", "7 render overlay"}));
+    EXPECT_EQ(gui.passCount(), 5);
+    EXPECT_EQ(gui.callbackCount(), 1u);
+    world.Quit();
+}
+
 TEST(ImGuiLayer, NoCallbacksNoPassAndWorldsKeepTheirOwnContext)
 {
     World a, b;

@@ -24,6 +24,7 @@ bool Over(const Touch& t)
 Input::Input(World& world) : world_(world)
 {
     world_.AddSystem(this);
+    source_.WakesOnPush(this);
 }
 
 Input::~Input()
@@ -176,8 +177,29 @@ void Input::WakeOnInput(Component& c)
         wakeOnInput_.push_back(handle);
 }
 
+void Input::SetMouseAsTouch(bool on)
+{
+    mouseAsTouch_ = on;
+    WakeStep(kInputStep);
+    for (FrameSystem* f : followers_)
+        f->WakeStep(kInputStep);
+}
+
+void Input::WakeOnChange(FrameSystem& system)
+{
+    if (std::find(followers_.begin(), followers_.end(), &system) == followers_.end())
+        followers_.push_back(&system);
+}
+
+void Input::StopWaking(FrameSystem& system)
+{
+    std::erase(followers_, &system);
+}
+
 void Input::Step()
 {
+    for (FrameSystem* f : followers_)
+        f->WakeStep(kInputStep);
     if (!wakeOnInput_.empty())
     {
         for (const Handle<Component>& handle : wakeOnInput_)

@@ -64,19 +64,25 @@ public:
     bool mouseAsTouch() const { return mouseAsTouch_; }
     // Takes effect at the next input step; switching off while the left button is held cancels
     // the finger it plays.
-    void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
+    void SetMouseAsTouch(bool on);
 
     // Wakes the component's updates (Component::WakeUpdates) at the next input step that has
     // anything to apply or roll over: for an updater that follows the input and sleeps while there
     // is none, since the state it reads stays as it is until then.
     void WakeOnInput(Component& c);
+    // A system whose input step follows this state and sleeps while it has nothing to follow:
+    // woken at every input step that changes anything and at every mouse-as-touch switch.
+    void WakeOnChange(FrameSystem& system);
+    void StopWaking(FrameSystem& system);
 
     // Fixes this frame's state. Called by the frame loop. The frame's common case: no finger,
     // nothing applied last frame, nothing queued, no mouse playing a finger; then neither pass has
-    // anything to do, and this test is all the frame pays.
+    // anything to do, and the step leaves the service out until an event is queued or the mouse
+    // is made to play a finger.
     void OnInput() override
     {
-        if (touches_.empty() && !eventsApplied_ && source_.pendingCount() == 0 && !mouseAsTouch_) return;
+        if (touches_.empty() && !eventsApplied_ && source_.pendingCount() == 0 && !mouseAsTouch_)
+            return SleepStep(kInputStep);
         Step();
     }
 
@@ -109,6 +115,7 @@ private:
     std::vector<int> blockedFingers_;
     std::vector<Key> blockedKeys_;
     std::vector<Handle<Component>> wakeOnInput_;
+    std::vector<FrameSystem*> followers_;
 };
 
 } // namespace Engine

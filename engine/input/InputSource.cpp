@@ -1,5 +1,7 @@
 #include "engine/input/InputSource.h"
 
+#include "engine/core/World.h"
+
 #include <algorithm>
 
 namespace Engine
@@ -15,6 +17,7 @@ const char* ToString(InputEvent::Kind kind)
 void InputSource::Push(const InputEvent& e, std::int64_t frame)
 {
     queue_.push_back({e, frame});
+    if (wakes_) wakes_->WakeStep(FrameSystem::kInputStep);
 }
 
 void InputSource::TouchDown(int finger, Vec2 position, std::int64_t frame)

@@ -13,6 +13,8 @@
 namespace Engine
 {
 
+class FrameSystem;
+
 struct InputEvent
 {
     enum class Kind
@@ -71,6 +73,9 @@ public:
     void Defer(std::span<const InputEvent> events);
     std::size_t pendingCount() const { return queue_.size(); }
 
+    // The system whose input step takes the events: woken from its sleep by every event queued.
+    void WakesOnPush(FrameSystem* system) { wakes_ = system; }
+
 private:
     struct Queued
     {
@@ -78,6 +83,7 @@ private:
         std::int64_t frame;
     };
     std::vector<Queued> queue_;
+    FrameSystem* wakes_ = nullptr;
 };
 
 } // namespace Engine

@@ -72,10 +72,12 @@ template <class I, class F> void Send(World& world, GameObject* o, const char* w
 EventSystem::EventSystem(World& world) : world_(world), input_(Input::For(world))
 {
     world_.AddSystem(this);
+    input_.WakeOnChange(*this);
 }
 
 EventSystem::~EventSystem()
 {
+    input_.StopWaking(*this);
     world_.RemoveSystem(this);
 }
 

@@ -50,10 +50,10 @@ public:
     void OnInput() override
     {
         // Most frames: no pointer held, no finger down and no mouse, so nothing to send or let go;
-        // that test is all such a frame pays.
+        // the step leaves the system out until the input service changes.
         if (pointers_.empty() && input_.touches().empty() &&
             (input_.mouseAsTouch() || !input_.mousePresent()))
-            return;
+            return SleepStep(kInputStep);
         Follow();
     }
 

@@ -442,3 +442,24 @@ TEST(PointerOverUi, FollowsEachPointer)
 }
 
 } // namespace
+
+TEST(PointerOverUi, TheMouseIsFollowedAgainOnceItStopsPlayingAFingerThoughNoEventCame)
+{
+    // After quiet frames in which neither the input nor the event system has anything to do, the
+    // switch alone makes the resting mouse a pointer of its own from the next frame on.
+    UiTestScene scene;
+    scene.AddImage("panel", nullptr, {0, 0, 100, 100});
+    auto* probe = scene.world.CreateObject("probe")->AddComponent<OverProbe>();
+    scene.input.SetMouseAsTouch(true);
+    scene.input.source().MouseMove({50, 50});
+    scene.Frames(4);
+    EXPECT_TRUE(EventSystem::For(scene.world).asleepIn(FrameSystem::kInputStep));
+    probe->rows.clear();
+    scene.input.SetMouseAsTouch(false);
+    scene.Frames(2);
+    scene.input.SetMouseAsTouch(true);
+    scene.Frames(2);
+    EXPECT_EQ(probe->rows,
+              (std::vector<std::string>{"5 any 1 finger0 0 mouse 1", "6 any 1 finger0 0 mouse 1",
+                                        "7 any 0 finger0 0 mouse 0", "8 any 0 finger0 0 mouse 0"}));
+}

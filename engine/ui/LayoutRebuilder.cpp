@@ -93,6 +93,7 @@ void LayoutRebuilder::Mark(RectTransform& root)
     if (rebuilding()) return;
     Handle<RectTransform> h(&root);
     if (std::find(dirty_.begin(), dirty_.end(), h) == dirty_.end()) dirty_.push_back(h);
+    WakeStep(kLayoutStep);
 }
 
 void LayoutRebuilder::OnRectSizeChanged(RectTransform& rect)

@@ -38,9 +38,11 @@ public:
     std::size_t dirtyCount() const { return dirty_.size(); }
     bool rebuilding() const { return depth_ > 0; }
 
+    // Most frames mark nothing: with nothing marked the step leaves the rebuilder out until a mark.
     void OnLayout() override
     {
-        if (!dirty_.empty()) RebuildDirty(); // most frames mark nothing
+        if (!dirty_.empty()) RebuildDirty();
+        if (dirty_.empty()) SleepStep(kLayoutStep);
     }
 
     // From RectTransform: its size changed; it was enabled or disabled.
