@@ -69,6 +69,11 @@ void InjectableRegistry::Add(const std::type_info& type, InjectableType entry)
     generation.fetch_add(1, std::memory_order_release);
 }
 
+unsigned InjectableRegistry::Generation()
+{
+    return generation.load(std::memory_order_acquire);
+}
+
 const InjectableType* InjectableRegistry::Find(const std::type_info& type)
 {
     const unsigned now = generation.load(std::memory_order_acquire);

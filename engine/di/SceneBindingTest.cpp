@@ -347,6 +347,27 @@ TEST_F(SceneBindingTest, InjectionsThatChangeTheSceneAreFollowedInSceneOrder)
     }
 }
 
+// Added in code and never registered, so the registry learns of it only when the test says so.
+class LateInjected : public Component
+{
+public:
+    int injected = 0;
+    void Inject() { ++injected; }
+};
+
+// What a bind learned of a type's injection holds only until a registration: the next scene's
+// component of a type registered in between is injected.
+TEST_F(SceneBindingTest, ATypeRegisteredBetweenBindsIsInjectedInTheNextBind)
+{
+    LateInjected* first = nullptr;
+    Load("First", [&](World& w, Scene&) { first = w.CreateObject("O")->AddComponent<LateInjected>(); });
+    EXPECT_EQ(first->injected, 0);
+    RegisterInjectable<LateInjected>();
+    LateInjected* second = nullptr;
+    Load("Second", [&](World& w, Scene&) { second = w.CreateObject("O")->AddComponent<LateInjected>(); });
+    EXPECT_EQ(second->injected, 1);
+}
+
 TEST_F(SceneBindingTest, InstallersAreInjectedFromTheParentContext)
 {
     MakeProject();
