@@ -29,7 +29,15 @@ struct Layout
     const std::type_info* dynamicType = nullptr;
     std::ptrdiff_t component = 0; // where the Component is
     std::vector<BaseAt> bases;
+    // One bit per base, picked by its hash: a query whose bit is clear is none of the bases, which
+    // is the answer for most pairs a new type settles.
+    std::uint64_t hashBits = 0;
 };
+
+std::uint64_t HashBit(std::size_t hash)
+{
+    return std::uint64_t{1} << (hash >> 58);
+}
 
 bool Walk(const std::type_info& type, std::ptrdiff_t offset, std::vector<BaseAt>& out);
 
@@ -73,11 +81,14 @@ Layout Read(const std::type_info& type)
     static const std::size_t componentHash = Detail::TypeHash(typeid(Component));
     int components = 0;
     for (const BaseAt& base : layout.bases)
+    {
+        layout.hashBits |= HashBit(base.hash);
         if (base.hash == componentHash && *base.type == typeid(Component))
         {
             ++components;
             layout.component = base.offset;
         }
+    }
     layout.usable = components == 1;
     return layout;
 }
@@ -115,6 +126,7 @@ std::ptrdiff_t BaseOffset(Component* c, std::uint32_t typeId, const std::type_in
     if (!layout.read) layout = Read(dynamicType);
     // A component whose recorded type is not its dynamic type is not answered from another's list.
     if (!layout.usable || layout.dynamicType != &dynamicType) return TypeQuery::kUnknown;
+    if (!(layout.hashBits & HashBit(hash))) return TypeQuery::kNotA;
     const BaseAt* found = nullptr;
     for (const BaseAt& base : layout.bases)
         if (base.hash == hash && *base.type == type)

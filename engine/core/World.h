@@ -221,6 +221,9 @@ public:
     void SleepUpdates(Component* c);
     void WakeUpdates(Component* c);
     bool building() const { return building_; }
+    // Changes whenever an object or a component is made or an object takes a new place among
+    // siblings: while it stays, the trees hold what they held, in that order (destroy marks aside).
+    std::uint64_t TreeStamp() const { return nextSiblingKey_ + nextSceneOrder_; }
     // Builds objects the way a scene build does: what `build` makes (under `parent`, or as roots)
     // neither wakes nor enables until ActivateBuilt, so the injection container can fill it first.
     // On a throw whatever it made is destroyed (nothing woke, so no callback runs) and the throw goes

@@ -211,7 +211,14 @@ bool DiContainer::TryInject(Component& component, std::vector<std::string>& erro
 {
     RequireLive("Inject");
     const InjectableType* type = InjectableRegistry::Find(component);
-    if (!type) return true;
+    return !type || TryInjectAs(component, *type, errors);
+}
+
+bool DiContainer::TryInjectAs(Component& component, const InjectableType& registration,
+                              std::vector<std::string>& errors)
+{
+    RequireLive("Inject");
+    const InjectableType* type = &registration;
     // Described only for a problem: most components inject cleanly, and the text walks the path.
     auto where = [&component] { return DescribeComponent(component); };
     std::size_t before = errors.size();

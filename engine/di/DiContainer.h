@@ -164,6 +164,8 @@ public:
     void InjectGameObject(GameObject* root);
     // For context builds: appends problems to `errors` instead of throwing; false when any.
     bool TryInject(Component& component, std::vector<std::string>& errors);
+    // The same for a component whose registration the caller looked up (InjectableRegistry::Find).
+    bool TryInjectAs(Component& component, const InjectableType& type, std::vector<std::string>& errors);
 
     // Builds with `build` (which returns the one root it made under `parent`, or as a root of the
     // active scene), injects the whole subtree, then wakes and enables it. On a binding error the

@@ -17,14 +17,32 @@ std::unordered_map<std::type_index, InjectableType>& Table()
 
 // Bumped by each registration. A remembered answer that found an entry stays good (the table's
 // entries keep their addresses, and a registration again only rewrites one in place); one that found
-// none holds only while no registration came since.
+// none holds until a registration of its own type comes, which the log of registrations tells.
 std::atomic<unsigned> generation{0};
+
+// The type of each registration by its generation, for the first ones (far more than a game makes):
+// an empty answer of an older generation is checked against the types registered since instead of
+// being worked out again. Written before the generation is bumped, read only below it.
+constexpr unsigned kLogged = 1024;
+std::atomic<const std::type_info*> registered[kLogged];
 
 struct Answer
 {
     const InjectableType* entry = nullptr;
-    unsigned generation = ~0u; // when an empty answer was worked out
-    bool Holds(unsigned now) const { return entry || generation == now; }
+    unsigned generation = ~0u; // when an empty answer was worked out or last confirmed
+    // For `type`: an empty answer holds while no registration since named that type.
+    bool Holds(const std::type_info& type, unsigned now)
+    {
+        if (entry || generation == now) return true;
+        if (generation > now || now > kLogged) return false;
+        for (unsigned g = generation; g < now; ++g)
+        {
+            const std::type_info* t = registered[g].load(std::memory_order_relaxed);
+            if (!t || *t == type) return false;
+        }
+        generation = now;
+        return true;
+    }
 };
 
 // Each thread's answers by type_info address: a scene injects every component, and the table's own
@@ -46,14 +64,21 @@ thread_local std::vector<Slot> tById;
 void InjectableRegistry::Add(const std::type_info& type, InjectableType entry)
 {
     Table()[std::type_index(type)] = entry;
+    const unsigned now = generation.load(std::memory_order_relaxed);
+    if (now < kLogged) registered[now].store(&type, std::memory_order_relaxed);
     generation.fetch_add(1, std::memory_order_release);
+}
+
+unsigned InjectableRegistry::Generation()
+{
+    return generation.load(std::memory_order_acquire);
 }
 
 const InjectableType* InjectableRegistry::Find(const std::type_info& type)
 {
     const unsigned now = generation.load(std::memory_order_acquire);
     Answer& answer = tByAddress[&type];
-    if (!answer.Holds(now))
+    if (!answer.Holds(type, now))
     {
         auto it = Table().find(std::type_index(type));
         answer = {it != Table().end() ? &it->second : nullptr, now};
@@ -69,7 +94,7 @@ const InjectableType* InjectableRegistry::Find(const Component& component)
     if (id >= tById.size()) [[unlikely]]
         tById.resize(id + 1);
     Slot& slot = tById[id];
-    if (slot.type != &type || !slot.answer.Holds(now)) [[unlikely]]
+    if (slot.type != &type || !slot.answer.Holds(type, now)) [[unlikely]]
     {
         const InjectableType* entry = Find(type);
         slot = {&type, {entry, now}};

@@ -24,6 +24,8 @@ public:
     static const InjectableType* Find(const std::type_info& type);
     // The same for a component's dynamic type, remembered by its component type id.
     static const InjectableType* Find(const Component& component);
+    // Bumped by each registration: answers worked out at one generation hold while it stays.
+    static unsigned Generation();
 };
 
 template <class T> void RegisterInjectable()

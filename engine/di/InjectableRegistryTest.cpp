@@ -22,6 +22,13 @@ public:
     template <class I> void InjectFields(I& in) { in.Optional("service", service); }
 };
 
+// Registered in between: another type's registration leaves Late's empty answer as it was.
+class Unrelated : public Component
+{
+public:
+    void Inject() {}
+};
+
 class Early : public Component
 {
 public:
@@ -45,6 +52,10 @@ TEST(InjectableRegistry, RemembersAnswersUntilARegistrationChangesThem)
     EXPECT_EQ(earlyEntry->fields, nullptr);
     EXPECT_EQ(InjectableRegistry::Find(*late), nullptr) << "not registered yet";
     EXPECT_EQ(InjectableRegistry::Find(typeid(Late)), nullptr);
+    RegisterInjectable<Unrelated>();
+    EXPECT_EQ(InjectableRegistry::Find(*late), nullptr) << "another type's registration";
+    EXPECT_EQ(InjectableRegistry::Find(typeid(Late)), nullptr);
+    InjectableRegistry::Add(typeid(Unrelated), {nullptr, [](Component&) {}}); // again, in place
 
     RegisterInjectable<Late>();
     const InjectableType* lateEntry = InjectableRegistry::Find(*late);

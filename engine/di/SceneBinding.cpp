@@ -1,7 +1,5 @@
 #include "engine/di/SceneBinding.h"
 
-#include <fmt/format.h>
-
 #include "engine/core/Log.h"
 #include "engine/di/BindingText.h"
 #include "engine/di/LiveComponents.h"
@@ -9,11 +7,50 @@
 #include "engine/di/SceneContext.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace Engine::DI
 {
 namespace
 {
+
+// The live components of a scene in scene order, listed once for the context search and the
+// injection both; `stamp` is the world's tree stamp when it was listed.
+struct LiveList
+{
+    std::vector<Component*> components;
+    std::uint64_t stamp = 0;
+};
+
+// Most components inject nothing: each type's registration is looked up once (again after a
+// registration) and kept by component type id, with the dynamic type it answers for as the
+// registry keeps it, so a bind passes over the others in a few loads.
+class KnownInjectables
+{
+public:
+    const InjectableType* Find(const Component& c)
+    {
+        if (const unsigned now = InjectableRegistry::Generation(); now != generation_)
+        {
+            slots_.assign(slots_.size(), Slot{});
+            generation_ = now;
+        }
+        const std::uint32_t id = c.typeInfo().id;
+        if (id >= slots_.size()) slots_.resize(std::max<std::size_t>(id + 1, slots_.size() * 2));
+        Slot& slot = slots_[id];
+        if (slot.type != &typeid(c)) slot = {&typeid(c), InjectableRegistry::Find(c)};
+        return slot.entry;
+    }
+
+private:
+    struct Slot
+    {
+        const std::type_info* type = nullptr;
+        const InjectableType* entry = nullptr;
+    };
+    std::vector<Slot> slots_;
+    unsigned generation_ = 0;
+};
 
 struct ContextState
 {
@@ -23,6 +60,8 @@ struct ContextState
     bool attempted = false;
     bool lateContextReported = false;
     std::string error;
+    LiveList liveScratch;
+    KnownInjectables known;
 };
 
 std::string Where(const std::vector<Component*>& contexts)
@@ -33,16 +72,72 @@ std::string Where(const std::vector<Component*>& contexts)
     return Join(names, ", ");
 }
 
-// Injects every component of the scene but `skip`, in scene order.
-void InjectScene(const Scene& scene, DiContainer& container, const std::vector<Component*>& skip,
+void ListLive(World& world, const Scene& scene, LiveList& live)
+{
+    live.components.clear();
+    ForEachLiveComponent(scene, [&](Component* c) { live.components.push_back(c); });
+    live.stamp = world.TreeStamp();
+}
+
+template <class T> std::vector<T*> LiveOfType(const LiveList& live)
+{
+    TypeQuery& query = TypeQueryOf<T>();
+    std::vector<T*> out;
+    for (Component* c : live.components)
+        if (std::ptrdiff_t at = query.OffsetIn(c, c->typeInfo().id); at != TypeQuery::kNotA)
+            out.push_back(AdjustTo<T>(c, at));
+    return out;
+}
+
+// The walk of ForEachLiveComponent from just after `after`: what it meets before is passed over
+// (destroy-marked subtrees included, as `after` may have been marked since).
+template <class F> void WalkAfter(GameObject* object, Component*& after, F& f)
+{
+    if (!after && object->IsDestroyMarked()) return;
+    for (std::size_t i = 0; i < object->componentCount(); ++i)
+    {
+        Component* c = object->component(i);
+        if (after)
+        {
+            if (c == after) after = nullptr;
+        }
+        else if (!c->IsDead())
+            f(c);
+    }
+    for (std::size_t i = 0; i < object->childCount(); ++i)
+        WalkAfter(object->child(i), after, f);
+}
+
+// Injects every component of the scene but `skip`, in scene order. From the list while the trees
+// stay as listed; once an installer or an injection made or moved something, the rest is walked
+// live from where the list stood.
+void InjectScene(World& world, const Scene& scene, DiContainer& container,
+                 const std::vector<Component*>& skip, const LiveList& live, KnownInjectables& known,
                  std::vector<std::string>& errors)
 {
-    ForEachLiveComponent(scene,
-                         [&](Component* c)
-                         {
-                             if (std::find(skip.begin(), skip.end(), c) == skip.end())
-                                 container.TryInject(*c, errors);
-                         });
+    auto inject = [&](Component* c)
+    {
+        if (const InjectableType* type = known.Find(*c))
+            if (std::find(skip.begin(), skip.end(), c) == skip.end())
+                container.TryInjectAs(*c, *type, errors);
+    };
+    if (world.TreeStamp() != live.stamp)
+    {
+        ForEachLiveComponent(scene, inject);
+        return;
+    }
+    for (std::size_t i = 0; i < live.components.size(); ++i)
+    {
+        Component* c = live.components[i];
+        if (!c->IsDead()) inject(c);
+        if (world.TreeStamp() != live.stamp && i + 1 < live.components.size())
+        {
+            Component* after = c;
+            for (std::size_t r = 0; r < scene.rootCount(); ++r)
+                WalkAfter(scene.root(r), after, inject);
+            return;
+        }
+    }
 }
 
 template <class T> std::vector<Component*> AsComponents(const std::vector<T*>& list)
@@ -77,7 +172,9 @@ bool BuildProjectContext(World& world, std::string& error)
     }
     state.attempted = true;
     Scene& persistent = world.persistentScene();
-    std::vector<ProjectContext*> contexts = LiveComponentsIn<ProjectContext>(persistent);
+    LiveList live;
+    ListLive(world, persistent, live);
+    std::vector<ProjectContext*> contexts = LiveOfType<ProjectContext>(live);
     std::vector<std::string> errors;
     DiContainer* container = &state.root;
     std::vector<Component*> installers;
@@ -90,7 +187,7 @@ bool BuildProjectContext(World& world, std::string& error)
             container = contexts[0]->container();
         installers = contexts[0]->LiveInstallers();
     }
-    if (errors.empty()) InjectScene(persistent, *container, installers, errors);
+    if (errors.empty()) InjectScene(world, persistent, *container, installers, live, state.known, errors);
     if (!errors.empty())
     {
         state.error = fmt::format("project context: {}", Join(errors));
@@ -117,7 +214,10 @@ bool BindScene(World& world, Scene& scene, std::string& error)
         return false;
     }
     DiContainer& project = *world.Service<ContextState>().project;
-    std::vector<SceneContext*> contexts = LiveComponentsIn<SceneContext>(scene);
+    ContextState& state = world.Service<ContextState>();
+    LiveList live = std::move(state.liveScratch); // kept between loads, unless a bind inside took it
+    ListLive(world, scene, live);
+    std::vector<SceneContext*> contexts = LiveOfType<SceneContext>(live);
     std::vector<std::string> errors;
     DiContainer* container = &project;
     std::vector<Component*> installers;
@@ -131,7 +231,9 @@ bool BindScene(World& world, Scene& scene, std::string& error)
         installers = contexts[0]->LiveInstallers();
     }
     // Injecting after a failed install would only repeat its consequences as missing bindings.
-    if (errors.empty()) InjectScene(scene, *container, installers, errors);
+    if (errors.empty()) InjectScene(world, scene, *container, installers, live, state.known, errors);
+    if (live.components.capacity() > state.liveScratch.components.capacity())
+        state.liveScratch = std::move(live);
     if (!errors.empty())
     {
         error = Join(errors);

@@ -4,6 +4,7 @@
 #include "engine/di/SceneContext.h"
 #include "engine/testing/FrameTrace.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -256,6 +257,115 @@ TEST_F(SceneBindingTest, EveryComponentIsInjectedBeforeAnyWakeInactiveObjectsInc
                                 "1 sceneLoads OnEnable level", "2 starts Start level"}));
     EXPECT_EQ(loaded, true);
     EXPECT_TRUE(part.hidden->levelManager.Alive()) << "injected though its object never woke";
+}
+
+// Records its injection; its injection method may change the scene it is injected in.
+class Recorder : public Component
+{
+public:
+    std::vector<std::string>* order = nullptr;
+    std::string id;
+    std::function<void()> onInject;
+    void Inject()
+    {
+        order->push_back(id);
+        if (onInject) std::exchange(onInject, nullptr)();
+    }
+};
+
+// What an injection adds after the point the scene's walk has reached is injected in its place in
+// scene order; what it destroys, and what it adds where the walk has passed, is not.
+TEST_F(SceneBindingTest, InjectionsThatChangeTheSceneAreFollowedInSceneOrder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* changer; // the recorder whose injection changes the scene
+        std::function<void(World&, GameObject* a, GameObject* a1, GameObject* b)> change;
+        Rows order;
+    };
+    std::vector<std::string> order;
+    auto add = [&](GameObject* o, std::string id)
+    {
+        Recorder* r = o->AddComponent<Recorder>();
+        r->order = &order;
+        r->id = std::move(id);
+        return r;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", "a", nullptr, {"a", "a1", "b"}},
+        {"a component after its own",
+         "a",
+         [&](World&, GameObject* a, GameObject*, GameObject*) { add(a, "a+"); },
+         {"a", "a+", "a1", "b"}},
+        {"a component on an object passed",
+         "a1",
+         [&](World&, GameObject* a, GameObject*, GameObject*) { add(a, "a+"); },
+         {"a", "a1", "b"}},
+        {"a new root",
+         "a",
+         [&](World& w, GameObject*, GameObject*, GameObject*) { add(w.CreateObject("C"), "c"); },
+         {"a", "a1", "b", "c"}},
+        {"a new child after the walk's place",
+         "a1",
+         [&](World& w, GameObject* a, GameObject*, GameObject*) { add(w.CreateObject("A2", a), "a2"); },
+         {"a", "a1", "a2", "b"}},
+        {"a later object destroyed",
+         "a",
+         [&](World& w, GameObject*, GameObject*, GameObject* b) { w.Destroy(b); },
+         {"a", "a1"}},
+        {"its own object destroyed, then a new root",
+         "a1",
+         [&](World& w, GameObject*, GameObject* a1, GameObject*)
+         {
+             w.Destroy(a1);
+             add(w.CreateObject("C"), "c");
+         },
+         {"a", "a1", "b", "c"}},
+        {"an object passed moved last",
+         "b",
+         [&](World&, GameObject* a, GameObject*, GameObject*) { a->SetAsLastSibling(); },
+         {"a", "a1", "b"}},
+    };
+    RegisterInjectable<Recorder>();
+    for (const Case& c : cases)
+    {
+        order.clear();
+        Load(c.name,
+             [&](World& w, Scene&)
+             {
+                 GameObject* a = w.CreateObject("A");
+                 GameObject* a1 = w.CreateObject("A1", a);
+                 GameObject* b = w.CreateObject("B");
+                 Recorder* recorders[] = {add(a, "a"), add(a1, "a1"), add(b, "b")};
+                 for (Recorder* r : recorders)
+                     if (r->id == c.changer && c.change)
+                         r->onInject = [&w, a, a1, b, &c] { c.change(w, a, a1, b); };
+             });
+        EXPECT_EQ(order, c.order) << c.name;
+        EXPECT_EQ(loaded, true) << c.name;
+    }
+}
+
+// Added in code and never registered, so the registry learns of it only when the test says so.
+class LateInjected : public Component
+{
+public:
+    int injected = 0;
+    void Inject() { ++injected; }
+};
+
+// What a bind learned of a type's injection holds only until a registration: the next scene's
+// component of a type registered in between is injected.
+TEST_F(SceneBindingTest, ATypeRegisteredBetweenBindsIsInjectedInTheNextBind)
+{
+    LateInjected* first = nullptr;
+    Load("First", [&](World& w, Scene&) { first = w.CreateObject("O")->AddComponent<LateInjected>(); });
+    EXPECT_EQ(first->injected, 0);
+    RegisterInjectable<LateInjected>();
+    LateInjected* second = nullptr;
+    Load("Second", [&](World& w, Scene&) { second = w.CreateObject("O")->AddComponent<LateInjected>(); });
+    EXPECT_EQ(second->injected, 1);
 }
 
 TEST_F(SceneBindingTest, InstallersAreInjectedFromTheParentContext)
