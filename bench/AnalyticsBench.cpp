@@ -32,7 +32,8 @@ struct Started
         Engine::Log::SetConsole(false);
         Norvale::Analytics::Testing::ResetAnalyticsState();
         Engine::Outboxes::For(world).SetFolder(folder / "sent");
-        Sdk::StandIns::Install(world);
+        const Sdk::StandInScript script; // a named default: g++ 12 misreads the temporary
+        Sdk::StandIns::Install(world, script);
         store.SetInt(Norvale::Utility::TrackingConsent::RESULT_PREF_KEY, 2);
         Engine::GameObject* o = world.CreateObject("Analytics");
         o->AddComponent<Norvale::Utility::TrackingConsent>();

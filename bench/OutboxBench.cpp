@@ -24,7 +24,8 @@ struct Run
     Run()
     {
         Engine::Outboxes::For(world).SetFolder(folder / "sent");
-        Sdk::StandIns::Install(world);
+        const Sdk::StandInScript script; // a named default: g++ 12 misreads the temporary
+        Sdk::StandIns::Install(world, script);
     }
     Engine::TestFolder folder;
     Engine::World world;
