@@ -12,7 +12,14 @@ namespace
 Vec3 Rotate(Vec3 v, float degrees)
 {
     float r = degrees * std::numbers::pi_v<float> / 180.0f;
-    float c = std::cos(r), s = std::sin(r);
+    // No turn anywhere up the chain is the common case: the cosine and sine of a zero angle are 1
+    // and the angle itself, exactly, without the call.
+    float c = 1, s = r;
+    if (r != 0)
+    {
+        c = std::cos(r);
+        s = std::sin(r);
+    }
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
@@ -52,6 +59,11 @@ Vec3 Transform::position() const
         if (n == kMaxChain) return PositionByLevels(*this);
         chain[n++] = &o->transform();
     }
+    return PositionOfChain(chain, n);
+}
+
+Vec3 Transform::PositionOfChain(const Transform* const* chain, std::size_t n)
+{
     Vec3 world = chain[n - 1]->localPosition;
     for (std::size_t k = n - 1; k-- > 0;)
     {
@@ -71,6 +83,17 @@ Vec3 Transform::position() const
         world = world + Rotate(scaled, rotation);
     }
     return world;
+}
+
+Vec3 Transform::LossyScaleOfChain(const Transform* const* chain, std::size_t n)
+{
+    Vec3 s = chain[0]->localScale;
+    for (std::size_t j = 1; j < n; ++j)
+    {
+        const Vec3& ps = chain[j]->localScale;
+        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    }
+    return s;
 }
 
 void Transform::SetPosition(Vec3 world)

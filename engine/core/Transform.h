@@ -4,6 +4,8 @@
 
 #include "engine/core/Math.h"
 
+#include <cstddef>
+
 namespace Engine
 {
 
@@ -21,6 +23,10 @@ public:
     Vec3 position() const; // in world space
     void SetPosition(Vec3 world);
     Vec3 lossyScale() const;
+    // position() and lossyScale() of chain[0], given it and its ancestors up to the root (the
+    // root last, n >= 1): the same to the bit, for a caller that walked the chain already.
+    static Vec3 PositionOfChain(const Transform* const* chain, std::size_t n);
+    static Vec3 LossyScaleOfChain(const Transform* const* chain, std::size_t n);
     GameObject& gameObject() const { return *owner_; }
 
 private:

@@ -85,17 +85,56 @@ Vec2 RectTransform::size() const
 
 Rect RectTransform::rect() const
 {
-    Vec2 s = size();
+    return RectOfSize(size());
+}
+
+Rect RectTransform::RectOfSize(Vec2 s) const
+{
     return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
+namespace
+{
+Rect Placed(const Rect& r, Vec3 p, Vec3 scale)
+{
+    return {p.x + r.x * scale.x, p.y + r.y * scale.y, r.width * scale.x, r.height * scale.y};
+}
+} // namespace
+
 Rect RectTransform::worldRect() const
 {
-    const Transform& t = gameObject().transform();
-    Vec3 p = t.position();
-    Vec3 scale = t.lossyScale();
-    Rect r = rect();
-    return {p.x + r.x * scale.x, p.y + r.y * scale.y, r.width * scale.x, r.height * scale.y};
+    // Hit tests ask this of every candidate: one walk up gathers the transforms (for the position
+    // and the scale) and the rectangles above (for the size), and the sums are then those of
+    // position(), lossyScale() and rect() in their order, so the result is theirs to the bit.
+    constexpr std::size_t kMaxChain = 16;
+    const Transform* chain[kMaxChain];     // this first, the root last
+    const RectTransform* rects[kMaxChain]; // the rectangles above, nearest first
+    std::size_t n = 0, rectCount = 0;
+    bool inRects = true;
+    for (const GameObject* o = &gameObject(); o; o = o->parent())
+    {
+        if (n == kMaxChain)
+        {
+            const Transform& t = gameObject().transform();
+            return Placed(rect(), t.position(), t.lossyScale());
+        }
+        chain[n] = &o->transform();
+        if (n > 0 && inRects)
+        {
+            rects[rectCount] = FinalComponentOf<RectTransform>(*o);
+            inRects = rects[rectCount] != nullptr;
+            rectCount += inRects;
+        }
+        ++n;
+    }
+    Frame frame{Screen::For(world()).size(), {0, 0}};
+    while (rectCount > 0)
+    {
+        const RectTransform* r = rects[--rectCount];
+        frame = {r->SizeIn(frame), r->pivot_};
+    }
+    return Placed(RectOfSize(SizeIn(frame)), Transform::PositionOfChain(chain, n),
+                  Transform::LossyScaleOfChain(chain, n));
 }
 
 void RectTransform::SetLocal(Vec2 xy)

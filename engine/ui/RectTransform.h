@@ -98,6 +98,7 @@ private:
     Frame ParentFrame() const;
     Frame OwnFrame() const;
     Vec2 SizeIn(const Frame& parent) const;
+    Rect RectOfSize(Vec2 size) const;
     Vec2 AnchorReference(const Frame& parent) const;
     void SetLocal(Vec2 xy);
     // After this rectangle's frame changed from `before`: children keep their anchored positions.

@@ -1,9 +1,12 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/testing/WorldRectByLevels.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiTestScene.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <ostream>
 
 using namespace Engine;
@@ -223,6 +226,93 @@ TEST_F(RectTransformTest, SizesDownDeepChainsAreEachParentsInTurn)
         EXPECT_EQ(expected.y, r->size().y);
         EXPECT_EQ(expected.x, r->worldRect().width);
         EXPECT_EQ(expected.y, r->worldRect().height);
+    }
+}
+
+// World rectangles down chains of 1 to 40 levels mixing every form of geometry a level can have
+// (stretched, point anchors, negative, zero, fractional and huge sizes and scales, turned parents,
+// a plain object breaking the UI tree): to the bit what asking each level in turn gives.
+TEST_F(RectTransformTest, WorldRectsDownMixedChainsAreTheLevelByLevelOnes)
+{
+    struct Level
+    {
+        const char* form;
+        Vec2 anchorMin, anchorMax, pivot, anchored, sizeDelta;
+        Vec3 scale;
+        float rotation;
+        bool plain; // no rectangle: the UI tree below starts again from the screen
+    };
+    const float huge = 3e37f, inf = std::numeric_limits<float>::infinity();
+    const Level levels[] = {
+        {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100}, {1, 1, 1}, 0, false},
+        {"stretched with margins", {0, 0}, {1, 1}, {.5f, .5f}, {3, -7}, {-20, -40}, {1, 1, 1}, 0, false},
+        {"negative", {-.25f, -1}, {.75f, -.5f}, {-.5f, 1.5f}, {-13.5f, -2}, {-50, -1}, {-1, 2, 1}, 0, false},
+        {"zero size and scale", {.3f, .3f}, {.3f, .3f}, {0, 0}, {1, 1}, {0, 0}, {0, 0, 0}, 0, false},
+        {"fractional",
+         {.1f, .2f},
+         {.7f, .9f},
+         {.33f, .66f},
+         {.1f, .7f},
+         {.3f, -.9f},
+         {.1f, 3.3f, 1},
+         0,
+         false},
+        {"turned", {0, 1}, {0, 1}, {0, 1}, {25, -25}, {60, 30}, {1, 1, 1}, 30, false},
+        {"huge", {0, 0}, {1, 0}, {1, 1}, {huge, -huge}, {huge, 1e-30f}, {1e20f, 1e-20f, 1}, 0, false},
+        {"infinite", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {inf, -inf}, {1, inf, 1}, -90, false},
+        {"huge and tiny scale",
+         {.5f, 0},
+         {.5f, 1},
+         {.25f, .75f},
+         {-4, 4},
+         {9, -3},
+         {1e5f, 1e-5f, 1},
+         0,
+         false},
+        {"plain", {}, {}, {}, {7, 9}, {}, {2, .5f, 1}, 0, true},
+        {"turned back, negative zero",
+         {1, 0},
+         {1, 0},
+         {1, 0},
+         {-0.0f, 0},
+         {-0.0f, 10},
+         {-1, 1, -0.0f},
+         -30,
+         false},
+    };
+    const std::size_t count = std::size(levels);
+    for (std::size_t start = 0; start < count; ++start)
+    {
+        GameObject* above = &parent->gameObject();
+        for (int depth = 1; depth <= 40; ++depth)
+        {
+            const Level& l = levels[(start + static_cast<std::size_t>(depth)) % count];
+            GameObject* o = scene.world.CreateObject(l.form, above);
+            Transform& t = o->transform();
+            if (l.plain)
+                t.localPosition = {l.anchored.x, l.anchored.y, 0};
+            else
+            {
+                auto* r = o->AddComponent<RectTransform>();
+                r->SetPivot(l.pivot);
+                r->SetGeometry(l.anchorMin, l.anchorMax, l.anchored, l.sizeDelta);
+                SCOPED_TRACE(testing::Message()
+                             << "from form " << start << ", depth " << depth << ": " << l.form);
+                EXPECT_EQ("", Testing::RectBitsDiffer(Testing::WorldRectByLevels(*r), r->worldRect()));
+            }
+            // A zero or infinite scale swallows every scale below it: half the chains go without.
+            const bool degenerate = !(std::isfinite(l.scale.x * l.scale.y) && l.scale.x * l.scale.y != 0);
+            t.localScale = degenerate && start % 2 ? Vec3{1, 1, 1} : l.scale;
+            t.localRotationZ = l.rotation;
+            above = o;
+        }
+        // Once the whole chain stands, scales and angles below changed too: every level again.
+        for (GameObject* o = above; o != &parent->gameObject(); o = o->parent())
+            if (auto* r = o->GetComponent<RectTransform>())
+            {
+                SCOPED_TRACE(testing::Message() << "from form " << start << ", whole chain: " << o->name());
+                EXPECT_EQ("", Testing::RectBitsDiffer(Testing::WorldRectByLevels(*r), r->worldRect()));
+            }
     }
 }
 

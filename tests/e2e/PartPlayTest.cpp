@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
+#include "engine/testing/WorldRectByLevels.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/MusicManager.h"
 #include "game/content/ContentManager.h"
@@ -159,6 +160,38 @@ TEST_F(PartPlayTest, CorrectPicksWinTheFirstPartAndSaveTheNext)
          {"caption: Pockle reaches the check-in desk", "caption: Pockle finds the ticket in a sock",
           "caption: The scale turns green.", "caption: Farro: \"Gate 4! Everyone, run!\""})
         EXPECT_TRUE(log.Contains(Engine::LogKind::Info, caption)) << caption;
+}
+
+// Every UI rectangle of the first act's part scenes, as the parts play (buttons coming and going,
+// timelines moving and scaling them): its world rectangle, which taps are tested against, is to
+// the bit the one worked out level by level.
+TEST_F(PartPlayTest, WorldRectsOfThePlayedPartsAreTheLevelByLevelOnes)
+{
+    auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
+    auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
+    ASSERT_TRUE(sceneManager && progression);
+    int checked = 0, frame = 0;
+    for (int part = 0; part < 6; ++part)
+    {
+        SCOPED_TRACE(testing::Message() << "part index " << part);
+        sceneManager->LoadPart(progression->GetPartData(part), 0);
+        HeadlessPlayer player(PlayerStrategy::correct);
+        RunToEndgame(120,
+                     [&]
+                     {
+                         player.Tick(world);
+                         if (++frame % 20 != 0) return;
+                         world.ForEachActive<Engine::RectTransform>(
+                             [&](Engine::RectTransform* r)
+                             {
+                                 ++checked;
+                                 EXPECT_EQ("", Engine::Testing::RectBitsDiffer(
+                                                   Engine::Testing::WorldRectByLevels(*r), r->worldRect()))
+                                     << r->gameObject().name();
+                             });
+                     });
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 TEST_F(PartPlayTest, AWrongPickLosesThePartAndKeepsItCurrent)
