@@ -153,12 +153,13 @@ void ImGuiLayer::OnGui()
     // One walk over the few callbacks there are, asking each in turn whether it wants a pass, as
     // if the callbacks of dead owners had gone first: when one is met, they go then (all of them,
     // so the live ones before it keep their places) and the walk goes on where it was. A clear
-    // flag is passed over at the cost of its load. The pass itself is out of line, so a frame
-    // without one pays for this walk only.
+    // flag is passed over at the cost of its owner check and its load. The pass itself is out of line, so a
+    // frame without one pays for this walk only.
     for (std::size_t i = 0; i < callbacks_.size(); ++i)
     {
         Callback* c = &callbacks_[i];
-        if (c->shown && !*c->shown) [[likely]]
+        // The flag is the owner's: it is read only while the owner lives.
+        if (c->shown && c->owner.Alive() && !*c->shown) [[likely]]
         {
             if (c->seenShown) [[unlikely]]
                 Hidden(i--); // its place is met again: the call may have changed the list

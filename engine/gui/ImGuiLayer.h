@@ -45,10 +45,10 @@ public:
     // is hidden); a frame in which no callback takes part has no pass at all, which saves the GUI
     // frame's set-up on every frame of the game.
     CallbackId Add(Handle<Component> owner, std::function<void()> draw, std::function<bool()> wanted = {});
-    // The same for an overlay shown while a flag is set: a frame reads the flag, with no call and no
-    // look at the owner while it is clear. `hidden`, if given, runs once in the first frame that
-    // finds the flag clear after one found it set (while the owner lives), as `wanted` would have
-    // on seeing it clear. The flag must outlive the layer.
+    // The same for an overlay shown while a flag is set: a frame reads the flag, with no call while
+    // it is clear. `hidden`, if given, runs once in the first frame that finds the flag clear after
+    // one found it set, as `wanted` would have on seeing it clear. The flag is read only while the
+    // owner lives, so it may be one of the owner's fields.
     CallbackId AddShownWhile(Handle<Component> owner, std::function<void()> draw, const bool& shown,
                              std::function<void()> hidden = {});
     // Removing an unknown or removed id does nothing.

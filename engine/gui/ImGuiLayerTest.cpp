@@ -184,6 +184,33 @@ TEST(ImGuiLayer, AnOverlayShownWhileAFlagIsSetIsToldOnceWhenItIsFoundClearAgain)
     world.Quit();
 }
 
+// An overlay whose flag is a field of its owner, as a debug menu's is.
+struct FlagOwner : Component
+{
+    bool shown = false;
+};
+
+TEST(ImGuiLayer, AnOwnersFlagIsNotReadOnceTheOwnerIsGone)
+{
+    World world;
+    ImGuiLayer& gui = ImGuiLayer::For(world);
+    auto* owner = world.CreateObject("menu")->AddComponent<FlagOwner>();
+    int drawn = 0, hidden = 0;
+    gui.AddShownWhile(
+        owner, [&] { ++drawn; }, owner->shown, [&] { ++hidden; });
+    owner->shown = true;
+    world.Frame(kFrame);
+    owner->shown = false; // hidden before it goes: a clear flag is what a frame passes over
+    world.Frame(kFrame);
+    world.Destroy(&owner->gameObject());
+    for (int i = 0; i < 3; ++i) // the owner and its flag are freed at the first frame's end
+        world.Frame(kFrame);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(gui.callbackCount(), 0u);
+    world.Quit();
+}
+
 TEST(ImGuiLayer, NoCallbacksNoPassAndWorldsKeepTheirOwnContext)
 {
     World a, b;
