@@ -275,7 +275,15 @@ Outbox::Outbox(std::string service, const Clock& clock, std::atomic<bool>* recor
 
 void Outbox::MarkBuffered()
 {
+    // The owner is told when there is something new to decide on: lines where there were none.
+    // More lines while some wait change nothing until they are due or make kPacedBytes.
+    if (buffered_.load(std::memory_order_relaxed)) return;
     buffered_.store(true, std::memory_order_relaxed);
+    Signal();
+}
+
+void Outbox::Signal()
+{
     // After buffered_: whoever sees the signal and then flushes sees the lines.
     if (recorded_) recorded_->store(true, std::memory_order_release);
 }
@@ -303,7 +311,7 @@ void Outbox::SetFolder(std::filesystem::path folder)
         failed_ = false;
         if (!folder_.empty()) opened = OpenLocked();
         // Lines kept for want of a folder go out at the next flush of the owner's.
-        if (buffered_.load(std::memory_order_relaxed)) MarkBuffered();
+        if (buffered_.load(std::memory_order_relaxed)) Signal();
     }
     LogProblem(written);
     LogProblem(opened);
@@ -363,6 +371,11 @@ void Outbox::EndLine(bool query)
     {
         std::memcpy(buffer_.Room(2), "}\n", 2);
         buffer_.Advance(2);
+        if (buffer_.size() >= kPacedBytes && !full_.load(std::memory_order_relaxed))
+        {
+            full_.store(true, std::memory_order_relaxed);
+            Signal();
+        }
         return;
     }
     if (pendingRepeat_ > 0 && scratch_.view() == pendingQuery_.view())
@@ -414,6 +427,10 @@ void Outbox::LogProblem(const std::string& problem)
 Outbox::SteadySpan Outbox::FlushPaced(SteadyTime now, SteadySpan interval)
 {
     if (!buffered_.load(std::memory_order_acquire)) return SteadySpan::max();
+    // Only the owner's thread paces: lastPaced_ is its own. Lines that are not due are left
+    // without taking the lock.
+    if (pacedOnce_ && now - lastPaced_ < interval && !full_.load(std::memory_order_relaxed))
+        return lastPaced_ + interval - now;
     std::string problem;
     SteadySpan held = SteadySpan::max();
     {
@@ -480,6 +497,7 @@ std::string Outbox::WriteLocked()
     }
     buffer_.clear();
     buffered_.store(false, std::memory_order_relaxed);
+    full_.store(false, std::memory_order_relaxed);
     return problem;
 }
 
@@ -504,6 +522,7 @@ void Outbox::DiscardBuffered()
     std::lock_guard lock(mutex_);
     buffer_.clear();
     buffered_.store(false, std::memory_order_relaxed);
+    full_.store(false, std::memory_order_relaxed);
 }
 
 } // namespace Engine

@@ -225,8 +225,9 @@ class Outbox
 {
 public:
     // `service` names the file; `clock` gives `t` and must outlive the outbox. `recorded`, when
-    // given, is set whenever lines are buffered (it outlives the outbox): the owner of many
-    // outboxes tests it rather than every outbox.
+    // given, is set when lines are buffered where none were, when kPacedBytes wait, and when a
+    // folder is set for lines kept (it outlives the outbox): the owner of many outboxes tests it
+    // rather than every outbox.
     Outbox(std::string service, const Clock& clock, std::atomic<bool>* recorded = nullptr);
     ~Outbox();
     Outbox(const Outbox&) = delete;
@@ -272,7 +273,7 @@ public:
     // A frame end's write, paced by real time: the buffered lines are written when this outbox has
     // written none yet, when `interval` has passed since its last paced write, or when
     // kPacedBytes or more wait. Answers how long the lines left are held back, or
-    // SteadySpan::max() when none are.
+    // SteadySpan::max() when none are. Called from one thread, the owner's.
     SteadySpan FlushPaced(SteadyTime now, SteadySpan interval);
 
     // Lines recorded and not yet written, for tests and benchmarks.
@@ -296,6 +297,7 @@ private:
     void LogProblem(const std::string& problem);
     void WriteBuffered();
     void MarkBuffered();
+    void Signal();
 
     std::string service_;
     const Clock* clock_;
@@ -313,6 +315,7 @@ private:
     SteadyTime lastPaced_{};
     // buffer_ may hold lines; written under the lock, read without it by Flush.
     std::atomic<bool> buffered_{false};
+    std::atomic<bool> full_{false}; // kPacedBytes or more wait; the owner was told
     std::atomic<bool>* recorded_;
 };
 

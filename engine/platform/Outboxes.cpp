@@ -62,20 +62,20 @@ void Outboxes::FlushPaced()
     Outbox::SteadySpan due = Outbox::SteadySpan::max();
     for (auto& outbox : outboxes_)
         due = std::min(due, outbox->FlushPaced(now, interval_));
-    held_ = due != Outbox::SteadySpan::max();
     const std::int64_t frame = world_.frameCount();
-    if (held_)
+    framesToLook_ = kNoLook;
+    if (due != Outbox::SteadySpan::max())
     {
         // At most this many frames between looks, should the frames grow longer than they were.
-        constexpr std::int64_t kMostFrames = 64;
+        constexpr double kMostFrames = 128;
         const std::int64_t frames = frame - lastLookFrame_;
         const Outbox::SteadySpan span = now - lastLook_;
-        framesToCheck_ = 1;
+        framesToLook_ = 1;
         if (lastLookFrame_ >= 0 && frames > 0 && span.count() > 0)
-            framesToCheck_ = static_cast<std::int64_t>(
+            framesToLook_ = static_cast<std::int64_t>(
                 std::clamp(static_cast<double>(due.count()) * static_cast<double>(frames) /
                                static_cast<double>(span.count()),
-                           1.0, static_cast<double>(kMostFrames)));
+                           1.0, kMostFrames));
     }
     lastLook_ = now;
     lastLookFrame_ = frame;

@@ -53,7 +53,7 @@ public:
     // and, while lines are held back, a frame count down to the next look at the clock.
     void OnFrameEnd() override
     {
-        if (recorded_.load(std::memory_order_relaxed) || (held_ && --framesToCheck_ <= 0)) FlushPaced();
+        if (recorded_.load(std::memory_order_relaxed) || --framesToLook_ == 0) FlushPaced();
     }
     void OnQuit() override { FlushAll(true); }
 
@@ -61,19 +61,20 @@ private:
     void FlushPaced();
 
     World& world_;
-    // Set by an outbox when it buffers lines; cleared before the outboxes are flushed, so lines
-    // recorded meanwhile (another thread) set it again for the next frame end.
+    // Set by an outbox when it has something new to decide on (Outbox's `recorded`); cleared
+    // before the outboxes are looked at, so lines recorded meanwhile (another thread) set it again
+    // for the next frame end.
     std::atomic<bool> recorded_{false};
     std::filesystem::path folder_;
     bool folderSet_ = false;
     std::vector<std::unique_ptr<Outbox>> outboxes_;
     std::chrono::steady_clock::duration interval_ = std::chrono::milliseconds(250);
     std::function<Outbox::SteadyTime()> now_ = [] { return std::chrono::steady_clock::now(); };
-    // Lines are held back: the clock is read again in framesToCheck_ frame ends, a count worked
-    // out from the frames' real length so that the lines go out about when they are due without
-    // a clock read every frame.
-    bool held_ = false;
-    std::int64_t framesToCheck_ = 0;
+    // While lines are held back the clock is read again in framesToLook_ frame ends, a count
+    // worked out from the frames' real length so that the lines go out about when they are due
+    // without a clock read every frame; with none held back it is too large to run out.
+    static constexpr std::int64_t kNoLook = INT64_MAX;
+    std::int64_t framesToLook_ = kNoLook;
     Outbox::SteadyTime lastLook_{};
     std::int64_t lastLookFrame_ = -1;
 };
