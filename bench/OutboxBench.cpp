@@ -78,7 +78,7 @@ void HapticPulseSent(benchmark::State& state)
     Run run;
     Engine::Haptics& haptics = Engine::Haptics::For(run.world);
     Engine::Outboxes& outboxes = Engine::Outboxes::For(run.world);
-    // A pulse a frame, written at the frame's end; the first one opens the file and sizes the buffer.
+    // A pulse a frame, written at the frame's end; the first one sizes the buffer.
     haptics.PlayTransient(0.1f, 0.35f);
     outboxes.FlushAll();
     const std::size_t before = Bench::allocations;

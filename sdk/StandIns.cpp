@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Haptics.h"
 #include "sdk/adid/AdidStandIn.h"
 #include "sdk/adjust/AdjustStandIn.h"
 #include "sdk/crash/CrashStandIn.h"
@@ -53,6 +54,9 @@ void StandIns::Build(StandInScript script)
     facebook_ = std::make_unique<FacebookStandIn>(world_, script_.facebook);
     crash_ = std::make_unique<CrashStandIn>(world_);
     adid_ = std::make_unique<AdidStandIn>(world_, script_.adid);
+    // The haptic device's record too: every outbox's file is replaced now, at start-up, rather
+    // than at a first call in the middle of play.
+    Engine::Haptics::For(world_);
 }
 
 StandIns* StandIns::Current()

@@ -7,7 +7,8 @@
 // Game code calls the SDKs' own static entry points (MaxSdk::LoadRewardedAd(...)); they reach
 // the stand-ins of the world installed last. A call with no stand-ins installed logs an error and
 // does nothing (queries answer false or empty). Each call is written to the world's outboxes
-// (engine/platform/Outboxes.h: sent/<service>.jsonl under the data folder).
+// (engine/platform/Outboxes.h: sent/<service>.jsonl under the data folder); installing makes the
+// outboxes, the haptic device's included, so each of their files holds this run alone.
 //
 //     Sdk::StandInScript script;                 // or Sdk::ReadStandInScript(file)
 //     script.max.init.outcome = "never";

@@ -1,5 +1,6 @@
 #include "sdk/StandIns.h"
 
+#include "engine/platform/Application.h"
 #include "sdk/adid/AdvertisingIdentifier.h"
 #include "sdk/adjust/Adjust.h"
 #include "sdk/crash/CrashReportHandler.h"
@@ -89,6 +90,29 @@ TEST(StandIns, InstallingTwiceIsRefusedAndTheCallbacksGoWithTheRun)
     }
     EXPECT_EQ(StandIns::Current(), nullptr);
     EXPECT_TRUE(MaxSdkCallbacks::OnSdkInitializedEvent.Empty());
+}
+
+// Every service's file holds this run alone from the install on, a service that is never called
+// included: an earlier run's file left in place would be read as this run's.
+TEST(StandIns, InstallingReplacesEveryServicesFileOfAnEarlierRun)
+{
+    Engine::TestFolder folder;
+    const char* services[] = {"max",      "adjust", "deltadna", "firebase",
+                              "facebook", "crash",  "adid",     "haptics"};
+    std::filesystem::create_directories(folder / "sent");
+    for (const char* service : services)
+        std::ofstream(folder / "sent" / (std::string(service) + ".jsonl"))
+            << "{\"call\":\"Earlier\",\"t\":0}\n";
+    Engine::World world;
+    world.Service<Engine::Application>().SetPersistentDataPath(folder.Path());
+    StandIns::Install(world);
+    for (const char* service : services)
+    {
+        std::ifstream in(folder / "sent" / (std::string(service) + ".jsonl"));
+        std::ostringstream text;
+        text << in.rdbuf();
+        EXPECT_TRUE(in.is_open() && text.str().empty()) << service;
+    }
 }
 
 } // namespace

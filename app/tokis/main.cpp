@@ -22,7 +22,9 @@
 #include "sdk/max/MaxStandIn.h"
 #include "sdk/script/ScriptedPlatform.h"
 
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -46,6 +48,29 @@ public:
 private:
     Engine::World& world_;
     Engine::LocalStore::Scope scope_;
+};
+
+// Ctrl-C or a terminate request ends the run as a closed window does, at the next frame, so the
+// quit writes what the outboxes still hold back; a second one, the handler reset, stops at once.
+std::atomic<Engine::Application*> gQuitOnSignal{nullptr};
+volatile std::sig_atomic_t gSignal = 0;
+extern "C" void QuitOnSignal(int signal)
+{
+    gSignal = signal;
+    if (Engine::Application* app = gQuitOnSignal.load()) app->RequestQuit();
+}
+struct QuitOnSignals
+{
+    explicit QuitOnSignals(Engine::Application& app)
+    {
+        gQuitOnSignal.store(&app);
+        struct sigaction action = {};
+        action.sa_handler = QuitOnSignal;
+        action.sa_flags = SA_RESETHAND;
+        for (int signal : {SIGINT, SIGTERM})
+            sigaction(signal, &action, nullptr);
+    }
+    ~QuitOnSignals() { gQuitOnSignal.store(nullptr); }
 };
 } // namespace
 
@@ -99,6 +124,7 @@ int main(int argc, char** argv)
         }
         Engine::SqliteLocalStore store(dataPath / "prefs.db");
         InstalledStore installedStore(world, store);
+        QuitOnSignals quitOnSignals(app);
         Sdk::StandIns& sdks = Sdk::StandIns::Install(world, script);
         Sdk::ScriptedPlatform scriptedPlatform(script.network, script.app);
         world.Service<Engine::Resources>().SetContentRoot(options.contentDir.empty() ? TOKIS_CONTENT_DIR
@@ -181,6 +207,7 @@ int main(int argc, char** argv)
         world.Quit();
         Engine::Log::Info("tokis: stopped after {0} frames, {1:.3f} s simulated", world.frameCount(),
                           world.clock().unscaledTime());
+        if (gSignal) return 128 + gSignal;
     }
     catch (const Engine::LocalStoreError&)
     {

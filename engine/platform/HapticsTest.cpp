@@ -39,6 +39,7 @@ protected:
     static Haptics& SendingTo(World& world, const std::filesystem::path& folder)
     {
         Outboxes::For(world).SetFolder(folder);
+        Outboxes::For(world).SetWriteInterval({}); // every frame end writes what it has
         return Haptics::For(world);
     }
     TestFolder folder;

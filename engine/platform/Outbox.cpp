@@ -275,7 +275,15 @@ Outbox::Outbox(std::string service, const Clock& clock, std::atomic<bool>* recor
 
 void Outbox::MarkBuffered()
 {
+    // The owner is told when there is something new to decide on: lines where there were none.
+    // More lines while some wait change nothing until they are due or make kPacedBytes.
+    if (buffered_.load(std::memory_order_relaxed)) return;
     buffered_.store(true, std::memory_order_relaxed);
+    Signal();
+}
+
+void Outbox::Signal()
+{
     // After buffered_: whoever sees the signal and then flushes sees the lines.
     if (recorded_) recorded_->store(true, std::memory_order_release);
 }
@@ -288,10 +296,25 @@ Outbox::~Outbox()
 
 void Outbox::SetFolder(std::filesystem::path folder)
 {
-    std::lock_guard lock(mutex_);
-    folder_ = std::move(folder);
-    // Lines kept for want of a folder go out at the next flush of the owner's.
-    if (buffered_.load(std::memory_order_relaxed)) MarkBuffered();
+    std::string written, opened;
+    {
+        std::lock_guard lock(mutex_);
+        // The same folder again keeps the file and what it holds.
+        if (folder == folder_) return;
+        if (fd_ >= 0)
+        {
+            written = WriteLocked(); // what was recorded while it was the file
+            ::close(fd_);
+            fd_ = -1;
+        }
+        folder_ = std::move(folder);
+        failed_ = false;
+        if (!folder_.empty()) opened = OpenLocked();
+        // Lines kept for want of a folder go out at the next flush of the owner's.
+        if (buffered_.load(std::memory_order_relaxed)) Signal();
+    }
+    LogProblem(written);
+    LogProblem(opened);
 }
 
 std::filesystem::path Outbox::FilePath() const
@@ -348,6 +371,11 @@ void Outbox::EndLine(bool query)
     {
         std::memcpy(buffer_.Room(2), "}\n", 2);
         buffer_.Advance(2);
+        if (buffer_.size() >= kPacedBytes && !full_.load(std::memory_order_relaxed))
+        {
+            full_.store(true, std::memory_order_relaxed);
+            Signal();
+        }
         return;
     }
     if (pendingRepeat_ > 0 && scratch_.view() == pendingQuery_.view())
@@ -387,8 +415,42 @@ void Outbox::WriteBuffered()
         std::lock_guard lock(mutex_);
         problem = WriteLocked();
     }
+    LogProblem(problem);
+}
+
+void Outbox::LogProblem(const std::string& problem)
+{
     // Logged once, outside the lock; the calls from here on are dropped and the run goes on.
     if (!problem.empty()) Log::Error("{0}", problem);
+}
+
+Outbox::SteadySpan Outbox::FlushPaced(SteadyTime now, SteadySpan interval)
+{
+    if (!buffered_.load(std::memory_order_acquire)) return SteadySpan::max();
+    // Only the owner's thread paces: lastPaced_ is its own. Lines that are not due are left
+    // without taking the lock.
+    if (pacedOnce_ && now - lastPaced_ < interval && !full_.load(std::memory_order_relaxed))
+        return lastPaced_ + interval - now;
+    std::string problem;
+    SteadySpan held = SteadySpan::max();
+    {
+        std::lock_guard lock(mutex_);
+        if (buffer_.empty()) return held;
+        if (!pacedOnce_ || now - lastPaced_ >= interval || buffer_.size() >= kPacedBytes || folder_.empty())
+        {
+            // Without a folder nothing is written and nothing is held back for the clock.
+            if (!folder_.empty())
+            {
+                pacedOnce_ = true;
+                lastPaced_ = now;
+            }
+            problem = WriteLocked();
+        }
+        else
+            held = lastPaced_ + interval - now;
+    }
+    LogProblem(problem);
+    return held;
 }
 
 void Outbox::FlushAll()
@@ -400,45 +462,43 @@ void Outbox::FlushAll()
     Flush();
 }
 
+std::string Outbox::OpenLocked()
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) return Problem(ec.message());
+    const std::filesystem::path file = folder_ / (service_ + ".jsonl");
+    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) return Problem(std::strerror(errno));
+    return {};
+}
+
+std::string Outbox::Problem(std::string_view what)
+{
+    failed_ = true;
+    return Log::Format("Outbox: cannot write {0}: {1}; calls to {2} are no longer recorded",
+                       (folder_ / (service_ + ".jsonl")).string(), what, service_);
+}
+
 std::string Outbox::WriteLocked()
 {
     if (buffer_.empty() || folder_.empty()) return {};
-    if (failed_)
-    {
-        buffer_.clear();
-        buffered_.store(false, std::memory_order_relaxed);
-        return {};
-    }
     std::string problem;
-    if (fd_ < 0)
-    {
-        std::error_code ec;
-        std::filesystem::create_directories(folder_, ec);
-        std::filesystem::path file = folder_ / (service_ + ".jsonl");
-        if (ec)
-            problem = ec.message();
-        else
-        {
-            fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (fd_ < 0) problem = std::strerror(errno);
-        }
-    }
+    // The file was opened, or failed to be, when the folder was set.
     std::size_t done = 0;
-    while (problem.empty() && done < buffer_.size())
+    while (!failed_ && done < buffer_.size())
     {
         ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0)
-            problem = n < 0 ? std::strerror(errno) : "nothing written";
+            problem = Problem(n < 0 ? std::strerror(errno) : "nothing written");
         else
             done += static_cast<std::size_t>(n);
     }
     buffer_.clear();
     buffered_.store(false, std::memory_order_relaxed);
-    if (problem.empty()) return {};
-    failed_ = true;
-    return Log::Format("Outbox: cannot write {0}: {1}; calls to {2} are no longer recorded",
-                       (folder_ / (service_ + ".jsonl")).string(), problem, service_);
+    full_.store(false, std::memory_order_relaxed);
+    return problem;
 }
 
 std::string Outbox::Buffered() const
@@ -462,6 +522,7 @@ void Outbox::DiscardBuffered()
     std::lock_guard lock(mutex_);
     buffer_.clear();
     buffered_.store(false, std::memory_order_relaxed);
+    full_.store(false, std::memory_order_relaxed);
 }
 
 } // namespace Engine

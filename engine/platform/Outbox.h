@@ -4,20 +4,22 @@
 // first, then what the caller adds (`event`, `params`, `args`, `answer`, ...), in call order.
 //
 // Lines are buffered in memory and written when Flush() is called (the world's Outboxes service
-// does it at each frame's end and at quit); nothing is fsynced. The file is replaced by the first
-// write of a run, so a run's file holds that run alone.
+// does it at frame ends, paced by real time, and at quit); nothing is fsynced. The file is
+// replaced (created or emptied, its folder made) as soon as the folder is known, so a run's file
+// holds that run alone, even when the service received nothing.
 //
 // A pure query (a readiness test asked every frame) is started with Query(): when its line equals
 // the previous query's line apart from `t`, it is not written again but counted, and the line,
 // once something else is recorded or at quit, carries `"repeat":N` (N > 1). A query waiting to be
 // counted stays out of the file until then. Counting a repeat allocates nothing.
 //
-// A folder or file that cannot be written logs one error line; the calls are then dropped and the
-// game goes on. Any thread may record (the stand-ins' worker-thread callbacks do).
+// A folder or file that cannot be written logs one error line (when the folder is set, or at the
+// write that fails); the calls are then dropped and the game goes on. Any thread may record (the stand-ins' worker-thread callbacks do).
 
 #include "engine/data/JsonPlainText.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -223,8 +225,9 @@ class Outbox
 {
 public:
     // `service` names the file; `clock` gives `t` and must outlive the outbox. `recorded`, when
-    // given, is set whenever lines are buffered (it outlives the outbox): the owner of many
-    // outboxes tests it rather than every outbox.
+    // given, is set when lines are buffered where none were, when kPacedBytes wait, and when a
+    // folder is set for lines kept (it outlives the outbox): the owner of many outboxes tests it
+    // rather than every outbox.
     Outbox(std::string service, const Clock& clock, std::atomic<bool>* recorded = nullptr);
     ~Outbox();
     Outbox(const Outbox&) = delete;
@@ -232,8 +235,8 @@ public:
 
     const std::string& service() const { return service_; }
 
-    // Where the file goes; created with its parents at the first write. Set before the first
-    // Flush; without a folder Flush keeps the lines.
+    // Where the file goes: it is replaced there now, its folder made. Lines buffered for a file
+    // already open are written to it first. Without a folder Flush keeps the lines.
     void SetFolder(std::filesystem::path folder);
     std::filesystem::path FilePath() const;
 
@@ -264,6 +267,15 @@ public:
     // Ends the counting of a query, then writes everything: at quit.
     void FlushAll();
 
+    using SteadyTime = std::chrono::steady_clock::time_point;
+    using SteadySpan = std::chrono::steady_clock::duration;
+    static constexpr std::size_t kPacedBytes = 64 * 1024;
+    // A frame end's write, paced by real time: the buffered lines are written when this outbox has
+    // written none yet, when `interval` has passed since its last paced write, or when
+    // kPacedBytes or more wait. Answers how long the lines left are held back, or
+    // SteadySpan::max() when none are. Called from one thread, the owner's.
+    SteadySpan FlushPaced(SteadyTime now, SteadySpan interval);
+
     // Lines recorded and not yet written, for tests and benchmarks.
     std::string Buffered() const;
     // Drops what is buffered (the bench uses it to keep memory flat).
@@ -279,9 +291,13 @@ private:
     OutboxLine CallEscaped(std::string_view call);
     void EndLine(bool query);
     void EndPendingQuery();
-    std::string WriteLocked(); // the problem, when writing failed
+    std::string WriteLocked();                  // the problem, when writing failed
+    std::string OpenLocked();                   // the same for replacing the file
+    std::string Problem(std::string_view what); // fails the outbox
+    void LogProblem(const std::string& problem);
     void WriteBuffered();
     void MarkBuffered();
+    void Signal();
 
     std::string service_;
     const Clock* clock_;
@@ -295,8 +311,11 @@ private:
     std::size_t callEnd_ = 0, pendingCallEnd_ = 0; // where `t` goes back in
     int fd_ = -1;
     bool failed_ = false;
+    bool pacedOnce_ = false; // a paced write was made; lastPaced_ holds its time
+    SteadyTime lastPaced_{};
     // buffer_ may hold lines; written under the lock, read without it by Flush.
     std::atomic<bool> buffered_{false};
+    std::atomic<bool> full_{false}; // kPacedBytes or more wait; the owner was told
     std::atomic<bool>* recorded_;
 };
 

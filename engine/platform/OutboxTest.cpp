@@ -6,12 +6,14 @@
 #include "engine/platform/Outboxes.h"
 #include "engine/platform/TestFolder.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -334,20 +336,40 @@ TEST(Outbox, CollapsedLinesKeepTheFirstTimeAndTheRepeatCount)
               "{\"call\":\"IsReady\",\"t\":1.5,\"answer\":true}\n");
 }
 
-TEST(Outbox, AFirstWriteReplacesTheFileOfAnEarlierRun)
+TEST(Outbox, TheFileOfAnEarlierRunIsReplacedWhenTheFolderIsSet)
 {
     TestFolder folder;
     Clock clock;
+    std::filesystem::create_directories(folder / "old");
+    std::ofstream(folder / "old" / "svc.jsonl") << "{\"call\":\"FromAnEarlierRun\",\"t\":0}\n";
+    std::ofstream(folder / "old" / "quiet.jsonl") << "{\"call\":\"FromAnEarlierRun\",\"t\":0}\n";
     for (int run = 0; run < 2; ++run)
     {
+        Outbox quiet("quiet", clock);
+        quiet.SetFolder(folder / "old"); // receives nothing: its file holds this run alone all the same
+        EXPECT_EQ(ReadFile(folder / "old" / "quiet.jsonl"), "");
         Outbox outbox("svc", clock);
-        outbox.SetFolder(folder.Path());
+        outbox.SetFolder(folder / "old");
+        EXPECT_EQ(ReadFile(folder / "old" / "svc.jsonl"), "");
         outbox.Call("Once");
         outbox.Flush();
+        outbox.SetFolder(folder / "old"); // the same folder again keeps the file
         outbox.Call("Twice");
         outbox.Flush();
+        EXPECT_EQ(ReadFile(folder / "old" / "svc.jsonl"),
+                  "{\"call\":\"Once\",\"t\":0}\n{\"call\":\"Twice\",\"t\":0}\n");
     }
-    EXPECT_EQ(ReadFile(folder / "svc.jsonl"), "{\"call\":\"Once\",\"t\":0}\n{\"call\":\"Twice\",\"t\":0}\n");
+    // A folder set later: the lines recorded while the first was set stay in its file, the
+    // new folder (made with its parents) has a file of its own from then on.
+    Outbox outbox("svc", clock);
+    outbox.SetFolder(folder / "old");
+    outbox.Call("First");
+    outbox.SetFolder(folder / "new" / "sent");
+    EXPECT_EQ(ReadFile(folder / "new" / "sent" / "svc.jsonl"), "");
+    outbox.Call("Second");
+    outbox.FlushAll();
+    EXPECT_EQ(ReadFile(folder / "old" / "svc.jsonl"), "{\"call\":\"First\",\"t\":0}\n");
+    EXPECT_EQ(ReadFile(folder / "new" / "sent" / "svc.jsonl"), "{\"call\":\"Second\",\"t\":0}\n");
 }
 
 TEST(Outbox, AFolderThatCannotBeMadeLogsOneErrorAndTheCallsAreDropped)
@@ -358,13 +380,18 @@ TEST(Outbox, AFolderThatCannotBeMadeLogsOneErrorAndTheCallsAreDropped)
     LogCapture log;
     Outbox outbox("svc", clock);
     outbox.SetFolder(folder / "file" / "sent");
+    EXPECT_EQ(log.Count(LogKind::Error), 1) << "said when the folder is set";
     for (int i = 0; i < 3; ++i)
     {
         outbox.Call("Lost");
         outbox.Flush();
     }
+    outbox.Call("Lost");
+    outbox.FlushPaced(Outbox::SteadyTime{}, {});
     EXPECT_EQ(log.Count(LogKind::Error), 1);
-    EXPECT_TRUE(log.Contains(LogKind::Error, "Outbox: cannot write"));
+    EXPECT_TRUE(log.Contains(LogKind::Error, "Outbox: cannot write " +
+                                                 (folder / "file" / "sent" / "svc.jsonl").string() +
+                                                 ": Not a directory; calls to svc are no longer recorded"));
     EXPECT_EQ(outbox.Buffered(), "");
 }
 
@@ -376,9 +403,10 @@ TEST(Outboxes, FlushAtEachFrameEndAndAtQuit)
     outboxes.SetFolder(folder / "sent");
     Outbox& outbox = outboxes.Get("haptics");
     EXPECT_EQ(&outbox, &outboxes.Get("haptics"));
+    EXPECT_EQ(ReadFile(folder / "sent" / "haptics.jsonl"), "") << "made with the outbox";
     outbox.Call("PlayTransient");
     outbox.Query("Busy").Member("answer", false);
-    EXPECT_FALSE(std::filesystem::exists(folder / "sent" / "haptics.jsonl"));
+    EXPECT_EQ(ReadFile(folder / "sent" / "haptics.jsonl"), "");
     world.Frame(1.0 / 64);
     EXPECT_EQ(ReadFile(folder / "sent" / "haptics.jsonl"), "{\"call\":\"PlayTransient\",\"t\":0}\n");
     world.Quit();
@@ -394,10 +422,11 @@ TEST(Outboxes, LinesRecordedBetweenFrameEndsGoOutAtTheNext)
     World world;
     Outboxes& outboxes = Outboxes::For(world);
     outboxes.SetFolder(folder.Path());
+    outboxes.SetWriteInterval({});
     Outbox& first = outboxes.Get("first");
     Outbox& second = outboxes.Get("second");
     world.Frame(1.0 / 64);
-    EXPECT_FALSE(std::filesystem::exists(folder / "first.jsonl"));
+    EXPECT_EQ(ReadFile(folder / "first.jsonl"), "");
     std::thread([&] { second.Call("FromWorker"); }).join();
     world.Frame(1.0 / 64);
     EXPECT_EQ(ReadFile(folder / "second.jsonl"), "{\"call\":\"FromWorker\",\"t\":0.015625}\n");
@@ -428,6 +457,140 @@ TEST(Outboxes, LinesKeptWithoutAFolderGoOutAtTheFrameEndAfterItIsSet)
     outboxes.SetFolder(folder.Path());
     world.Frame(1.0 / 64);
     EXPECT_EQ(ReadFile(folder / "svc.jsonl"), "{\"call\":\"Early\",\"t\":0}\n");
+}
+
+// Frame ends write by real time: a run's first lines at once, then at most once a write interval,
+// or as soon as 64 KB wait; whatever is held back goes out when asked, at quit, or when the world
+// goes. The real clock is a fake here, moved 10 ms a frame.
+class PacedOutboxes : public testing::Test
+{
+protected:
+    PacedOutboxes()
+    {
+        outboxes.SetFolder(folder.Path());
+        outboxes.SetRealClock([this] { return now; });
+        EXPECT_EQ(outboxes.writeInterval(), std::chrono::milliseconds(250)) << "the default";
+    }
+    void Frame()
+    {
+        now += std::chrono::milliseconds(10);
+        world->Frame(1.0 / 64);
+    }
+    std::size_t Lines(const char* service) const
+    {
+        const std::string text = ReadFile(folder / (std::string(service) + ".jsonl"));
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    TestFolder folder;
+    Outbox::SteadyTime now{std::chrono::hours(1)};
+    std::optional<World> world{std::in_place};
+    Outboxes& outboxes = Outboxes::For(*world);
+    Outbox& first = outboxes.Get("first");
+    Outbox& second = outboxes.Get("second");
+};
+
+TEST_F(PacedOutboxes, LinesGoOutAtTheFirstFrameEndThenOnceAnInterval)
+{
+    first.Call("A");
+    Frame(); // at 10 ms: an outbox's first lines go out at once
+    EXPECT_EQ(Lines("first"), 1u);
+    int frame = 1, writtenAt = 0;
+    for (; frame < 100 && writtenAt == 0; ++frame)
+    {
+        first.Call("B");
+        if (frame == 5) second.Call("C"); // its own first lines: not held for the other's interval
+        Frame();
+        if (frame == 5)
+        {
+            EXPECT_EQ(Lines("second"), 1u);
+        }
+        if (Lines("first") > 1) writtenAt = frame + 1;
+    }
+    // 250 ms after the write at 10 ms: the frame ending at 260 ms.
+    EXPECT_EQ(writtenAt, 26);
+    EXPECT_EQ(Lines("first"), 26u);
+    // With nothing recorded since, lines held back still go out when due: the frame ends count down
+    // to the next look at the clock.
+    first.Call("D");
+    for (frame = 26; frame < 100 && Lines("first") == 26; ++frame)
+        Frame();
+    EXPECT_EQ(frame, 51);
+    first.Call("E");
+    second.Call("F");
+    Frame();
+    EXPECT_EQ(Lines("first"), 27u);
+    outboxes.FlushAll();
+    EXPECT_EQ(Lines("first"), 28u);
+    EXPECT_EQ(Lines("second"), 2u);
+}
+
+TEST_F(PacedOutboxes, SixtyFourKilobytesWaitingGoOutAtOnce)
+{
+    first.Call("A");
+    Frame();
+    const std::string text(1000, 'x');
+    std::size_t lines = 1, written = 1;
+    std::vector<int> writes;
+    for (int frame = 0; frame < 20; ++frame) // 200 ms: within the interval
+    {
+        for (int i = 0; i < 10; ++i)
+            first.Call("Big").Member("text", text), ++lines;
+        Frame();
+        if (Lines("first") == written) continue;
+        written = Lines("first");
+        EXPECT_EQ(written, lines) << "all that waited";
+        writes.push_back(frame);
+    }
+    // Ten lines of a little over 1 KB a frame: the seventh frame's end finds more than 64 KB.
+    EXPECT_EQ(writes, (std::vector<int>{6, 13}));
+}
+
+TEST_F(PacedOutboxes, LinesHeldBackGoOutAtQuitAndWhenTheWorldGoes)
+{
+    first.Call("A");
+    Frame();
+    first.Call("B");
+    second.Query("Ready").Member("answer", true);
+    Frame();
+    EXPECT_EQ(Lines("first"), 1u);
+    world->Quit();
+    EXPECT_EQ(Lines("first"), 2u);
+    EXPECT_EQ(Lines("second"), 1u);
+    first.Call("C"); // teardown after quit
+    world.reset();
+    EXPECT_EQ(Lines("first"), 3u);
+}
+
+TEST_F(PacedOutboxes, AnotherThreadRecordingWhileLinesAreHeldBackLosesNothing)
+{
+    first.Call("A");
+    Frame();
+    constexpr int kLines = 20000;
+    std::thread worker(
+        [&]
+        {
+            for (int i = 0; i < kLines; ++i)
+                first.Call("FromWorker").Key("i").Int(i);
+        });
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        first.Call("FromMain");
+        Frame();
+    }
+    worker.join();
+    outboxes.FlushAll();
+    std::ifstream in(folder / "first.jsonl");
+    int fromWorker = 0, fromMain = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.find("\"FromWorker\",\"t\":") != std::string::npos &&
+            line.ends_with(",\"i\":" + std::to_string(fromWorker) + "}"))
+            ++fromWorker;
+        fromMain += line.find("\"FromMain\"") != std::string::npos;
+    }
+    EXPECT_EQ(fromWorker, kLines) << "in order, none lost";
+    EXPECT_EQ(fromMain, 200);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 
+#include <algorithm>
+
 namespace Engine
 {
 
@@ -52,10 +54,31 @@ void Outboxes::SetFolder(std::filesystem::path folder)
         outbox->SetFolder(folder_);
 }
 
-void Outboxes::FlushRecorded()
+void Outboxes::FlushPaced()
 {
-    if (!recorded_.exchange(false, std::memory_order_acquire)) return;
-    FlushAll();
+    // Cleared first: lines recorded meanwhile (another thread) set it again for the next frame end.
+    recorded_.exchange(false, std::memory_order_acquire);
+    const Outbox::SteadyTime now = now_();
+    Outbox::SteadySpan due = Outbox::SteadySpan::max();
+    for (auto& outbox : outboxes_)
+        due = std::min(due, outbox->FlushPaced(now, interval_));
+    const std::int64_t frame = world_.frameCount();
+    framesToLook_ = kNoLook;
+    if (due != Outbox::SteadySpan::max())
+    {
+        // At most this many frames between looks, should the frames grow longer than they were.
+        constexpr double kMostFrames = 128;
+        const std::int64_t frames = frame - lastLookFrame_;
+        const Outbox::SteadySpan span = now - lastLook_;
+        framesToLook_ = 1;
+        if (lastLookFrame_ >= 0 && frames > 0 && span.count() > 0)
+            framesToLook_ = static_cast<std::int64_t>(
+                std::clamp(static_cast<double>(due.count()) * static_cast<double>(frames) /
+                               static_cast<double>(span.count()),
+                           1.0, kMostFrames));
+    }
+    lastLook_ = now;
+    lastLookFrame_ = frame;
 }
 
 void Outboxes::FlushAll(bool endQueries)

@@ -4,6 +4,7 @@
 #include "app/tokis/HeadlessPlayer.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Outboxes.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "engine/platform/TestFolder.h"
 #include "engine/ui/RectTransform.h"
@@ -78,7 +79,8 @@ TEST(HapticLines, TapsOfAPartRunGiveOneLineEachSpacedOnTheGameClock)
     ASSERT_NE(level, nullptr) << "the part did not end";
     EXPECT_TRUE(level->PlayerWon());
     EXPECT_EQ(player.picks(), 3);
-    world.Frame(kStep); // the frame end writes the lines
+    world.Frame(kStep);
+    Engine::Outboxes::For(world).FlushAll(); // frame ends hold lines back for a quarter second
 
     std::ifstream in(folder / "sent" / "haptics.jsonl");
     std::vector<nlohmann::ordered_json> lines;
