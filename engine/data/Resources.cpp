@@ -257,6 +257,14 @@ Resources::FullPath::FullPath(const Resources& resources, std::string_view norma
     text_ = large_.c_str();
 }
 
+bool Resources::OpenContentPack(const std::filesystem::path& file, std::string& error)
+{
+    std::shared_ptr<const ContentPack> pack = ContentPack::Open(file, error);
+    if (!pack) return false;
+    pack_ = std::move(pack);
+    return true;
+}
+
 void Resources::Mount(std::string name, std::shared_ptr<const MountedFiles> files)
 {
     for (auto& [n, f] : mounts_)
@@ -294,11 +302,6 @@ bool Resources::ReadContentText(std::string_view contentPath, ContentText& text,
     return CheckedRelative(contentPath, normal, error) && ReadNormalText(normal, text, error);
 }
 
-std::string_view Resources::ContentText::view() const
-{
-    return {data_.get(), size_};
-}
-
 char* Resources::ContentText::Room(std::size_t size)
 {
     // Left uninitialised: the file's bytes fill it. A buffer used again grows only, to a power of
@@ -311,8 +314,17 @@ char* Resources::ContentText::Room(std::size_t size)
         data_.reset(new char[capacity]);
         capacity_ = capacity;
     }
+    pack_.reset();
+    text_ = data_.get();
     size_ = size;
     return data_.get();
+}
+
+void Resources::ContentText::Borrow(std::string_view bytes, std::shared_ptr<const ContentPack> pack)
+{
+    pack_ = std::move(pack);
+    text_ = bytes.data();
+    size_ = bytes.size();
 }
 
 bool Resources::ReadNormalText(const std::string& normal, std::string& text, std::string& error) const
@@ -330,14 +342,35 @@ bool Resources::ReadNormalText(const std::string& normal, std::string& text, std
 bool Resources::ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const
 {
     return ReadNormal(
-        normal, [&text](std::size_t size) { return text.Room(size); }, error);
+        normal, [&text](std::size_t size) { return text.Room(size); }, error, &text);
 }
 
 template <class Room>
-bool Resources::ReadNormal(const std::string& normal, Room room, std::string& error) const
+bool Resources::ReadNormal(const std::string& normal, Room room, std::string& error,
+                           ContentText* borrower) const
 {
-    // The content folder's own file first (one open, fstat and read), a mounted one where it has none.
-    if (!root_.empty()) switch (ReadRegularFile(FullPath(*this, normal).c_str(), room))
+    // The content folder's own file first (from the pack, or one open, fstat and read), a mounted
+    // one where it has none.
+    auto copy = [&room](std::string_view bytes)
+    {
+        if (!bytes.empty())
+            std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+        else
+            room(0);
+    };
+    if (pack_)
+    {
+        if (const std::optional<std::string_view> bytes = pack_->Find(normal))
+        {
+            if (borrower)
+                borrower->Borrow(*bytes, pack_);
+            else
+                copy(*bytes);
+            return true;
+        }
+    }
+    else if (!root_.empty())
+        switch (ReadRegularFile(FullPath(*this, normal).c_str(), room))
         {
         case FileRead::read:
             return true;
@@ -349,10 +382,7 @@ bool Resources::ReadNormal(const std::string& normal, Room room, std::string& er
         }
     if (const std::string* mounted = FindMounted(normal))
     {
-        if (!mounted->empty())
-            std::memcpy(room(mounted->size()), mounted->data(), mounted->size());
-        else
-            room(0);
+        copy(*mounted);
         return true;
     }
     if (root_.empty())
@@ -366,7 +396,9 @@ bool Resources::HasContentFile(std::string_view contentPath) const
 {
     std::string normal, error;
     if (!CheckedRelative(contentPath, normal, error)) return false;
-    return (!root_.empty() && IsRegularFile(FullPath(*this, normal).c_str())) || FindMounted(normal);
+    return (pack_ ? pack_->Find(normal).has_value()
+                  : !root_.empty() && IsRegularFile(FullPath(*this, normal).c_str())) ||
+           FindMounted(normal);
 }
 
 Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fits)(Asset*))
@@ -390,7 +422,8 @@ Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fit
         Asset* asset = byPath_.Find(contentPath, hash);
         if (!asset)
         {
-            if ((root_.empty() || !IsRegularFile(FullPath(*this, contentPath).c_str())) &&
+            if ((pack_ ? !pack_->Find(contentPath, hash)
+                       : root_.empty() || !IsRegularFile(FullPath(*this, contentPath).c_str())) &&
                 !FindMounted(contentPath))
                 continue; // plain missing: nothing to say
             ContentProblems problems;
