@@ -336,36 +336,27 @@ bool Resources::ReadNormalText(const std::string& normal, std::string& text, std
             text.resize(size);
             return text.data();
         },
-        error);
+        [&text](std::string_view bytes) { text.assign(bytes); }, error);
 }
 
 bool Resources::ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const
 {
     return ReadNormal(
-        normal, [&text](std::size_t size) { return text.Room(size); }, error, &text);
+        normal, [&text](std::size_t size) { return text.Room(size); },
+        [&](std::string_view bytes) { text.Borrow(bytes, pack_); }, error);
 }
 
-template <class Room>
-bool Resources::ReadNormal(const std::string& normal, Room room, std::string& error,
-                           ContentText* borrower) const
+template <class Room, class TakePacked>
+bool Resources::ReadNormal(const std::string& normal, Room room, TakePacked takePacked,
+                           std::string& error) const
 {
     // The content folder's own file first (from the pack, or one open, fstat and read), a mounted
     // one where it has none.
-    auto copy = [&room](std::string_view bytes)
-    {
-        if (!bytes.empty())
-            std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
-        else
-            room(0);
-    };
     if (pack_)
     {
         if (const std::optional<std::string_view> bytes = pack_->Find(normal))
         {
-            if (borrower)
-                borrower->Borrow(*bytes, pack_);
-            else
-                copy(*bytes);
+            takePacked(*bytes);
             return true;
         }
     }
@@ -382,7 +373,10 @@ bool Resources::ReadNormal(const std::string& normal, Room room, std::string& er
         }
     if (const std::string* mounted = FindMounted(normal))
     {
-        copy(*mounted);
+        if (!mounted->empty())
+            std::memcpy(room(mounted->size()), mounted->data(), mounted->size());
+        else
+            room(0);
         return true;
     }
     if (root_.empty())

@@ -131,10 +131,9 @@ private:
     // ReadContentText of a path already checked and normal.
     bool ReadNormalText(const std::string& normal, std::string& text, std::string& error) const;
     bool ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const;
-    // `borrower`, where given, takes a packed file's bytes in place of a copy into room(size).
-    template <class Room>
-    bool ReadNormal(const std::string& normal, Room room, std::string& error,
-                    ContentText* borrower = nullptr) const;
+    // A file's bytes go into room(size), a packed file's are handed to takePacked(bytes).
+    template <class Room, class TakePacked>
+    bool ReadNormal(const std::string& normal, Room room, TakePacked takePacked, std::string& error) const;
     void Enable(Asset* asset);
     void Disable(Asset* asset);
     void DisableAll();
