@@ -1,19 +1,16 @@
 // The installed content read from the build's pack (as the runner reads it) and from the content
 // folder (as it reads a --content-dir): a first run of part 1 plays the same either way.
 
-#include "app/tokis/HeadlessPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "engine/platform/TestFolder.h"
-#include "game/core/GameSceneManager.h"
-#include "game/gameplay/LevelManager.h"
-#include "game/progression/ProgressionManager.h"
 #include "game/services/AnalyticsRecorder.h"
 #include "game/startup/AdIntegration.h"
 #include "tests/e2e/testing/GameStart.h"
+#include "tests/e2e/testing/PartPlay.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -43,24 +40,7 @@ std::vector<std::string> PlayPartOne(E2E::InstalledContent content)
             return {};
         const bool packed = world.Service<Engine::Resources>().contentPack() != nullptr;
         EXPECT_EQ(packed, content == E2E::InstalledContent::pack);
-        auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
-        auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
-        if (!sceneManager || !progression)
-        {
-            ADD_FAILURE() << "the game has no scene manager or progression";
-            return {};
-        }
-        sceneManager->LoadPart(progression->GetPartData(0), 0);
-        HeadlessPlayer player(PlayerStrategy::correct);
-        bool ended = false;
-        for (int i = 0; i < 120 * 60 && !ended; ++i)
-        {
-            world.Frame(kStep);
-            player.Tick(world);
-            auto* level = world.FindFirstActive<Gameplay::LevelManager>();
-            ended = level && level->LevelState() == Gameplay::LevelState::Engame;
-        }
-        EXPECT_TRUE(ended) << "part 1 did not end";
+        if (!E2E::PlayPartToItsEnd(world, 0, PlayerStrategy::correct, kStep)) return {};
         world.Quit();
     }
     Engine::LocalStore::Set(nullptr);
