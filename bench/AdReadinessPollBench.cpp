@@ -5,6 +5,7 @@
 
 #include "ads/manager/AdManager.h"
 #include "bench/AllocationCounter.h"
+#include "bench/InstalledContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
@@ -31,7 +32,11 @@ void RewardedReadinessPollWhileLoading(benchmark::State& state)
         slow.loadSeconds = 1e6; // on its way for the whole run
         script.max.rewarded = {slow};
         Sdk::StandIns::Install(world, script);
-        world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
+        if (std::string error; !Bench::UseInstalledContent(world, error))
+        {
+            state.SkipWithError(error.c_str());
+            return;
+        }
         auto* manager = world.CreateObject("AdManager")->AddComponent<Norvale::Ads::AdManager>();
         if (!manager->AreAdsReady())
         {

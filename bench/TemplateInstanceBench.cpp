@@ -12,6 +12,7 @@
 // (the total over the counter "buttons").
 
 #include "Paired.h"
+#include "bench/InstalledContent.h"
 #include "engine/core/World.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneReader.h"
@@ -32,7 +33,7 @@ struct ButtonScene
 {
     ButtonScene()
     {
-        world.Service<Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
+        if (std::string error; !Bench::UseInstalledContent(world, error)) throw std::runtime_error(error);
         canvas = world.CreateObject("Canvas");
         canvas->AddComponent<RectTransform>();
         canvas->AddComponent<Canvas>();

@@ -161,7 +161,7 @@ const char* RunnerUsage()
            "             [--window [--size WxH] [--headless-clock] [--screenshot-at T,... --screenshot-dir "
            "DIR]]\n"
            "  --data-dir DIR     where saves live (default: $XDG_DATA_HOME/tokis)\n"
-           "  --content-dir DIR  scenes, templates and assets (default: the source tree's content/)\n"
+           "  --content-dir DIR  scenes, templates and assets from DIR (default: the build's content.pack)\n"
            "  --seconds S        simulated seconds to run (default 60)\n"
            "  --step DT          fixed frame delta in seconds (default 1/60)\n"
            "  --seed N           random seed (default 1)\n"

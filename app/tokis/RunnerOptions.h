@@ -11,7 +11,7 @@
 struct RunnerOptions
 {
     std::string dataDir;    // empty: the platform's persistent data folder
-    std::string contentDir; // empty: the content folder of the source tree
+    std::string contentDir; // empty: the build's pack of the source tree's content folder
     double seconds = 60;    // simulated time to run
     double step = 1.0 / 60; // fixed frame delta
     std::uint64_t seed = 1;

@@ -127,8 +127,17 @@ int main(int argc, char** argv)
         QuitOnSignals quitOnSignals(app);
         Sdk::StandIns& sdks = Sdk::StandIns::Install(world, script);
         Sdk::ScriptedPlatform scriptedPlatform(script.network, script.app);
-        world.Service<Engine::Resources>().SetContentRoot(options.contentDir.empty() ? TOKIS_CONTENT_DIR
-                                                                                     : options.contentDir);
+        // The installed content comes packed in one file, read whole here; --content-dir reads a
+        // folder's files as they are (for content authors).
+        Engine::Resources& resources = world.Service<Engine::Resources>();
+        resources.SetContentRoot(options.contentDir.empty() ? TOKIS_CONTENT_DIR : options.contentDir);
+        if (options.contentDir.empty())
+        {
+            std::string packError;
+            if (!resources.OpenContentPack(TOKIS_CONTENT_PACK, packError))
+                Engine::Log::Error("tokis: {0}; the content is read from the folder {1}", packError,
+                                   TOKIS_CONTENT_DIR);
+        }
 
         std::string catalog = options.contentOrigin.empty()
                                   ? std::string("file://") + TOKIS_REMOTE_CONTENT_DIR
@@ -141,7 +150,7 @@ int main(int argc, char** argv)
         if (options.window)
         {
             std::string error;
-            window.emplace(world, options, world.Service<Engine::Resources>().contentRoot());
+            window.emplace(world, options, resources.contentRoot());
             if (!window->Open(error))
             {
                 std::fprintf(stderr, "tokis: --window needs a display: %s\n", error.c_str());

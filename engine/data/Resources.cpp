@@ -257,6 +257,14 @@ Resources::FullPath::FullPath(const Resources& resources, std::string_view norma
     text_ = large_.c_str();
 }
 
+bool Resources::OpenContentPack(const std::filesystem::path& file, std::string& error)
+{
+    std::shared_ptr<const ContentPack> pack = ContentPack::Open(file, error);
+    if (!pack) return false;
+    pack_ = std::move(pack);
+    return true;
+}
+
 void Resources::Mount(std::string name, std::shared_ptr<const MountedFiles> files)
 {
     for (auto& [n, f] : mounts_)
@@ -294,11 +302,6 @@ bool Resources::ReadContentText(std::string_view contentPath, ContentText& text,
     return CheckedRelative(contentPath, normal, error) && ReadNormalText(normal, text, error);
 }
 
-std::string_view Resources::ContentText::view() const
-{
-    return {data_.get(), size_};
-}
-
 char* Resources::ContentText::Room(std::size_t size)
 {
     // Left uninitialised: the file's bytes fill it. A buffer used again grows only, to a power of
@@ -311,8 +314,17 @@ char* Resources::ContentText::Room(std::size_t size)
         data_.reset(new char[capacity]);
         capacity_ = capacity;
     }
+    pack_.reset();
+    text_ = data_.get();
     size_ = size;
     return data_.get();
+}
+
+void Resources::ContentText::Borrow(std::string_view bytes, std::shared_ptr<const ContentPack> pack)
+{
+    pack_ = std::move(pack);
+    text_ = bytes.data();
+    size_ = bytes.size();
 }
 
 bool Resources::ReadNormalText(const std::string& normal, std::string& text, std::string& error) const
@@ -324,20 +336,32 @@ bool Resources::ReadNormalText(const std::string& normal, std::string& text, std
             text.resize(size);
             return text.data();
         },
-        error);
+        [&text](std::string_view bytes) { text.assign(bytes); }, error);
 }
 
 bool Resources::ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const
 {
     return ReadNormal(
-        normal, [&text](std::size_t size) { return text.Room(size); }, error);
+        normal, [&text](std::size_t size) { return text.Room(size); },
+        [&](std::string_view bytes) { text.Borrow(bytes, pack_); }, error);
 }
 
-template <class Room>
-bool Resources::ReadNormal(const std::string& normal, Room room, std::string& error) const
+template <class Room, class TakePacked>
+bool Resources::ReadNormal(const std::string& normal, Room room, TakePacked takePacked,
+                           std::string& error) const
 {
-    // The content folder's own file first (one open, fstat and read), a mounted one where it has none.
-    if (!root_.empty()) switch (ReadRegularFile(FullPath(*this, normal).c_str(), room))
+    // The content folder's own file first (from the pack, or one open, fstat and read), a mounted
+    // one where it has none.
+    if (pack_)
+    {
+        if (const std::optional<std::string_view> bytes = pack_->Find(normal))
+        {
+            takePacked(*bytes);
+            return true;
+        }
+    }
+    else if (!root_.empty())
+        switch (ReadRegularFile(FullPath(*this, normal).c_str(), room))
         {
         case FileRead::read:
             return true;
@@ -366,7 +390,9 @@ bool Resources::HasContentFile(std::string_view contentPath) const
 {
     std::string normal, error;
     if (!CheckedRelative(contentPath, normal, error)) return false;
-    return (!root_.empty() && IsRegularFile(FullPath(*this, normal).c_str())) || FindMounted(normal);
+    return (pack_ ? pack_->Find(normal).has_value()
+                  : !root_.empty() && IsRegularFile(FullPath(*this, normal).c_str())) ||
+           FindMounted(normal);
 }
 
 Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fits)(Asset*))
@@ -390,7 +416,8 @@ Asset* Resources::Find(std::string_view resourcePath, unsigned kinds, bool (*fit
         Asset* asset = byPath_.Find(contentPath, hash);
         if (!asset)
         {
-            if ((root_.empty() || !IsRegularFile(FullPath(*this, contentPath).c_str())) &&
+            if ((pack_ ? !pack_->Find(contentPath, hash)
+                       : root_.empty() || !IsRegularFile(FullPath(*this, contentPath).c_str())) &&
                 !FindMounted(contentPath))
                 continue; // plain missing: nothing to say
             ContentProblems problems;

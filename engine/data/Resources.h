@@ -21,6 +21,7 @@
 #include "engine/data/Asset.h"
 #include "engine/data/AssetPathIndex.h"
 #include "engine/data/AssetTypeRegistry.h"
+#include "engine/data/ContentPack.h"
 #include "engine/data/ContentProblem.h"
 #include "engine/data/TemplateAsset.h"
 #include "engine/data/TextAsset.h"
@@ -55,6 +56,13 @@ public:
     // The content folder (holding build.json, Scenes/, Templates/, Resources/ ...).
     void SetContentRoot(std::filesystem::path root);
     const std::filesystem::path& contentRoot() const { return root_; }
+    // The content folder's files packed into one (the installed content), read from memory in place
+    // of the folder: with a pack set, the folder itself is never looked at (its path still names it
+    // in error texts). Null: the folder's files.
+    void SetContentPack(std::shared_ptr<const ContentPack> pack) { pack_ = std::move(pack); }
+    // Opens the pack in `file` and sets it; false with `error` (the pack unchanged) when it cannot.
+    bool OpenContentPack(const std::filesystem::path& file, std::string& error);
+    const ContentPack* contentPack() const { return pack_.get(); }
     // Content files held in memory (a downloaded bundle, checked before it is mounted), found after
     // the content folder's own files: path relative to the content folder -> text. Mounting a
     // name again replaces its files.
@@ -76,18 +84,22 @@ public:
     // be read. The path is relative to the content folder and may not leave it.
     bool ReadContentText(std::string_view contentPath, std::string& text, std::string& error) const;
     // A file's bytes held only while they are read through (a scene file): no buffer is cleared
-    // before the file fills it.
+    // before the file fills it, and a packed file's bytes are not copied at all (the text holds
+    // the pack).
     class ContentText
     {
     public:
-        std::string_view view() const;
+        std::string_view view() const { return {text_, size_}; }
 
     private:
         friend class Resources;
         char* Room(std::size_t size);
+        void Borrow(std::string_view bytes, std::shared_ptr<const ContentPack> pack);
         std::unique_ptr<char[]> data_;
-        std::size_t size_ = 0;
         std::size_t capacity_ = 0;
+        const char* text_ = nullptr; // data_ or the pack's bytes
+        std::size_t size_ = 0;
+        std::shared_ptr<const ContentPack> pack_; // while text_ is in it
     };
     bool ReadContentText(std::string_view contentPath, ContentText& text, std::string& error) const;
     // A buffer to read a content file through, kept from the last one given back (a fresh one
@@ -119,7 +131,9 @@ private:
     // ReadContentText of a path already checked and normal.
     bool ReadNormalText(const std::string& normal, std::string& text, std::string& error) const;
     bool ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const;
-    template <class Room> bool ReadNormal(const std::string& normal, Room room, std::string& error) const;
+    // A file's bytes go into room(size), a packed file's are handed to takePacked(bytes).
+    template <class Room, class TakePacked>
+    bool ReadNormal(const std::string& normal, Room room, TakePacked takePacked, std::string& error) const;
     void Enable(Asset* asset);
     void Disable(Asset* asset);
     void DisableAll();
@@ -143,6 +157,7 @@ private:
     World& world_;
     std::filesystem::path root_;
     std::string rootText_; // root_ as text, ending in '/' unless empty
+    std::shared_ptr<const ContentPack> pack_;
     std::vector<std::pair<std::string, std::shared_ptr<const MountedFiles>>> mounts_;
     const std::string* FindMounted(const std::string& normal) const;
     const AssetTypeRegistry* assetTypes_ = &AssetTypeRegistry::Global();

@@ -1,6 +1,7 @@
 #include "engine/data/Resources.h"
 
 #include "engine/data/TemplateInstancer.h"
+#include "engine/testing/ContentPackFiles.h"
 #include "engine/testing/SceneTestComponents.h"
 #include "engine/testing/TestContent.h"
 
@@ -350,6 +351,135 @@ TEST_F(ResourcesTest, ManyPathsFindTheirOwnAssetsThroughDestroysAndReadsAgain)
         EXPECT_EQ(resources.liveCount(), static_cast<std::size_t>(kFiles));
         world.Frame(0.0); // the destroyed ones are let go
     }
+}
+
+// With the content folder packed, every load, probe and read answers as the folder's files did,
+// bundles mounted after it as before, and the folder itself is never looked at (it is gone).
+TEST_F(ResourcesTest, ThePackedFolderAnswersAsTheFolderDid)
+{
+    content.Write("Resources/Both.asset", R"({"type": "SceneTest.Settings", "fields": {"value": 7}})");
+    content.Write("Resources/Both.txt", "both as text");
+    content.Write("Resources/Bad.asset", R"({"type": "SceneTest.Settings", "fields": {"valu": 1}})");
+    content.Write("Resources/Sub/Plain.json", "[1, 2]");
+    content.Write("Scenes/S.scene", "scene text");
+    content.Write("Scenes/Empty.scene", "");
+    std::filesystem::create_directories(content.root() / "Resources/Dir.asset");
+    std::filesystem::create_directories(content.root() / "Resources/Dir.txt");
+    auto bundle = std::make_shared<Resources::MountedFiles>();
+    (*bundle)["Resources/Mounted.asset"] = R"({"type": "SceneTest.Settings", "fields": {"value": 5}})";
+    (*bundle)["Resources/Norvale/Config.asset"] =
+        R"({"type": "SceneTest.Settings", "fields": {"value": 99}})";
+    (*bundle)["Resources/Dir.txt"] = "the bundle's, where the folder has a folder";
+    (*bundle)["Scenes/Mounted.scene"] = "mounted scene";
+    resources.Mount("bundle", bundle);
+
+    const std::vector<std::string> resourcePaths = {"Norvale/Config",
+                                                    "Both",
+                                                    "Table",
+                                                    "Norvale/EnvironmentSettings",
+                                                    "Sub/Plain",
+                                                    "Nope",
+                                                    "Bad",
+                                                    "Dir",
+                                                    "Mounted",
+                                                    "Ring/A",
+                                                    "Norvale/./Config",
+                                                    "../Other",
+                                                    "",
+                                                    "Sub"};
+    const std::vector<std::string> contentPaths = {"Resources/Norvale/Config.asset",
+                                                   "Resources/Both.txt",
+                                                   "Resources/Dir.asset",
+                                                   "Resources/Dir.txt",
+                                                   "Resources/Nope.asset",
+                                                   "Resources/Mounted.asset",
+                                                   "Resources/Bad.asset",
+                                                   "Scenes/S.scene",
+                                                   "Scenes/Empty.scene",
+                                                   "Scenes/Mounted.scene",
+                                                   "Scenes/Nope.scene",
+                                                   "Scenes",
+                                                   "./Scenes/S.scene",
+                                                   "Resources/Norvale/../Other.asset",
+                                                   "",
+                                                   "/etc/passwd"};
+    auto answers = [&](Resources& from)
+    {
+        std::vector<std::string> lines;
+        auto describe = [](const Asset* asset) -> std::string
+        {
+            if (!asset) return "null";
+            std::string text = asset->typeName() + " " + asset->path() + " " + asset->name();
+            if (auto* settings = dynamic_cast<const Settings*>(asset))
+                text += " = " + std::to_string(settings->value);
+            if (auto* textAsset = dynamic_cast<const TextAsset*>(asset)) text += " = " + textAsset->text();
+            return text;
+        };
+        auto logged = [&]
+        {
+            for (const LogLine& line : log.Lines())
+                lines.push_back("  log: " + line.text);
+            log.Clear();
+            for (const std::string& event : Settings::events())
+                lines.push_back("  event: " + event);
+            Settings::events().clear();
+        };
+        for (const std::string& path : resourcePaths)
+        {
+            lines.push_back("Load<Settings>(" + path + "): " + describe(from.Load<Settings>(path)));
+            lines.push_back("Load<TextAsset>(" + path + "): " + describe(from.Load<TextAsset>(path)));
+            lines.push_back("Load<TemplateAsset>(" + path + "): " + describe(from.Load<TemplateAsset>(path)));
+            lines.push_back("Load(" + path + "): " + describe(from.Load(path)));
+            logged();
+        }
+        for (const std::string& path : contentPaths)
+        {
+            std::string error;
+            const Asset* asset = from.LoadFile(path, &error);
+            lines.push_back("LoadFile(" + path + "): " + (asset ? describe(asset) : "null: " + error));
+            std::string text;
+            error.clear();
+            const bool read = from.ReadContentText(path, text, error);
+            lines.push_back("ReadContentText(" + path + "): " + (read ? "'" + text + "'" : "no: " + error));
+            Resources::ContentText buffer;
+            error.clear();
+            const bool readThrough = from.ReadContentText(path, buffer, error);
+            lines.push_back("  through a buffer: " +
+                            (readThrough ? "'" + std::string(buffer.view()) + "'" : "no: " + error));
+            lines.push_back(std::string("HasContentFile: ") + (from.HasContentFile(path) ? "yes" : "no"));
+            logged();
+        }
+        return lines;
+    };
+
+    TestFolder out;
+    const Testing::PackerRun packed = Testing::RunPacker(content.root(), out / "content.pack");
+    ASSERT_EQ(packed.exitCode, 0) << packed.output;
+    const std::vector<std::string> fromFolder = answers(resources);
+
+    std::filesystem::remove_all(content.root());
+    World other;
+    Resources& fromPack = other.Service<Resources>();
+    fromPack.SetContentRoot(content.root());
+    std::string error;
+    ASSERT_TRUE(fromPack.OpenContentPack(out / "content.pack", error)) << error;
+    fromPack.Mount("bundle", bundle);
+    const std::vector<std::string> packedAnswers = answers(fromPack);
+    EXPECT_EQ(packedAnswers, fromFolder);
+    // What it compared: found, missing and refused paths, warnings, the mounted files.
+    std::string all;
+    for (const std::string& line : fromFolder)
+        all += line + "\n";
+    for (const char* seen :
+         {"Load<Settings>(Both): SceneTest.Settings Resources/Both.asset Both = 7",
+          "Load<TextAsset>(Both): Engine.TextAsset Resources/Both.txt Both = both as text",
+          "Load<Settings>(Mounted): SceneTest.Settings Resources/Mounted.asset Mounted = 5",
+          "Load<Settings>(Norvale/Config): SceneTest.Settings Resources/Norvale/Config.asset "
+          "Config = 3",
+          "field 'valu': unknown field", "'the bundle's, where the folder has a folder'",
+          "not found in the content folder", "may not leave the content folder"})
+        EXPECT_NE(all.find(seen), std::string::npos) << seen << "\n" << all;
+    EXPECT_EQ(fromPack.contentPack()->size(), 12u);
 }
 
 } // namespace

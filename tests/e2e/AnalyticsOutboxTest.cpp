@@ -11,6 +11,7 @@
 #include "game/progression/ProgressionManager.h"
 #include "game/services/AnalyticsRecorder.h"
 #include "tests/e2e/testing/GameStart.h"
+#include "tests/e2e/testing/PartPlay.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -41,21 +42,10 @@ TEST(AnalyticsOutbox, AFirstRunOfPartOneSendsItsLevelEventsTypedToEveryServiceAn
         Engine::World world;
         Engine::LogCapture log;
         ASSERT_NE(E2E::StartGame(world, store, recorder, kStep, folder.Path(), /*firstRun*/ true), nullptr);
-        auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
         auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
-        ASSERT_TRUE(sceneManager && progression);
+        ASSERT_NE(progression, nullptr);
         puzzles = progression->GetPartData(0).puzzleCount;
-        sceneManager->LoadPart(progression->GetPartData(0), 0);
-        HeadlessPlayer player(PlayerStrategy::correct);
-        bool ended = false;
-        for (int i = 0; i < 120 * 60 && !ended; ++i)
-        {
-            world.Frame(kStep);
-            player.Tick(world);
-            auto* level = world.FindFirstActive<Gameplay::LevelManager>();
-            ended = level && level->LevelState() == Gameplay::LevelState::Engame;
-        }
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(E2E::PlayPartToItsEnd(world, 0, PlayerStrategy::correct, kStep));
         world.Frame(kStep);
         world.Quit();
         Engine::LocalStore::Set(nullptr);
@@ -77,8 +67,8 @@ TEST(AnalyticsOutbox, AFirstRunOfPartOneSendsItsLevelEventsTypedToEveryServiceAn
         for (const Json& line : Lines(folder / "sent" / (std::string(service) + ".jsonl")))
             // The part scene's download of the next act and the attribution report themselves too;
             // theirs are not level events.
-            if (line.contains("event") && line["call"] != "EventAction.Run" && line["event"] != "gameLoadEvent" &&
-                line["event"] != "adjustAttribution")
+            if (line.contains("event") && line["call"] != "EventAction.Run" &&
+                line["event"] != "gameLoadEvent" && line["event"] != "adjustAttribution")
             {
                 names.push_back(line["event"]);
                 events.push_back(line);

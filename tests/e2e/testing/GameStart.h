@@ -1,8 +1,9 @@
 #pragma once
 // Test support for the end-to-end tests: starts the game from the shipped content as the runner
-// does (data folder, store, SDK stand-ins, packed downloadable content, application-wide context,
-// start scene, one frame), with the analytics facade handing its events to `recorder`. The stand-ins'
-// outboxes go to a folder of the test program's own.
+// does (data folder, store, SDK stand-ins, the installed content from the build's pack, packed
+// downloadable content, application-wide context, start scene, one frame), with the analytics
+// facade handing its events to `recorder`. The stand-ins' outboxes go to a folder of the test
+// program's own.
 
 #include "analytics/testing/AnalyticsRig.h"
 #include "engine/content/CatalogContentService.h"
@@ -26,13 +27,22 @@
 namespace E2E
 {
 
+// Where the installed content is read from: the build's pack, as the runner reads it, or the content
+// folder's files, as the runner reads a --content-dir.
+enum class InstalledContent
+{
+    pack,
+    folder
+};
+
 // Use with ASSERT_NO_FATAL_FAILURE. Null when the game did not start (the failure says why).
 // `dataFolder`: where the data and the outboxes go (a folder of the process by default).
 // `firstRun`: false stores the tracking answer as a first run leaves it (denied), so the run
-// reads it and logs nothing about it.
+// reads it and logs nothing about it. `content`: where the installed content is read from.
 inline Backend::AnalyticsManager* StartGame(Engine::World& world, Engine::ILocalStore& store,
                                             Backend::AnalyticsRecorder& recorder, double step,
-                                            std::filesystem::path dataFolder = {}, bool firstRun = false)
+                                            std::filesystem::path dataFolder = {}, bool firstRun = false,
+                                            InstalledContent content = InstalledContent::pack)
 {
     static Engine::TestFolder processFolder;
     if (dataFolder.empty()) dataFolder = processFolder.Path();
@@ -42,11 +52,17 @@ inline Backend::AnalyticsManager* StartGame(Engine::World& world, Engine::ILocal
     if (!firstRun) store.SetInt(Norvale::Utility::TrackingConsent::RESULT_PREF_KEY, 2);
     Norvale::Analytics::Testing::ResetAnalyticsState();
     Sdk::StandIns::Install(world);
-    world.Service<Engine::Resources>().SetContentRoot(TOKIS_CONTENT_DIR);
+    Engine::Resources& resources = world.Service<Engine::Resources>();
+    resources.SetContentRoot(TOKIS_CONTENT_DIR);
+    std::string error;
+    if (content == InstalledContent::pack && !resources.OpenContentPack(TOKIS_CONTENT_PACK, error))
+    {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
     // The part scenes ask for the next act's content: from the packed content, as the runner does.
     world.Service<Engine::Content>().catalogService()->SetCatalogUrl(
         std::string("file://") + TOKIS_REMOTE_CONTENT_DIR + "/catalog.json");
-    std::string error;
     if (!Engine::DI::StartApplicationContext(world, "Context/ApplicationContext.template", error))
     {
         ADD_FAILURE() << error;

@@ -1,0 +1,210 @@
+#include "engine/data/ContentPack.h"
+
+#include "engine/data/AssetPathIndex.h"
+#include "engine/data/Resources.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Engine
+{
+
+namespace
+{
+
+constexpr std::size_t kHeaderSize = sizeof ContentPack::kMagic + 4 + 4;
+constexpr std::size_t kRecordSize = 8 + 8 + 4; // offset, size, path length; the path follows
+
+std::uint64_t LittleEndian(const char* p, int bytes)
+{
+    std::uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(p[i]);
+    return value;
+}
+
+// A path from the file as it can be shown in an error line: control bytes as \xNN.
+std::string Printable(std::string_view path)
+{
+    std::string shown;
+    for (char c : path)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            shown += fmt::format("\\x{:02x}", byte);
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// The whole file in one open, fstat and read; false with the problem in `error`.
+bool ReadWhole(const std::filesystem::path& file, std::unique_ptr<char[]>& bytes, std::size_t& size,
+               std::string& error)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+    {
+        error = fmt::format("cannot be opened: {}", std::strerror(errno));
+        return false;
+    }
+    struct stat status;
+    bool read = false;
+    if (::fstat(fd, &status) != 0)
+        error = fmt::format("cannot be read: {}", std::strerror(errno));
+    else if (!S_ISREG(status.st_mode))
+        error = "is not a regular file";
+    else
+    {
+        size = static_cast<std::size_t>(status.st_size);
+        bytes = std::make_unique_for_overwrite<char[]>(size);
+        std::size_t got = 0;
+        while (got < size)
+        {
+            const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0)
+            {
+                error = fmt::format("cannot be read: {}", std::strerror(errno));
+                break;
+            }
+            if (n == 0)
+            {
+                error = fmt::format("short read: {} of {} bytes", got, size);
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        read = got == size;
+    }
+    ::close(fd);
+    return read;
+}
+
+} // namespace
+
+std::shared_ptr<const ContentPack> ContentPack::Open(const std::filesystem::path& file, std::string& error)
+{
+    std::shared_ptr<ContentPack> pack(new ContentPack);
+    pack->file_ = file;
+    std::string problem;
+    if (!ReadWhole(file, pack->bytes_, pack->size_, problem) || !pack->Index(problem))
+    {
+        error = fmt::format("content pack '{}' {}", file.string(), problem);
+        return nullptr;
+    }
+    return pack;
+}
+
+bool ContentPack::Index(std::string& error)
+{
+    const char* const bytes = bytes_.get();
+    if (size_ < kHeaderSize)
+    {
+        error = fmt::format("is too short for a content pack: {} bytes", size_);
+        return false;
+    }
+    if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0)
+    {
+        error = "is not a content pack: wrong magic";
+        return false;
+    }
+    const std::uint64_t version = LittleEndian(bytes + 8, 4);
+    if (version != kVersion)
+    {
+        error = fmt::format("is of version {}, this game reads version {}", version, kVersion);
+        return false;
+    }
+    const std::uint64_t count = LittleEndian(bytes + 12, 4);
+    // Each entry takes at least a record: a count the file cannot hold is not believed.
+    if (count > (size_ - kHeaderSize) / kRecordSize)
+    {
+        error = fmt::format("has a truncated index: {} entries do not fit in {} bytes", count, size_);
+        return false;
+    }
+    // The index's end first: every entry's bytes must lie after it.
+    std::size_t at = kHeaderSize;
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        const bool recordFits = size_ - at >= kRecordSize;
+        const std::uint64_t pathLength = recordFits ? LittleEndian(bytes + at + 16, 4) : 0;
+        if (!recordFits || pathLength > size_ - at - kRecordSize)
+        {
+            error =
+                fmt::format("has a truncated index: entry {} of {} ends past the end of the file", i, count);
+            return false;
+        }
+        at += kRecordSize + pathLength;
+    }
+    const std::size_t indexEnd = at;
+    entries_.reserve(count);
+    at = kHeaderSize;
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        const std::uint64_t offset = LittleEndian(bytes + at, 8);
+        const std::uint64_t length = LittleEndian(bytes + at + 8, 8);
+        const auto pathLength = static_cast<std::size_t>(LittleEndian(bytes + at + 16, 4));
+        const std::string_view path(bytes + at + kRecordSize, pathLength);
+        at += kRecordSize + pathLength;
+        if (!Detail::PlainContentPath(path))
+        {
+            error = fmt::format("has entry {} with the path '{}', which is not a plain content path", i,
+                                Printable(path));
+            return false;
+        }
+        // No sum that could overflow.
+        if (offset < indexEnd || offset > size_ || length > size_ - offset)
+        {
+            error = fmt::format("has entry {} ('{}') with {} bytes at offset {}, outside the file's data "
+                                "(bytes {} to {})",
+                                i, Printable(path), length, offset, indexEnd, size_);
+            return false;
+        }
+        entries_.push_back(
+            {path, {bytes + offset, static_cast<std::size_t>(length)}, AssetPathIndex::Hash(path)});
+    }
+    std::size_t slotCount = 16;
+    while (slotCount < 2 * entries_.size())
+        slotCount *= 2;
+    slots_.assign(slotCount, 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+    {
+        const Entry& entry = entries_[i];
+        std::size_t slot = entry.hash & (slotCount - 1);
+        for (; slots_[slot] != 0; slot = (slot + 1) & (slotCount - 1))
+        {
+            const Entry& other = entries_[slots_[slot] - 1];
+            if (other.hash == entry.hash && other.path == entry.path)
+            {
+                error = fmt::format("has the path '{}' twice (entries {} and {})", Printable(entry.path),
+                                    slots_[slot] - 1, i);
+                return false;
+            }
+        }
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+    return true;
+}
+
+std::optional<std::string_view> ContentPack::Find(std::string_view normalPath) const
+{
+    return Find(normalPath, AssetPathIndex::Hash(normalPath));
+}
+
+std::optional<std::string_view> ContentPack::Find(std::string_view normalPath, std::size_t hash) const
+{
+    if (slots_.empty()) return std::nullopt;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask)
+    {
+        const Entry& entry = entries_[slots_[slot] - 1];
+        if (entry.hash == hash && entry.path == normalPath) return entry.bytes;
+    }
+    return std::nullopt;
+}
+
+} // namespace Engine
