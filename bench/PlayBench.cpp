@@ -31,7 +31,7 @@
 namespace
 {
 
-// Which frames load a part scene is known only after them, so every frame is stamped. The
+// Which frame loads a part scene is known only after it, so every frame up to the load is stamped. The
 // processor's time-stamp counter costs a few instructions where the system clock costs some twenty,
 // a good share of a frame as counted; its ticks are turned into seconds with the system clock's
 // measure of the whole play.
@@ -54,6 +54,7 @@ struct PlayStats
     int won = 0;
     std::uint64_t loadFrameStamps = 0; // Stamp() ticks of the frames that carried a scene load
     bool sceneChanged = false;
+    bool secondLoad = false; // a part loaded a second scene
 };
 
 // The played share alone, kept out of line so callgrind can count just it (--toggle-collect).
@@ -71,9 +72,19 @@ struct PlayStats
     for (int i = 0; i < kMaxFramesPerPart; ++i)
     {
         stats.sceneChanged = false;
-        const std::uint64_t start = Stamp();
+        // A part has one scene load: once it is behind, the frames need no stamps.
+        const bool stamped = !loaded;
+        const std::uint64_t start = stamped ? Stamp() : 0;
         world.Frame(kStep);
-        if (stats.sceneChanged) stats.loadFrameStamps += Stamp() - start;
+        if (stats.sceneChanged)
+        {
+            if (!stamped)
+            {
+                stats.secondLoad = true; // it would go untimed
+                return false;
+            }
+            stats.loadFrameStamps += Stamp() - start;
+        }
         ++stats.frames;
         player.Tick(world);
         audio.ClearPlayed(); // as the runner does, less its log lines
@@ -111,7 +122,9 @@ void BM_PlayAct1Headless(benchmark::State& state)
         for (int part = 0; part < kParts; ++part)
             if (!TokisPlayPart(world, part, stats))
             {
-                state.SkipWithError(("part " + std::to_string(part + 1) + " did not end").c_str());
+                state.SkipWithError(("part " + std::to_string(part + 1) +
+                                     (stats.secondLoad ? " loaded a second scene" : " did not end"))
+                                        .c_str());
                 return;
             }
         std::chrono::duration<double> played = std::chrono::steady_clock::now() - start;
