@@ -17,6 +17,41 @@ std::string OpenSslError(const char* what)
     return std::string(what) + ": " + text;
 }
 
+// OpenSSL 3 looks a digest's implementation up (dozens of allocations) at every start of a digest
+// named by EVP_sha256() or EVP_md5(); one fetched once is used as it is. Kept for the run, freed at
+// exit; where a fetch fails the named one is used, which reports the failure as before.
+struct FetchedDigests
+{
+    EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    FetchedDigests() = default;
+    FetchedDigests(const FetchedDigests&) = delete;
+    FetchedDigests& operator=(const FetchedDigests&) = delete;
+    ~FetchedDigests()
+    {
+        EVP_MD_free(sha256);
+        EVP_MD_free(md5);
+    }
+};
+
+const FetchedDigests& Fetched()
+{
+    static const FetchedDigests digests;
+    return digests;
+}
+
+const EVP_MD* Sha256Md()
+{
+    const EVP_MD* md = Fetched().sha256;
+    return md ? md : EVP_sha256();
+}
+
+const EVP_MD* Md5Md()
+{
+    const EVP_MD* md = Fetched().md5;
+    return md ? md : EVP_md5();
+}
+
 template <std::size_t N>
 std::array<std::uint8_t, N> Digest(const EVP_MD* md, const void* data, std::size_t size)
 {
@@ -31,22 +66,22 @@ std::array<std::uint8_t, N> Digest(const EVP_MD* md, const void* data, std::size
 
 Sha256Digest Sha256(std::span<const std::uint8_t> bytes)
 {
-    return Digest<32>(EVP_sha256(), bytes.data(), bytes.size());
+    return Digest<32>(Sha256Md(), bytes.data(), bytes.size());
 }
 
 Sha256Digest Sha256(std::string_view text)
 {
-    return Digest<32>(EVP_sha256(), text.data(), text.size());
+    return Digest<32>(Sha256Md(), text.data(), text.size());
 }
 
 Md5Digest Md5(std::span<const std::uint8_t> bytes)
 {
-    return Digest<16>(EVP_md5(), bytes.data(), bytes.size());
+    return Digest<16>(Md5Md(), bytes.data(), bytes.size());
 }
 
 Md5Digest Md5(std::string_view text)
 {
-    return Digest<16>(EVP_md5(), text.data(), text.size());
+    return Digest<16>(Md5Md(), text.data(), text.size());
 }
 
 void RandomBytes(std::span<std::uint8_t> into)
@@ -78,7 +113,7 @@ struct Hasher::Context
 Hasher::Hasher(Kind kind) : kind_(kind), context_(std::make_unique<Context>())
 {
     if (!context_->ctx ||
-        !EVP_DigestInit_ex(context_->ctx, kind_ == Kind::Sha256 ? EVP_sha256() : EVP_md5(), nullptr))
+        !EVP_DigestInit_ex(context_->ctx, kind_ == Kind::Sha256 ? Sha256Md() : Md5Md(), nullptr))
         throw CryptoError(OpenSslError("digest start failed"));
 }
 
@@ -96,7 +131,7 @@ std::string Hasher::FinalHex()
     unsigned int length = 0;
     if (!EVP_DigestFinal_ex(context_->ctx, out, &length)) throw CryptoError(OpenSslError("digest failed"));
     std::string hex = ToHex(std::span(out, length));
-    if (!EVP_DigestInit_ex(context_->ctx, kind_ == Kind::Sha256 ? EVP_sha256() : EVP_md5(), nullptr))
+    if (!EVP_DigestInit_ex(context_->ctx, kind_ == Kind::Sha256 ? Sha256Md() : Md5Md(), nullptr))
         throw CryptoError(OpenSslError("digest start failed"));
     return hex;
 }
