@@ -101,6 +101,7 @@ void PlayableDirector::SetAsset(std::shared_ptr<const TimelineAsset> asset)
     markers_.clear();
     if (asset_)
     {
+        markers_.reserve(asset_->signals.size() + asset_->captions.size() + asset_->audioCues.size());
         for (std::size_t i = 0; i < asset_->signals.size(); ++i)
             markers_.push_back({asset_->signals[i].time, MarkerKind::Signal, static_cast<std::uint32_t>(i),
                                 &Signal(asset_->signals[i].name)});
@@ -110,8 +111,15 @@ void PlayableDirector::SetAsset(std::shared_ptr<const TimelineAsset> asset)
         for (std::size_t i = 0; i < asset_->audioCues.size(); ++i)
             markers_.push_back(
                 {asset_->audioCues[i].time, MarkerKind::Audio, static_cast<std::uint32_t>(i), nullptr});
-        std::stable_sort(markers_.begin(), markers_.end(),
-                         [](const Marker& a, const Marker& b) { return a.time < b.time; });
+        // Markers at one time go signals, captions, audio cues, each in list order; said outright
+        // so the sort needs no buffer of its own (the times are finite: checked above).
+        std::sort(markers_.begin(), markers_.end(),
+                  [](const Marker& a, const Marker& b)
+                  {
+                      if (a.time != b.time) return a.time < b.time;
+                      if (a.kind != b.kind) return a.kind < b.kind;
+                      return a.index < b.index;
+                  });
     }
     Rebind();
 }

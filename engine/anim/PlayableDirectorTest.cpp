@@ -268,6 +268,19 @@ TEST_F(TimelineTest, ALargeJumpRaisesEveryCrossedMarkerOnceInTimeOrder)
                                 "1 timelines d audio boom", "1 timelines d c"}));
 }
 
+TEST_F(TimelineTest, MarkersAtOneTimeRaiseSignalsThenCaptionsThenAudioCuesEachInListOrder)
+{
+    auto asset = MakeAsset(1, {{0.2, "z"}, {0.1, "first"}, {0.2, "y"}});
+    asset->audioCues = {{0.2, "drum", 1}, {0.2, "bell", 1}};
+    asset->captions = {{0.2, 0.4, "", "one"}, {0.2, 0.4, "", "two"}, {0.05, 0.1, "", "early"}};
+    auto* d = AddDirector("d", asset);
+    d->Play();
+    world.Frame(0.5);
+    EXPECT_EQ(trace.rows, (Rows{"1 timelines d caption early", "1 timelines d first", "1 timelines d z",
+                                "1 timelines d y", "1 timelines d caption one", "1 timelines d caption two",
+                                "1 timelines d audio drum", "1 timelines d audio bell"}));
+}
+
 TEST_F(TimelineTest, ALoopJumpRaisesTheMarkersOfEveryLap)
 {
     auto* d = AddDirector("d", MakeAsset(0.25, {{0, "s"}, {0.125, "m"}}), WrapMode::Loop);
