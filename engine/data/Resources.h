@@ -57,12 +57,10 @@ public:
     void SetContentRoot(std::filesystem::path root);
     const std::filesystem::path& contentRoot() const { return root_; }
     // The content folder's files packed into one (the installed content), read from memory in place
-    // of the folder: with a pack set, the folder itself is never looked at (its path still names it
-    // in error texts). Null: the folder's files.
-    void SetContentPack(std::shared_ptr<const ContentPack> pack) { pack_ = std::move(pack); }
-    // Opens the pack in `file` and sets it; false with `error` (the pack unchanged) when it cannot.
+    // of the folder: with a pack opened, the folder itself is never looked at (its path still names
+    // it in error texts). False with `error` (the pack unchanged) when `file` cannot be read.
     bool OpenContentPack(const std::filesystem::path& file, std::string& error);
-    const ContentPack* contentPack() const { return pack_.get(); }
+    const ContentPack* contentPack() const { return pack_.get(); } // null: the folder's files
     // Content files held in memory (a downloaded bundle, checked before it is mounted), found after
     // the content folder's own files: path relative to the content folder -> text. Mounting a
     // name again replaces its files.

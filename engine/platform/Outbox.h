@@ -14,7 +14,8 @@
 // counted stays out of the file until then. Counting a repeat allocates nothing.
 //
 // A folder or file that cannot be written logs one error line (when the folder is set, or at the
-// write that fails); the calls are then dropped and the game goes on. Any thread may record (the stand-ins' worker-thread callbacks do).
+// write that fails); the calls are then dropped and the game goes on. Any thread may record (the
+// stand-ins' worker-thread callbacks do).
 
 #include "engine/data/JsonPlainText.h"
 

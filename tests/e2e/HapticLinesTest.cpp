@@ -4,8 +4,8 @@
 #include "app/tokis/HeadlessPlayer.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Outboxes.h"
 #include "engine/platform/MemoryLocalStore.h"
+#include "engine/platform/Outboxes.h"
 #include "engine/platform/TestFolder.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameSceneManager.h"
@@ -40,7 +40,8 @@ TEST(HapticLines, TapsOfAPartRunGiveOneLineEachSpacedOnTheGameClock)
     Engine::MemoryLocalStore store;
     Backend::AnalyticsRecorder recorder;
     Engine::World world;
-    ASSERT_NE(E2E::StartGame(world, store, recorder, kStep, folder.Path()), nullptr); // outboxes in folder/sent
+    // The outboxes go to folder/sent.
+    ASSERT_NE(E2E::StartGame(world, store, recorder, kStep, folder.Path()), nullptr);
     auto* sceneManager = world.FindFirstActive<GameUI::GameSceneManager>();
     auto* progression = world.FindFirstActive<Progression::ProgressionManager>();
     ASSERT_TRUE(sceneManager && progression);
