@@ -256,13 +256,15 @@ bool CatalogContentService::TryCache(const std::string& bundle, bool mount, Chec
     lastCacheProblem_.clear();
     auto kept = checked && mount ? checked->find(bundle) : CheckedBundles::iterator();
     const bool fromMemory = checked && mount && kept != checked->end();
-    if (!fromMemory && !files_->FileExists(file)) return false;
     std::string problem;
     try
     {
+        // Looked for and opened at once; a bundle not there is not a problem, only a miss.
+        std::unique_ptr<InputStream> input = fromMemory ? nullptr : files_->OpenReadIfFile(file);
+        if (!fromMemory && !input) return false;
         // Checked again when mounted, unless these very bytes were checked on the way here: what
         // is used is what was just checked.
-        Bytes bytes = fromMemory ? std::move(kept->second) : files_->ReadAll(file);
+        Bytes bytes = fromMemory ? std::move(kept->second) : input->ReadToEnd();
         if (fromMemory) checked->erase(kept);
         if (!fromMemory) problem = Check(bundle, bytes);
         if (problem.empty() && mount) problem = Mount(bundle, bytes);

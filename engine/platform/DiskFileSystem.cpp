@@ -179,6 +179,26 @@ std::unique_ptr<InputStream> DiskFileSystem::OpenRead(const std::filesystem::pat
     return std::make_unique<FileInput>(fd, file);
 }
 
+std::unique_ptr<InputStream> DiskFileSystem::OpenReadIfFile(const std::filesystem::path& file)
+{
+    // Opened without a stat first. Not blocking: a named pipe at the path is no file, not a wait
+    // for a writer; on a regular file the flag changes nothing.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+    {
+        const int error = errno;
+        if (!FileExists(file)) return nullptr;
+        Throw("cannot open", file, error);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<FileInput>(fd, file);
+}
+
 std::unique_ptr<OutputStream> DiskFileSystem::OpenWrite(const std::filesystem::path& file)
 {
     return std::make_unique<AtomicFileOutput>(file);

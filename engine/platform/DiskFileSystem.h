@@ -12,6 +12,7 @@ class DiskFileSystem : public IFileSystem
 public:
     void CreateDirectory(const std::filesystem::path& folder) override;
     std::unique_ptr<InputStream> OpenRead(const std::filesystem::path& file) override;
+    std::unique_ptr<InputStream> OpenReadIfFile(const std::filesystem::path& file) override;
     std::unique_ptr<OutputStream> OpenWrite(const std::filesystem::path& file) override;
     void Delete(const std::filesystem::path& file) override;
     std::vector<std::string> List(const std::filesystem::path& folder, const std::string& pattern) override;

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Engine
 {
@@ -81,6 +83,44 @@ TEST(DiskFileSystem, MissingFileAndMissingFolderAreTheirOwnErrors)
         }
         EXPECT_EQ(kind, c.kind) << c.what;
     }
+}
+
+TEST(DiskFileSystem, OpenReadIfFileAnswersAsFileExistsThenOpenRead)
+{
+    TestFolder dir;
+    DiskFileSystem fs;
+    std::ofstream(dir / "plain") << "bytes";
+    std::ofstream(dir / "empty");
+    std::filesystem::create_symlink(dir / "plain", dir / "link");
+    std::filesystem::create_symlink(dir / "gone", dir / "dangling");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0); // opened blocking, it would wait for a writer
+    struct Case
+    {
+        const char* name;
+        std::filesystem::path path;
+        const char* text; // null: no file there
+    };
+    const Case cases[] = {
+        {"a file", dir / "plain", "bytes"},
+        {"an empty file", dir / "empty", ""},
+        {"a link to a file", dir / "link", "bytes"},
+        {"a missing file", dir / "none", nullptr},
+        {"a file in a missing folder", dir / "nodir" / "f", nullptr},
+        {"a path under a file", dir / "plain" / "f", nullptr},
+        {"a folder", dir.Path(), nullptr},
+        {"a dangling link", dir / "dangling", nullptr},
+        {"a named pipe", dir / "pipe", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(fs.FileExists(c.path), c.text != nullptr) << c.name;
+        std::unique_ptr<InputStream> in = fs.OpenReadIfFile(c.path);
+        ASSERT_EQ(in != nullptr, c.text != nullptr) << c.name;
+        if (in) EXPECT_EQ(Text(in->ReadToEnd()), c.text) << c.name;
+    }
+    // A file that is there but cannot be opened is an error, as OpenRead has it (root reads anyway).
+    std::filesystem::permissions(dir / "plain", std::filesystem::perms::none);
+    if (::geteuid() != 0) EXPECT_THROW(fs.OpenReadIfFile(dir / "plain"), FileSystemError);
 }
 
 TEST(DiskFileSystem, AWriteNotClosedLeavesTheOldFile)

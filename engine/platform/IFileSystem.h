@@ -37,6 +37,13 @@ public:
     virtual std::vector<std::string> List(const std::filesystem::path& folder,
                                           const std::string& pattern) = 0;
     virtual bool FileExists(const std::filesystem::path& file) = 0;
+    // The file's stream, or null where FileExists would answer false: the two asked at once, for
+    // a reader that looks for a file and reads it when it is there. A regular file that cannot be
+    // opened throws as OpenRead does.
+    virtual std::unique_ptr<InputStream> OpenReadIfFile(const std::filesystem::path& file)
+    {
+        return FileExists(file) ? OpenRead(file) : nullptr;
+    }
     virtual bool DirectoryExists(const std::filesystem::path& folder) = 0;
 
     Bytes ReadAll(const std::filesystem::path& file) { return OpenRead(file)->ReadToEnd(); }

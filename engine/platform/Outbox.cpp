@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/JsonPlainText.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -165,6 +166,13 @@ OutboxText::OutboxText() : data_(static_cast<char*>(std::malloc(256))), capacity
     if (!data_) throw std::bad_alloc();
 }
 
+namespace
+{
+// A text that outgrows its first room holds a busy service's lines between two writes: it goes
+// to this size at once rather than through the small doublings, each a copy of what it holds.
+constexpr std::size_t kFirstGrowth = 8192;
+} // namespace
+
 OutboxText::~OutboxText()
 {
     std::free(data_);
@@ -172,7 +180,7 @@ OutboxText::~OutboxText()
 
 void OutboxText::Grow(std::size_t n)
 {
-    std::size_t capacity = capacity_ * 2;
+    std::size_t capacity = std::max(capacity_ * 2, kFirstGrowth);
     while (capacity - size_ < n)
         capacity *= 2;
     char* data = static_cast<char*>(std::realloc(data_, capacity));

@@ -23,6 +23,13 @@ public:
         return DiskFileSystem::OpenRead(file);
     }
 
+    std::unique_ptr<InputStream> OpenReadIfFile(const std::filesystem::path& file) override
+    {
+        std::unique_ptr<InputStream> in = DiskFileSystem::OpenReadIfFile(file);
+        if (in) ++reads[file.filename().string()];
+        return in;
+    }
+
     std::unique_ptr<OutputStream> OpenWrite(const std::filesystem::path& file) override
     {
         if (failWrites)
