@@ -63,6 +63,11 @@ public:
     EventEntryCore& operator=(const EventEntryCore&) = delete;
     virtual ~EventEntryCore() = default;
 
+    // Subscriptions come and go with the components that make them, a scene's worth at each load:
+    // pooled like the components (BlockPool.h).
+    static void* operator new(std::size_t size) { return PooledNew(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { PooledDelete(p, size); }
+
     void Retain() { ++refs_; }
     void Release()
     {
@@ -112,13 +117,16 @@ private:
     EventEntryCore* entry_ = nullptr;
 };
 
+// An event's handlers; its buffer is pooled too, for the same reason as the entries.
+using EventEntryList = PooledVector<EventEntryRef>;
+
 // The copy of the handler list one raise walks: authored entries, then run-time ones.
 class EventSnapshot
 {
 public:
     static constexpr std::size_t kInline = 8;
 
-    EventSnapshot(const std::vector<EventEntryRef>& first, const std::vector<EventEntryRef>& second)
+    EventSnapshot(const EventEntryList& first, const EventEntryList& second)
         : size_(first.size() + second.size())
     {
         if (size_ > kInline)
@@ -242,8 +250,8 @@ public:
     // Raises in progress still finish their copies.
     void Clear()
     {
-        std::vector<Detail::EventEntryRef> authored = std::move(authored_);
-        std::vector<Detail::EventEntryRef> runtime = std::move(runtime_);
+        Detail::EventEntryList authored = std::move(authored_);
+        Detail::EventEntryList runtime = std::move(runtime_);
         authored_.clear();
         runtime_.clear();
     }
@@ -336,7 +344,7 @@ private:
         return Detail::EventEntryRef(new FunctionEntry(Detail::NextEventEntryId(), id, std::move(function)));
     }
 
-    EventToken Insert(std::vector<Detail::EventEntryRef>& list, Detail::EventEntryRef entry)
+    EventToken Insert(Detail::EventEntryList& list, Detail::EventEntryRef entry)
     {
         const EventToken token{entry->id()};
         list.push_back(std::move(entry));
@@ -346,7 +354,7 @@ private:
 
     template <class Match> void EraseLatest(Match match)
     {
-        std::vector<Detail::EventEntryRef>* where = nullptr;
+        Detail::EventEntryList* where = nullptr;
         std::size_t index = 0;
         std::uint64_t latest = 0;
         for (auto* list : {&authored_, &runtime_})
@@ -372,7 +380,7 @@ private:
 
     void PruneDead()
     {
-        std::vector<Detail::EventEntryRef> dead;
+        Detail::EventEntryList dead;
         for (auto* list : {&authored_, &runtime_})
         {
             auto keep = list->begin();
@@ -387,7 +395,7 @@ private:
         }
     }
 
-    static std::size_t CountLive(const std::vector<Detail::EventEntryRef>& list)
+    static std::size_t CountLive(const Detail::EventEntryList& list)
     {
         std::size_t n = 0;
         for (const auto& ref : list)
@@ -431,8 +439,8 @@ private:
 #pragma GCC diagnostic pop
 #endif
 
-    std::vector<Detail::EventEntryRef> authored_;
-    std::vector<Detail::EventEntryRef> runtime_;
+    Detail::EventEntryList authored_;
+    Detail::EventEntryList runtime_;
     RaiseFrame* raising_ = nullptr; // innermost raise in progress
 };
 

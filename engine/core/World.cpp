@@ -651,21 +651,23 @@ void World::FlushDestroys()
 
         // Freed only after every destroy callback of the round, and once the index holds none.
         index_.Normalize();
+        for (GameObject* o : objects)
+            o->destroyQueued_ = true;
+        // Owners are gathered in the same pass: erasing frees every queued component of that owner,
+        // so a later entry of `components` may already be gone. A whole scene torn down has none
+        // (every owner goes itself).
+        std::vector<GameObject*> owners;
         for (Component* c : components)
+        {
             c->destroyQueued_ = true;
+            if (GameObject* owner = c->gameObject_;
+                !owner->destroyQueued_ && std::find(owners.begin(), owners.end(), owner) == owners.end())
+                owners.push_back(owner);
+        }
         auto gone = [](Component* c) { return c->destroyQueued_; };
         std::erase_if(pendingStarts_, gone);
         std::erase_if(updates_, gone);
         std::erase_if(lateUpdates_, gone);
-        for (GameObject* o : objects)
-            o->destroyQueued_ = true;
-        // Owners are gathered first: erasing frees every queued component of that owner, so a
-        // later entry of `components` may already be gone.
-        std::vector<GameObject*> owners;
-        for (Component* c : components)
-            if (GameObject* owner = c->gameObject_;
-                !owner->destroyQueued_ && std::find(owners.begin(), owners.end(), owner) == owners.end())
-                owners.push_back(owner);
         for (GameObject* owner : owners)
             std::erase_if(owner->components_, [](const auto& p) { return p->destroyQueued_; });
         // Only the tops of the marked trees are taken out, each container once; the rest go with them.

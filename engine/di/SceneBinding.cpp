@@ -72,21 +72,23 @@ std::string Where(const std::vector<Component*>& contexts)
     return Join(names, ", ");
 }
 
-void ListLive(World& world, const Scene& scene, LiveList& live)
-{
-    live.components.clear();
-    ForEachLiveComponent(scene, [&](Component* c) { live.components.push_back(c); });
-    live.stamp = world.TreeStamp();
-}
-
-template <class T> std::vector<T*> LiveOfType(const LiveList& live)
+// Lists the scene's live components and answers those that are a T (its contexts), in that order:
+// one walk for both, as each component is met once.
+template <class T> std::vector<T*> ListLive(World& world, const Scene& scene, LiveList& live)
 {
     TypeQuery& query = TypeQueryOf<T>();
-    std::vector<T*> out;
-    for (Component* c : live.components)
-        if (std::ptrdiff_t at = query.OffsetIn(c, c->typeInfo().id); at != TypeQuery::kNotA)
-            out.push_back(AdjustTo<T>(c, at));
-    return out;
+    std::vector<T*> found;
+    live.components.clear();
+    ForEachLiveComponent(scene,
+                         [&](Component* c)
+                         {
+                             live.components.push_back(c);
+                             if (std::ptrdiff_t at = query.OffsetIn(c, c->typeInfo().id);
+                                 at != TypeQuery::kNotA)
+                                 found.push_back(AdjustTo<T>(c, at));
+                         });
+    live.stamp = world.TreeStamp();
+    return found;
 }
 
 // The walk of ForEachLiveComponent from just after `after`: what it meets before is passed over
@@ -173,8 +175,7 @@ bool BuildProjectContext(World& world, std::string& error)
     state.attempted = true;
     Scene& persistent = world.persistentScene();
     LiveList live;
-    ListLive(world, persistent, live);
-    std::vector<ProjectContext*> contexts = LiveOfType<ProjectContext>(live);
+    std::vector<ProjectContext*> contexts = ListLive<ProjectContext>(world, persistent, live);
     std::vector<std::string> errors;
     DiContainer* container = &state.root;
     std::vector<Component*> installers;
@@ -216,8 +217,7 @@ bool BindScene(World& world, Scene& scene, std::string& error)
     DiContainer& project = *world.Service<ContextState>().project;
     ContextState& state = world.Service<ContextState>();
     LiveList live = std::move(state.liveScratch); // kept between loads, unless a bind inside took it
-    ListLive(world, scene, live);
-    std::vector<SceneContext*> contexts = LiveOfType<SceneContext>(live);
+    std::vector<SceneContext*> contexts = ListLive<SceneContext>(world, scene, live);
     std::vector<std::string> errors;
     DiContainer* container = &project;
     std::vector<Component*> installers;

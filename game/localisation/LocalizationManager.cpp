@@ -163,7 +163,7 @@ struct SplitTable
     }
 
     // The rows of a table whose lines all end in LF, read as the general way above reads them in a
-    // single pass that meets each TAB and LF once (sixteen bytes at a time where it can): the
+    // single pass that meets each TAB and LF once (sixty-four bytes at a time where it can): the
     // table is read whole on a part's first load.
     void AddRowsOfLfTable(std::size_t column, LocalizationDictionary::Table& dictionary,
                           std::vector<std::pair<int, const char*>>& skipped) const
@@ -209,6 +209,32 @@ struct SplitTable
 #if defined(__SSE2__)
         const __m128i tabByte = _mm_set1_epi8('\t');
         const __m128i lfByte = _mm_set1_epi8('\n');
+        // Sixty-four bytes a step, as four masks joined: a row is over a hundred bytes with three
+        // stops in it, so most sixteen-byte steps would find none, and their tests are what a
+        // processor mispredicts.
+        for (; end - p >= 64; p += 64)
+        {
+            std::uint64_t tabsHere = 0;
+            std::uint64_t lfsHere = 0;
+            for (int part = 0; part < 4; ++part)
+            {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+                tabsHere |= static_cast<std::uint64_t>(
+                                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, tabByte))))
+                            << (16 * part);
+                lfsHere |= static_cast<std::uint64_t>(
+                               static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfByte))))
+                           << (16 * part);
+            }
+            for (std::uint64_t stops = tabsHere | lfsHere; stops != 0; stops &= stops - 1)
+            {
+                const int at = std::countr_zero(stops);
+                if (lfsHere >> at & 1u)
+                    lineEnd(p + at);
+                else
+                    tab(p + at);
+            }
+        }
         for (; end - p >= 16; p += 16)
         {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

@@ -199,7 +199,20 @@ TEST(LocalizationManager, DictionaryMatchesAPlainSplitOfEachRow)
         "Id\tEnglish\tFrench\nA\t\t\nB\tb\n\t\n",
         "\n\nId\tEnglish\tFrench\n   \n\nA\tx\ty\tz\n\tq\nB\nA\t1\t2\nC\t\tc\nA",
         "Id\tEnglish\tFrench\nA\ta\tb\nA_row_longer_than_sixteen_bytes\twith a text "
-        "longer than sixteen bytes\tand its French text\n\t\t\nZ\tz"};
+        "longer than sixteen bytes\tand its French text\n\t\t\nZ\tz",
+        []
+        {
+            // TABs and LFs at every place of a sixty-four-byte step, rows without a text among them.
+            std::string table = "Id\tEnglish\tFrench\n";
+            for (int n = 0; n < 140; ++n)
+            {
+                table += "R" + std::to_string(n) + "\t" + std::string(static_cast<std::size_t>(n), 'e');
+                if (n % 9 != 4) table += "\t" + std::string(static_cast<std::size_t>(n % 7), 'f');
+                table += "\n";
+                if (n % 13 == 0) table += "R" + std::to_string(n) + "\n";
+            }
+            return table + "Last\tx";
+        }()};
     for (const std::string& table : tables)
         for (SystemLanguage language :
              {SystemLanguage::English, SystemLanguage::French, SystemLanguage::German})
