@@ -21,6 +21,7 @@
 //   leaves the event alone.
 // - Main thread only; nothing here is synchronised.
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Handle.h"
 
 #include <array>
@@ -62,6 +63,10 @@ public:
     EventEntryCore(const EventEntryCore&) = delete;
     EventEntryCore& operator=(const EventEntryCore&) = delete;
     virtual ~EventEntryCore() = default;
+    // Subscriptions come and go with the objects that make them (a button's each time it is
+    // built): from the engine's block pool, as the objects are.
+    static void* operator new(std::size_t size) { return PooledNew(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { PooledDelete(p, size); }
 
     void Retain() { ++refs_; }
     void Release()
@@ -112,13 +117,16 @@ private:
     EventEntryCore* entry_ = nullptr;
 };
 
+// An event's handler list: from the block pool, like the entries.
+using EventEntryList = PooledVector<EventEntryRef>;
+
 // The copy of the handler list one raise walks: authored entries, then run-time ones.
 class EventSnapshot
 {
 public:
     static constexpr std::size_t kInline = 8;
 
-    EventSnapshot(const std::vector<EventEntryRef>& first, const std::vector<EventEntryRef>& second)
+    EventSnapshot(const EventEntryList& first, const EventEntryList& second)
         : size_(first.size() + second.size())
     {
         if (size_ > kInline)
@@ -242,8 +250,8 @@ public:
     // Raises in progress still finish their copies.
     void Clear()
     {
-        std::vector<Detail::EventEntryRef> authored = std::move(authored_);
-        std::vector<Detail::EventEntryRef> runtime = std::move(runtime_);
+        Detail::EventEntryList authored = std::move(authored_);
+        Detail::EventEntryList runtime = std::move(runtime_);
         authored_.clear();
         runtime_.clear();
     }
@@ -336,17 +344,18 @@ private:
         return Detail::EventEntryRef(new FunctionEntry(Detail::NextEventEntryId(), id, std::move(function)));
     }
 
-    EventToken Insert(std::vector<Detail::EventEntryRef>& list, Detail::EventEntryRef entry)
+    EventToken Insert(Detail::EventEntryList& list, Detail::EventEntryRef entry)
     {
         const EventToken token{entry->id()};
-        list.push_back(std::move(entry));
+        // Bound to an owner that is already dead: let go at once, as the prune below would.
+        if (!entry->OwnerDead()) list.push_back(std::move(entry));
         PruneDead();
         return token;
     }
 
     template <class Match> void EraseLatest(Match match)
     {
-        std::vector<Detail::EventEntryRef>* where = nullptr;
+        Detail::EventEntryList* where = nullptr;
         std::size_t index = 0;
         std::uint64_t latest = 0;
         for (auto* list : {&authored_, &runtime_})
@@ -372,6 +381,10 @@ private:
 
     void PruneDead()
     {
+        // No owner in the lists can have died while no handle target has since the last look.
+        const std::uint64_t deaths = HandleTable::DeathCount();
+        if (deaths == prunedAt_) return;
+        prunedAt_ = deaths;
         std::vector<Detail::EventEntryRef> dead;
         for (auto* list : {&authored_, &runtime_})
         {
@@ -387,7 +400,7 @@ private:
         }
     }
 
-    static std::size_t CountLive(const std::vector<Detail::EventEntryRef>& list)
+    static std::size_t CountLive(const Detail::EventEntryList& list)
     {
         std::size_t n = 0;
         for (const auto& ref : list)
@@ -431,9 +444,10 @@ private:
 #pragma GCC diagnostic pop
 #endif
 
-    std::vector<Detail::EventEntryRef> authored_;
-    std::vector<Detail::EventEntryRef> runtime_;
-    RaiseFrame* raising_ = nullptr; // innermost raise in progress
+    Detail::EventEntryList authored_;
+    Detail::EventEntryList runtime_;
+    RaiseFrame* raising_ = nullptr;              // innermost raise in progress
+    std::uint64_t prunedAt_ = ~std::uint64_t{0}; // HandleTable::DeathCount() at the last prune
 };
 
 } // namespace Engine
