@@ -21,6 +21,7 @@
 //   leaves the event alone.
 // - Main thread only; nothing here is synchronised.
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Handle.h"
 
 #include <array>
@@ -62,7 +63,6 @@ public:
     EventEntryCore(const EventEntryCore&) = delete;
     EventEntryCore& operator=(const EventEntryCore&) = delete;
     virtual ~EventEntryCore() = default;
-
     // Subscriptions come and go with the components that make them, a scene's worth at each load:
     // pooled like the components (BlockPool.h).
     static void* operator new(std::size_t size) { return PooledNew(size); }
@@ -347,7 +347,8 @@ private:
     EventToken Insert(Detail::EventEntryList& list, Detail::EventEntryRef entry)
     {
         const EventToken token{entry->id()};
-        list.push_back(std::move(entry));
+        // Bound to an owner that is already dead: let go at once, as the prune below would.
+        if (!entry->OwnerDead()) list.push_back(std::move(entry));
         PruneDead();
         return token;
     }
@@ -380,6 +381,10 @@ private:
 
     void PruneDead()
     {
+        // No owner in the lists can have died while no handle target has since the last look.
+        const std::uint64_t deaths = HandleTable::DeathCount();
+        if (deaths == prunedAt_) return;
+        prunedAt_ = deaths;
         Detail::EventEntryList dead;
         for (auto* list : {&authored_, &runtime_})
         {
@@ -441,7 +446,8 @@ private:
 
     Detail::EventEntryList authored_;
     Detail::EventEntryList runtime_;
-    RaiseFrame* raising_ = nullptr; // innermost raise in progress
+    RaiseFrame* raising_ = nullptr;              // innermost raise in progress
+    std::uint64_t prunedAt_ = ~std::uint64_t{0}; // HandleTable::DeathCount() at the last prune
 };
 
 } // namespace Engine

@@ -429,6 +429,25 @@ TEST_F(EventFixture, DeadOwnerEntriesAreDroppedLazily)
     }
 }
 
+// An owner already dead when its handler is added: the entry is let go at that add, whether the
+// owner died before or after the event last looked at its list.
+TEST_F(EventFixture, HandlerOfADeadOwnerIsLetGoAtItsAdd)
+{
+    const bool lookFirstCases[] = {false, true};
+    for (bool lookFirst : lookFirstCases)
+    {
+        SCOPED_TRACE(lookFirst ? "the event looked after the kill" : "the kill came last");
+        auto watch = std::make_shared<int>(0);
+        Recorder owner("o", log);
+        owner.Kill();
+        if (lookFirst) event.Add([](int) {});
+        event.Add(&owner, [watch](int) {});
+        EXPECT_EQ(watch.use_count(), 1);
+        EXPECT_EQ(event.Count(), lookFirst ? 1u : 0u);
+        event.Clear();
+    }
+}
+
 // --- Exceptions, nesting, lifetime ---------------------------------------------------------
 
 TEST_F(EventFixture, ThrowingHandlerStopsTheRaiseAndReachesTheRaiser)

@@ -44,6 +44,7 @@ inline HandleSlot* gHandleSlots = nullptr;
 inline std::uint32_t gHandleSlotCount = 0;
 inline std::uint32_t gHandleFree = HandleId::kNone; // the slot freed last; reused first
 inline std::size_t gHandleLive = 0;
+inline std::uint64_t gHandleDeaths = 0; // targets that died so far
 } // namespace Detail
 
 // One table for the process; engine objects live on the main thread only.
@@ -71,6 +72,7 @@ public:
         slot.alive = false;
         ++slot.generation; // every handle to it is dead from here
         --Detail::gHandleLive;
+        ++Detail::gHandleDeaths;
     }
     // The memory is gone; the slot may be reused.
     static void Release(HandleId id)
@@ -82,6 +84,7 @@ public:
             slot.alive = false;
             ++slot.generation;
             --Detail::gHandleLive;
+            ++Detail::gHandleDeaths;
         }
         slot.nextFree = Detail::gHandleFree;
         Detail::gHandleFree = id.index;
@@ -94,6 +97,8 @@ public:
         return slot.alive && slot.generation == id.generation ? slot.target : nullptr;
     }
     static std::size_t LiveCount() { return Detail::gHandleLive; }
+    // Grows each time a target dies: while it stays, every id that resolved still does.
+    static std::uint64_t DeathCount() { return Detail::gHandleDeaths; }
 
 private:
     // With no free slot: a new one at the end.
