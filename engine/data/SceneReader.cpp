@@ -196,6 +196,7 @@ public:
         : ReadState(scene, objects, references, options, problems), in_(text),
           readEarly_(text.size() > kNearText)
     {
+        Json::Detail::JsonTextParser::Prefetch(text, kNearText); // the walk reads the text once, in order
         // Sized from the text, so a large file does not regrow and move its lists and id table as it
         // goes: minified files hold an id in some hundred bytes, a component in some hundred and
         // fifty, an object in some three hundred (pretty-printed ones more).
