@@ -31,6 +31,9 @@ public:
         if (Block* b = head)
         {
             head = b->next;
+            // The next block of the class is asked for soon (a load makes many of one size), and a
+            // block freed long ago is out of the cache: its line is fetched now rather than then.
+            if (head) __builtin_prefetch(head, 1);
             return b;
         }
         return Carve(size);

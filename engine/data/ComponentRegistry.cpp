@@ -27,21 +27,28 @@ const ComponentRegistration& ComponentRegistry::Insert(std::unique_ptr<Component
     }
     entries_.push_back(std::move(entry));
     const ComponentRegistration* added = entries_.back().get();
+    const std::size_t addedAt = names_.size();
+    names_ += added->name;
     if (entries_.size() * 2 > byName_.size())
     {
         // Rebuilt at twice the size, so it stays at most half full.
         byName_.assign(std::max<std::size_t>(64, byName_.size() * 2), NameSlot{});
+        std::size_t at = 0;
         for (const auto& e : entries_)
-            if (e.get() != added) PlaceName(e.get());
+        {
+            if (e.get() != added) PlaceName(e.get(), at);
+            at += e->name.size();
+        }
     }
-    PlaceName(added);
+    PlaceName(added, addedAt);
     return *added;
 }
 
-void ComponentRegistry::PlaceName(const ComponentRegistration* entry)
+void ComponentRegistry::PlaceName(const ComponentRegistration* entry, std::size_t nameAt)
 {
     const std::size_t hash = NameHash{}(entry->name);
-    FindSlot(entry->name, hash) = NameSlot{hash, entry};
+    FindSlot(entry->name, hash) = NameSlot{hash, entry, static_cast<std::uint32_t>(nameAt),
+                                           static_cast<std::uint32_t>(entry->name.size())};
 }
 
 ComponentRegistry::NameSlot& ComponentRegistry::FindSlot(std::string_view name, std::size_t hash)
@@ -56,8 +63,8 @@ const ComponentRegistry::NameSlot& ComponentRegistry::FindSlot(std::string_view 
     for (std::size_t i = hash & mask;; i = (i + 1) & mask)
     {
         const NameSlot& slot = byName_[i];
-        if (!slot.entry || (slot.hash == hash && slot.entry->name.size() == name.size() &&
-                            std::memcmp(slot.entry->name.data(), name.data(), name.size()) == 0))
+        if (!slot.entry || (slot.hash == hash && slot.nameSize == name.size() &&
+                            std::memcmp(names_.data() + slot.nameAt, name.data(), name.size()) == 0))
             return slot;
     }
 }

@@ -34,6 +34,7 @@
 #include "engine/data/RegistrationMacros.h"
 #include "engine/di/InjectableRegistry.h"
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -91,16 +92,21 @@ private:
         std::size_t operator()(std::string_view name) const noexcept;
     };
     // Names in an open-addressed table (a power of two of slots, at most half full), each with its
-    // hash, so a lookup is mostly one slot, one hash compare and one compare of the name.
+    // hash, so a lookup is mostly one slot, one hash compare and one compare of the name. The slot
+    // holds the name's place in names_, where every name is copied side by side: a lookup compares
+    // the name without reaching into its registration, and the few kilobytes of names stay together.
     struct NameSlot
     {
         std::size_t hash = 0;
         const ComponentRegistration* entry = nullptr;
+        std::uint32_t nameAt = 0;
+        std::uint32_t nameSize = 0;
     };
     const NameSlot& FindSlot(std::string_view name, std::size_t hash) const;
     NameSlot& FindSlot(std::string_view name, std::size_t hash);
-    void PlaceName(const ComponentRegistration* entry);
+    void PlaceName(const ComponentRegistration* entry, std::size_t nameAt);
     std::vector<NameSlot> byName_;
+    std::string names_; // every registered name, in registration order, side by side
     std::vector<std::string> errors_;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/data/AssetTypeRegistry.h"
 #include "engine/data/SettingsAsset.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace RegistryTest
@@ -106,6 +107,31 @@ TEST(ComponentRegistry, FindsEachNameAmongNamesThatShareTheirEnds)
     for (const std::string_view absent : {"Engine.AudioSourc", "Engine.AudioSource ", "engine.AudioSource",
                                           "Engine.C", "F", "Installers.LevelInstallex"})
         EXPECT_EQ(registry.Find(absent), nullptr) << absent;
+}
+
+// Names are found where the table keeps them after it has grown (twice here), with a name refused
+// as taken twice among them, and names of every length up to past the hash's two words.
+TEST(ComponentRegistry, FindsEveryNameAfterTheTableGrowsAroundARefusedName)
+{
+    ComponentRegistry registry;
+    std::vector<std::string> names;
+    for (int i = 0; i < 150; ++i)
+    {
+        names.push_back(fmt::format("{}.Type{}", std::string(static_cast<std::size_t>(i % 23), 'N'), i));
+        registry.Register<RegistryTest::Named>(names.back(), i);
+        if (i == 40) registry.Register<RegistryTest::Named>(names[7], 0); // refused, the first kept
+    }
+    ASSERT_EQ(registry.errors().size(), 1u);
+    ASSERT_EQ(registry.All().size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        const ComponentRegistration* found = registry.Find(names[i]);
+        ASSERT_NE(found, nullptr) << names[i];
+        EXPECT_EQ(found->name, names[i]);
+        EXPECT_EQ(found->order, static_cast<int>(i)) << names[i];
+    }
+    EXPECT_EQ(registry.Find("NNNNNNN.Type150"), nullptr);
+    EXPECT_EQ(registry.Find(".Type0 "), nullptr);
 }
 
 TEST(ActionList, MemberFunctionsGiveTheirArgumentKind)

@@ -11,6 +11,7 @@
 // refuse the text, so a text read to its end by the steps is one TryParse takes whole, with the same
 // values. A reader that meets a false answer leaves the whole text to the general path.
 
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -50,6 +51,17 @@ public:
     static const char* StringEnd(const char* p, const char* end);
 
     explicit JsonTextParser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    // Asks for the cache lines of the first `limit` bytes of a text about to be read all at once:
+    // a content file's bytes are mostly out of the cache when its read starts, and fetched together
+    // they arrive in the time of one line instead of one line after another.
+    static void Prefetch(std::string_view text, std::size_t limit)
+    {
+        const char* p = text.data();
+        const char* const end = p + std::min(text.size(), limit);
+        for (; p < end; p += 64)
+            __builtin_prefetch(p);
+    }
 
     // The next character after white space (not taken), or 0 at the end of the text.
     char Peek()

@@ -327,7 +327,8 @@ void Resources::ContentText::Borrow(std::string_view bytes, std::shared_ptr<cons
     size_ = bytes.size();
 }
 
-bool Resources::ReadNormalText(const std::string& normal, std::string& text, std::string& error) const
+bool Resources::ReadNormalText(const std::string& normal, std::string& text, std::string& error,
+                               std::optional<std::size_t> hash) const
 {
     return ReadNormal(
         normal,
@@ -336,25 +337,27 @@ bool Resources::ReadNormalText(const std::string& normal, std::string& text, std
             text.resize(size);
             return text.data();
         },
-        [&text](std::string_view bytes) { text.assign(bytes); }, error);
+        [&text](std::string_view bytes) { text.assign(bytes); }, error, hash);
 }
 
-bool Resources::ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const
+bool Resources::ReadNormalText(const std::string& normal, ContentText& text, std::string& error,
+                               std::optional<std::size_t> hash) const
 {
     return ReadNormal(
         normal, [&text](std::size_t size) { return text.Room(size); },
-        [&](std::string_view bytes) { text.Borrow(bytes, pack_); }, error);
+        [&](std::string_view bytes) { text.Borrow(bytes, pack_); }, error, hash);
 }
 
 template <class Room, class TakePacked>
-bool Resources::ReadNormal(const std::string& normal, Room room, TakePacked takePacked,
-                           std::string& error) const
+bool Resources::ReadNormal(const std::string& normal, Room room, TakePacked takePacked, std::string& error,
+                           std::optional<std::size_t> hash) const
 {
     // The content folder's own file first (from the pack, or one open, fstat and read), a mounted
     // one where it has none.
     if (pack_)
     {
-        if (const std::optional<std::string_view> bytes = pack_->Find(normal))
+        if (const std::optional<std::string_view> bytes =
+                hash ? pack_->Find(normal, *hash) : pack_->Find(normal))
         {
             takePacked(*bytes);
             return true;
@@ -497,10 +500,11 @@ Asset* Resources::Read(std::string contentPath, std::size_t hash, ContentProblem
         std::size_t& depth;
         ~Depth() { --depth; }
     } depth{++readDepth_};
-    if (kind == kTextFile ? !ReadNormalText(contentPath, text, error)
-                          : !ReadNormalText(contentPath, buffer, error))
+    if (kind == kTextFile ? !ReadNormalText(contentPath, text, error, hash)
+                          : !ReadNormalText(contentPath, buffer, error, hash))
         return fail(fmt::format("asset '{}' not found", contentPath));
     const std::string_view content = kind == kTextFile ? std::string_view(text) : buffer.view();
+    if (kind == kAssetFile) Json::Detail::JsonTextParser::Prefetch(content, 4096);
     if (kind == kAssetFile && Detail::AssetTextReadingState().enabled)
     {
         // The usual file of a plain type, read in one pass; nothing else saw it, so it is kept

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -126,12 +127,16 @@ private:
     // registration, named by its C++ type).
     Asset* Keep(std::shared_ptr<Asset> made, std::string contentPath, std::size_t hash,
                 const AssetTypeRegistration* type);
-    // ReadContentText of a path already checked and normal.
-    bool ReadNormalText(const std::string& normal, std::string& text, std::string& error) const;
-    bool ReadNormalText(const std::string& normal, ContentText& text, std::string& error) const;
+    // ReadContentText of a path already checked and normal; `hash`, where the caller has it, is the
+    // path's AssetPathIndex::Hash (the pack finds its files by it).
+    bool ReadNormalText(const std::string& normal, std::string& text, std::string& error,
+                        std::optional<std::size_t> hash = std::nullopt) const;
+    bool ReadNormalText(const std::string& normal, ContentText& text, std::string& error,
+                        std::optional<std::size_t> hash = std::nullopt) const;
     // A file's bytes go into room(size), a packed file's are handed to takePacked(bytes).
     template <class Room, class TakePacked>
-    bool ReadNormal(const std::string& normal, Room room, TakePacked takePacked, std::string& error) const;
+    bool ReadNormal(const std::string& normal, Room room, TakePacked takePacked, std::string& error,
+                    std::optional<std::size_t> hash) const;
     void Enable(Asset* asset);
     void Disable(Asset* asset);
     void DisableAll();

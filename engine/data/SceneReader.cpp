@@ -196,6 +196,7 @@ public:
         : ReadState(scene, objects, references, options, problems), in_(text),
           readEarly_(text.size() > kNearText)
     {
+        Json::Detail::JsonTextParser::Prefetch(text, kNearText); // the walk reads the text once, in order
         // Sized from the text, so a large file does not regrow and move its lists and id table as it
         // goes: minified files hold an id in some hundred bytes, a component in some hundred and
         // fifty, an object in some three hundred (pretty-printed ones more).
@@ -669,6 +670,9 @@ private:
             !references_.Add(made.id, ReferenceTarget{false, object, made.instance.get(), made.type}))
             return false;
         auto& list = objects_[object].components;
+        // Most objects have one to four components: room for four at the first, rather than the
+        // list growing (and moving what it holds) at the second, third and fifth.
+        if (list.empty()) list.reserve(kComponentsAtFirst);
         const Pending p{made.instance.get(), made.type, fields, object, list.size(), fixupRanges_.size()};
         list.push_back(std::move(made));
         fixupRanges_.emplace_back(0, 0);
@@ -736,6 +740,7 @@ private:
     }
 
     Json::Detail::JsonTextParser in_;
+    static constexpr std::size_t kComponentsAtFirst = 4;
     static constexpr std::size_t kNearText = 64 * 1024;
     // Components are read before the end of the walk only in files larger than kNearText (there
     // the fixups they add are put back in file order at the end).
