@@ -27,12 +27,19 @@ inline bool PlayPartToItsEnd(Engine::World& world, int index, PlayerStrategy str
     }
     sceneManager->LoadPart(progression->GetPartData(index), 0);
     HeadlessPlayer player(strategy);
+    // The level of a part played before stays ended until this part's scene replaces it: only an
+    // end after a level seen in play counts.
+    bool inPlay = false;
     for (double t = 0; t < seconds; t += step)
     {
         world.Frame(step);
         player.Tick(world);
         auto* level = world.FindFirstActive<Gameplay::LevelManager>();
-        if (level && level->LevelState() == Gameplay::LevelState::Engame) return true;
+        if (!level) continue;
+        if (level->LevelState() != Gameplay::LevelState::Engame)
+            inPlay = true;
+        else if (inPlay)
+            return true;
     }
     ADD_FAILURE() << "part " << index + 1 << " did not end within " << seconds << " s";
     return false;
