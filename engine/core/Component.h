@@ -30,6 +30,7 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     World& world() const;
     const ComponentTypeInfo& typeInfo() const { return *type_; }
+    std::uint32_t typeId() const { return typeId_; } // typeInfo().id, one load fewer
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
@@ -72,6 +73,9 @@ private:
     friend class RoutineScheduler;
     friend class ComponentIndex;
 
+    // First, so it sits in the handle part's tail beside the dead flag: a lookup by type reads both
+    // from one line.
+    std::uint32_t typeId_ = 0;
     GameObject* gameObject_ = nullptr; // owns this component
     const ComponentTypeInfo* type_ = nullptr;
     std::uint64_t sceneOrder_ = 0;

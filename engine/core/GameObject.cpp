@@ -113,6 +113,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, con
     Component* c = component.get();
     c->gameObject_ = this;
     c->type_ = &type; // the component's own type: the world's index keys on its id
+    c->typeId_ = type.id;
     components_.push_back(std::move(component));
     world_->OnComponentCreated(c);
     if (runLifecycle) world_->ActivateAttached(c);

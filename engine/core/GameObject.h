@@ -109,13 +109,37 @@ template <class T, class... Args> T* GameObject::AddComponent(Args&&... args)
         AttachComponent(std::make_unique<T>(std::forward<Args>(args)...), TypeInfoOf<T>()));
 }
 
+namespace Detail
+{
+// GetComponent<T> where a component's type has no answer yet: learns it on the way.
+template <class T>
+[[gnu::noinline]] T* FirstComponentLearning(const PooledVector<std::unique_ptr<Component>>& components,
+                                            TypeQuery& query)
+{
+    for (const auto& c : components)
+        if (!c->IsDead())
+            if (std::ptrdiff_t at = query.OffsetIn(c.get(), c->typeId()); at != TypeQuery::kNotA)
+                return AdjustTo<T>(c.get(), at);
+    return nullptr;
+}
+} // namespace Detail
+
 template <class T> T* GameObject::GetComponent() const
 {
     TypeQuery& query = TypeQueryOf<T>();
+    // The answers are read once: nothing in the walk can add to them until a type without one ends it.
+    const std::ptrdiff_t* known = query.known();
+    const std::size_t count = query.knownCount();
     for (const auto& c : components_)
-        if (!c->IsDead())
-            if (std::ptrdiff_t at = query.OffsetIn(c.get(), c->typeInfo().id); at != TypeQuery::kNotA)
-                return AdjustTo<T>(c.get(), at);
+    {
+        Component* p = c.get();
+        if (p->IsDead()) continue;
+        const std::uint32_t id = p->typeId();
+        const std::ptrdiff_t at = id < count ? known[id] : TypeQuery::kUnknown;
+        if (at == TypeQuery::kNotA) continue;
+        if (at == TypeQuery::kUnknown) return Detail::FirstComponentLearning<T>(components_, query);
+        return AdjustTo<T>(p, at);
+    }
     return nullptr;
 }
 
@@ -125,7 +149,7 @@ template <class T> std::vector<T*> GameObject::GetComponents() const
     std::vector<T*> out;
     for (const auto& c : components_)
         if (!c->IsDead())
-            if (std::ptrdiff_t at = query.OffsetIn(c.get(), c->typeInfo().id); at != TypeQuery::kNotA)
+            if (std::ptrdiff_t at = query.OffsetIn(c.get(), c->typeId()); at != TypeQuery::kNotA)
                 out.push_back(AdjustTo<T>(c.get(), at));
     return out;
 }

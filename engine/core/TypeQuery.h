@@ -54,6 +54,11 @@ public:
         return Learn(c, typeId);
     }
 
+    // The answers learnt so far, by concrete type id (kUnknown where none is yet), for a walk that
+    // reads them without calls: `knownCount` ends the table.
+    const std::ptrdiff_t* known() const { return offsets_.data(); }
+    std::size_t knownCount() const { return offsets_.size(); }
+
 private:
     std::ptrdiff_t Learn(Component* c, std::uint32_t typeId);
 

@@ -389,13 +389,13 @@ template <class T> T* World::FindFirstActive() const
 {
     TypeQuery& query = TypeQueryOf<T>();
     Component* c = index_.First(query);
-    return c ? AdjustTo<T>(c, query.OffsetIn(c, c->typeInfo().id)) : nullptr;
+    return c ? AdjustTo<T>(c, query.OffsetIn(c, c->typeId())) : nullptr;
 }
 
 template <class T, class F> void World::ForEachActive(F&& f) const
 {
     TypeQuery& query = TypeQueryOf<T>();
-    index_.Each(query, [&](Component* c) { f(AdjustTo<T>(c, query.OffsetIn(c, c->typeInfo().id))); });
+    index_.Each(query, [&](Component* c) { f(AdjustTo<T>(c, query.OffsetIn(c, c->typeId()))); });
 }
 
 template <class T> std::vector<T*> World::FindAllActive() const
@@ -406,7 +406,7 @@ template <class T> std::vector<T*> World::FindAllActive() const
     std::vector<T*> out;
     out.reserve(found.size());
     for (Component* c : found)
-        out.push_back(AdjustTo<T>(c, query.OffsetIn(c, c->typeInfo().id)));
+        out.push_back(AdjustTo<T>(c, query.OffsetIn(c, c->typeId())));
     return out;
 }
 

@@ -22,7 +22,7 @@ bool Usable(const GameObject* o)
 template <class I> I* As(Component* c)
 {
     TypeQuery& query = TypeQueryOf<I>();
-    const std::ptrdiff_t at = query.OffsetIn(c, c->typeInfo().id);
+    const std::ptrdiff_t at = query.OffsetIn(c, c->typeId());
     return at == TypeQuery::kNotA ? nullptr : AdjustTo<I>(c, at);
 }
 

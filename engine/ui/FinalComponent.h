@@ -25,7 +25,7 @@ template <class T> T* FinalComponentIn(const GameObject& o, std::uint32_t id)
     for (std::size_t i = 0, n = o.componentCount(); i < n; ++i)
     {
         Component* c = o.component(i);
-        if (c->typeInfo().id == id && !c->IsDead()) return static_cast<T*>(c);
+        if (c->typeId() == id && !c->IsDead()) return static_cast<T*>(c);
     }
     return nullptr;
 }
