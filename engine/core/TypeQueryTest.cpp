@@ -76,6 +76,15 @@ class Repeated : public Component, public ILeft, public IRight
 {
 };
 
+// GetComponent<Q> as a plain walk would answer it: the first live component the cast accepts.
+template <class Q> Q* FirstByCast(const GameObject& object)
+{
+    for (std::size_t i = 0; i < object.componentCount(); ++i)
+        if (Component* c = object.component(i); !c->IsDead())
+            if (Q* q = dynamic_cast<Q*>(c)) return q;
+    return nullptr;
+}
+
 // What the old probe answered: the cast, as bytes from the Component.
 template <class Q> std::ptrdiff_t Cast(Component* c)
 {
@@ -180,6 +189,64 @@ TEST(TypeQuery, EveryRegisteredTypeIsAnsweredAsTheCastDoes)
         ++types;
     }
     EXPECT_GT(types, 10u);
+    world.Quit();
+}
+
+// Types of this test alone, so its queries start with nothing learnt.
+struct IWalked
+{
+    virtual ~IWalked() = default;
+};
+class Plain : public Component
+{
+};
+class Kind : public Component
+{
+};
+class SubKind : public Kind, public IWalked
+{
+};
+class WalkedFirst : public IWalked, public Component
+{
+};
+class VirtualWalked : public Component, public virtual IWalked
+{
+};
+
+// A lookup reads the answers learnt so far and learns the rest on the way: objects met one after the
+// other mix types already answered, types met for the first time and destroyed components, in every
+// place of their lists.
+TEST(TypeQuery, GetComponentAnswersAsAWalkWithTheCastAcrossLearntAndNewTypes)
+{
+    using Make = Component* (*)(GameObject*);
+    struct Shape
+    {
+        std::vector<Make> components;
+        std::vector<std::size_t> destroyed; // places destroyed before the lookups
+    };
+    const std::vector<Shape> objects = {
+        {{Made<Plain>}, {}},
+        {{Made<Plain>, Made<Kind>}, {}},
+        {{Made<Plain>, Made<VirtualWalked>, Made<SubKind>}, {}},
+        {{Made<Kind>, Made<WalkedFirst>}, {0}},
+        {{Made<SubKind>, Made<Plain>, Made<Kind>}, {0}},
+        {{Made<Plain>, Made<Plain>}, {0, 1}},
+        {{}, {}},
+        {{Made<VirtualWalked>, Made<WalkedFirst>, Made<SubKind>}, {0, 2}},
+    };
+    World world;
+    for (std::size_t n = 0; n < objects.size(); ++n)
+    {
+        GameObject* object = world.CreateObject("o" + std::to_string(n));
+        std::vector<Component*> made;
+        for (Make make : objects[n].components)
+            made.push_back(make(object));
+        for (std::size_t at : objects[n].destroyed)
+            world.Destroy(made[at]);
+        EXPECT_EQ(object->GetComponent<Kind>(), FirstByCast<Kind>(*object)) << "object " << n;
+        EXPECT_EQ(object->GetComponent<IWalked>(), FirstByCast<IWalked>(*object)) << "object " << n;
+        EXPECT_EQ(object->GetComponent<Plain>(), FirstByCast<Plain>(*object)) << "object " << n;
+    }
     world.Quit();
 }
 
