@@ -199,12 +199,12 @@ bool AnalyticsManager::SendFirebaseNow(const std::string& name, const AnalyticsP
     Detail::AnalyticsManagerState& s = S();
     try
     {
-        // Joined rather than formatted, in one allocation: every Firebase send writes it.
+        // Joined rather than formatted, on the stack: every Firebase send writes it.
         constexpr std::string_view kHead = "[AnalyticsManager] Sending Firebase Events ";
-        std::string line;
-        line.reserve(kHead.size() + name.size());
-        line.append(kHead).append(name);
-        Engine::Log::Write(Engine::LogKind::Info, std::move(line));
+        fmt::memory_buffer line;
+        line.append(kHead);
+        line.append(std::string_view(name));
+        Engine::Log::Write(Engine::LogKind::Info, std::string_view(line.data(), line.size()));
         s.firebaseCheckDependencies = true;
         if (!parameters || parameters->empty())
             Firebase::Analytics::FirebaseAnalytics::LogEvent(name);

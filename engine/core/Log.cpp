@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <iterator>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <thread>
@@ -119,12 +120,42 @@ const char* ToString(LogKind kind)
     return "?";
 }
 
-void Log::Write(LogKind kind, std::string text)
+bool Log::Console(LogKind kind, std::string_view text)
 {
     LogState& s = State();
-    if (s.console.load(std::memory_order_relaxed)) s.logger->log(LevelOf(kind), text);
+    if (s.console.load(std::memory_order_relaxed))
+        s.logger->log(LevelOf(kind), spdlog::string_view_t(text.data(), text.size()));
+    return listeners_.load(std::memory_order_acquire) > 0;
+}
 
-    LogLine line{kind, std::move(text)};
+void Log::Write(LogKind kind, std::string text)
+{
+    if (Console(kind, text)) Pass(LogLine{kind, std::move(text)});
+}
+
+void Log::Write(LogKind kind, std::string_view text)
+{
+    if (Console(kind, text)) Pass(LogLine{kind, std::string(text)});
+}
+
+void Log::WriteFormatted(LogKind kind, std::string_view format, fmt::format_args args)
+{
+    fmt::memory_buffer text;
+    try
+    {
+        fmt::vformat_to(std::back_inserter(text), format, args);
+    }
+    catch (const fmt::format_error& e)
+    {
+        Write(kind, std::string(format) + " [format error: " + e.what() + "]");
+        return;
+    }
+    Write(kind, std::string_view(text.data(), text.size()));
+}
+
+void Log::Pass(LogLine line)
+{
+    LogState& s = State();
     std::vector<std::pair<std::uint64_t, Subscriber>> subscribers;
     {
         std::lock_guard lock(s.mutex);
@@ -184,6 +215,7 @@ std::uint64_t Log::Subscribe(Subscriber subscriber)
     std::lock_guard lock(State().mutex);
     std::uint64_t token = State().nextToken++;
     State().subscribers.emplace_back(token, std::move(subscriber));
+    listeners_.fetch_add(1, std::memory_order_release);
     return token;
 }
 
@@ -191,8 +223,9 @@ void Log::Unsubscribe(std::uint64_t token)
 {
     std::lock_guard lock(State().mutex);
     auto& subs = State().subscribers;
-    subs.erase(std::remove_if(subs.begin(), subs.end(), [&](const auto& s) { return s.first == token; }),
-               subs.end());
+    auto gone = std::remove_if(subs.begin(), subs.end(), [&](const auto& s) { return s.first == token; });
+    listeners_.fetch_sub(static_cast<int>(subs.end() - gone), std::memory_order_release);
+    subs.erase(gone, subs.end());
 }
 
 void Log::DeliverPendingLines()
@@ -220,6 +253,7 @@ LogCapture::LogCapture(bool quiet) : quiet_(quiet), wasConsole_(State().console.
     if (quiet_) Log::SetConsole(false);
     std::lock_guard lock(State().mutex);
     State().captures.push_back(this);
+    Log::listeners_.fetch_add(1, std::memory_order_release);
 }
 
 LogCapture::~LogCapture()
@@ -227,7 +261,9 @@ LogCapture::~LogCapture()
     {
         std::lock_guard lock(State().mutex);
         auto& caps = State().captures;
-        caps.erase(std::remove(caps.begin(), caps.end(), this), caps.end());
+        auto gone = std::remove(caps.begin(), caps.end(), this);
+        Log::listeners_.fetch_sub(static_cast<int>(caps.end() - gone), std::memory_order_release);
+        caps.erase(gone, caps.end());
     }
     if (quiet_) Log::SetConsole(wasConsole_);
 }

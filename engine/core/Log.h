@@ -40,25 +40,29 @@ public:
 
     template <class... Args> static void Info(std::string_view format, Args&&... args)
     {
-        Write(LogKind::Info, Format(format, std::forward<Args>(args)...));
+        Emit(LogKind::Info, format, args...);
     }
     template <class... Args> static void Warning(std::string_view format, Args&&... args)
     {
-        Write(LogKind::Warning, Format(format, std::forward<Args>(args)...));
+        Emit(LogKind::Warning, format, args...);
     }
     template <class... Args> static void Error(std::string_view format, Args&&... args)
     {
-        Write(LogKind::Error, Format(format, std::forward<Args>(args)...));
+        Emit(LogKind::Error, format, args...);
     }
     template <class... Args> static void Assertion(std::string_view format, Args&&... args)
     {
-        Write(LogKind::Assertion, Format(format, std::forward<Args>(args)...));
+        Emit(LogKind::Assertion, format, args...);
     }
     // The exception's type and message, then the stack text of the logging site.
     static void Exception(const std::exception& e, std::string_view context = {});
     static void Exception(std::exception_ptr e, std::string_view context = {});
 
     static void Write(LogKind kind, std::string text);
+    // The same for a text the caller keeps: it is copied only when a capture or a subscriber
+    // takes the line, so a line nobody records costs no allocation.
+    static void Write(LogKind kind, std::string_view text);
+    static void Write(LogKind kind, const char* text) { Write(kind, std::string_view(text)); }
 
     // Formats like the log calls do; a bad format string yields the raw text and a note, never a throw.
     template <class... Args> static std::string Format(std::string_view format, Args&&... args)
@@ -95,9 +99,25 @@ public:
     static void SetConsole(bool on);
 
 private:
+    friend class LogCapture;
+    template <class... Args> static void Emit(LogKind kind, std::string_view format, Args&... args)
+    {
+        if constexpr (sizeof...(Args) == 0)
+            Write(kind, format);
+        else
+            WriteFormatted(kind, format, fmt::make_format_args(args...));
+    }
+    // Formats into a buffer on the stack, so a line nobody records is never a heap string.
+    static void WriteFormatted(LogKind kind, std::string_view format, fmt::format_args args);
+    // The console, then whether anyone else takes the line.
+    static bool Console(LogKind kind, std::string_view text);
+    static void Pass(LogLine line);
     [[gnu::noinline]] static void DeliverPendingLines();
     // Set with the off-thread lines waiting for delivery, so a frame with none takes no lock.
     static constinit inline std::atomic<bool> linesPending_{false};
+    // Captures plus subscribers, changed under the log's lock: with none, a line goes to the
+    // console only.
+    static constinit inline std::atomic<int> listeners_{0};
 };
 
 // Records every line written while it lives, from any thread; for tests.

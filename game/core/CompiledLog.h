@@ -6,7 +6,8 @@
 #include "engine/core/Log.h"
 
 #include <fmt/compile.h>
-#include <string>
+#include <iterator>
+#include <string_view>
 
 namespace Utility
 {
@@ -14,10 +15,10 @@ namespace Utility
 template <class Format, class... Args>
 void LogCompiled(Engine::LogKind kind, const Format& format, const Args&... args)
 {
-    // Measured first, so the line is one allocation of its own size and no buffer copy.
-    std::string line(fmt::formatted_size(format, args...), '\0');
-    fmt::format_to(line.data(), format, args...);
-    Engine::Log::Write(kind, std::move(line));
+    // Into a buffer on the stack: the log copies the text only for whoever records it.
+    fmt::memory_buffer line;
+    fmt::format_to(std::back_inserter(line), format, args...);
+    Engine::Log::Write(kind, std::string_view(line.data(), line.size()));
 }
 
 } // namespace Utility
