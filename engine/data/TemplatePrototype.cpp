@@ -5,9 +5,10 @@
 #include "engine/data/Asset.h"
 #include "engine/data/ReferenceWalk.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <functional>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace Engine
 {
@@ -21,10 +22,12 @@ public:
         std::uint32_t n = 0;
         for (const PreparedObject& o : prototype_.scene_->objects_)
             for (const PreparedComponent& c : o.components)
-                components_.emplace(c.instance.get(), n++);
+                components_.push_back({static_cast<const HandleTarget*>(c.instance.get()), n++});
         // References to objects are still empty: the read keeps where they go until the build.
         for (const SceneReferences::Fixup& f : prototype_.scene_->references_.fixups())
-            objects_.emplace(f.field, static_cast<std::uint32_t>(f.objectIndex));
+            objects_.push_back({f.field, static_cast<std::uint32_t>(f.objectIndex)});
+        Sort(components_);
+        Sort(objects_);
     }
 
     void OnHandle(void* field, HandleId current, SceneReferences::Assign,
@@ -33,16 +36,17 @@ public:
         Slot slot;
         if (current.IsSet())
         {
-            auto it = components_.find(HandleTable::Resolve(current));
+            const std::uint32_t* index =
+                Find(components_, static_cast<const HandleTarget*>(HandleTable::Resolve(current)));
             // Set to something outside the template (by a constructor, say): a copy cannot say what.
-            if (it == components_.end())
+            if (!index)
                 ok_ = false;
             else
-                slot = {Slot::Kind::component, it->second};
+                slot = {Slot::Kind::component, *index};
         }
-        else if (auto it = objects_.find(field); it != objects_.end())
+        else if (const std::uint32_t* index = Find(objects_, field))
         {
-            slot = {Slot::Kind::object, it->second};
+            slot = {Slot::Kind::object, *index};
             ++objectsMet_;
         }
         prototype_.slots_.push_back(slot);
@@ -57,9 +61,33 @@ public:
     bool ok() const { return ok_ && objectsMet_ == objects_.size(); }
 
 private:
+    // Addresses and their places, sorted by address: read once per prototype, so a sorted list
+    // serves better than a hash table.
+    struct Place
+    {
+        const void* at;
+        std::uint32_t index;
+    };
+    static void Sort(std::vector<Place>& places)
+    {
+        std::stable_sort(places.begin(), places.end(),
+                         [](const Place& a, const Place& b) { return std::less<const void*>()(a.at, b.at); });
+        // Each address once, with its first place.
+        places.erase(std::unique(places.begin(), places.end(),
+                                 [](const Place& a, const Place& b) { return a.at == b.at; }),
+                     places.end());
+    }
+    static const std::uint32_t* Find(const std::vector<Place>& places, const void* at)
+    {
+        auto it = std::lower_bound(places.begin(), places.end(), at,
+                                   [](const Place& p, const void* key)
+                                   { return std::less<const void*>()(p.at, key); });
+        return it != places.end() && it->at == at ? &it->index : nullptr;
+    }
+
     TemplatePrototype& prototype_;
-    std::unordered_map<const HandleTarget*, std::uint32_t> components_;
-    std::unordered_map<const void*, std::uint32_t> objects_;
+    std::vector<Place> components_;
+    std::vector<Place> objects_;
     std::size_t objectsMet_ = 0;
     bool ok_ = true;
 };
@@ -296,7 +324,11 @@ GameObject* TemplatePrototype::Build(World& world, GameObject* parent, std::vect
     }
     copies_.clear();
     for (const SceneReferences::Fixup& f : objectReferences_.fixups())
-        f.assign(f.field, made[f.objectIndex]);
+        // Mostly a Handle<GameObject>, which takes the object as it is, without a cast.
+        if (f.assign == &Detail::AssignHandle<GameObject>)
+            *static_cast<Handle<GameObject>*>(f.field) = Handle<GameObject>(made[f.objectIndex]);
+        else
+            f.assign(f.field, made[f.objectIndex]);
     objectReferences_.ClearFixups();
     if (objects) objects->assign(made, made + n);
     GameObject* root = made[0];

@@ -122,21 +122,21 @@ DiContainer::Lookup DiContainer::Find(const TypeKey& key, std::string_view id)
                     first = c->bindings_[slot.index].get();
                 }
             }
-        if (first && !several) return {first, c, {}};
-        if (several)
-        {
-            std::vector<Binding*> found;
-            for (const auto& b : c->bindings_)
-                if (matches(*b)) found.push_back(b.get());
-            std::vector<std::string> sources;
-            for (Binding* b : found)
-                sources.push_back("'" + b->Source() + "'");
-            return {nullptr, c,
-                    std::to_string(found.size()) + " bindings of " + DescribeKey(type, std::string(id)) +
-                        " in " + c->name_ + ", from " + Join(sources, " and from ")};
-        }
+        if (first && !several) return {first, c, false};
+        if (several) return {nullptr, c, true};
     }
     return {};
+}
+
+std::string DiContainer::CompetingText(const TypeKey& key, std::string_view id) const
+{
+    const std::type_info& type = *key.type;
+    std::vector<std::string> sources;
+    for (const auto& b : bindings_)
+        if (b->typeHash == key.hash && *b->type == type && b->id == id)
+            sources.push_back("'" + b->Source() + "'");
+    return std::to_string(sources.size()) + " bindings of " + DescribeKey(type, std::string(id)) + " in " +
+           name_ + ", from " + Join(sources, " and from ");
 }
 
 void* DiContainer::AddressOf(Binding& b)
@@ -193,7 +193,7 @@ void* DiContainer::ResolveAddress(const TypeKey& key, std::string_view id, bool 
     RequireLive("Resolve");
     const std::type_info& type = *key.type;
     Lookup found = Find(key, id);
-    if (!found.error.empty()) throw BindingError(found.error);
+    if (found.competing) throw BindingError(found.owner->CompetingText(key, id));
     if (!found.binding)
     {
         if (required)
@@ -255,8 +255,14 @@ void DiContainer::InjectComponent(Component& component)
 
 void DiContainer::InjectGameObject(GameObject* root)
 {
+    RequireLive("Inject");
     std::vector<std::string> errors;
-    ForEachLiveComponent(root, [&](Component* c) { TryInject(*c, errors); });
+    ForEachLiveComponent(root,
+                         [&](Component* c)
+                         {
+                             if (const InjectableType* type = InjectableRegistry::Find(*c))
+                                 TryInjectAs(*c, *type, errors);
+                         });
     if (!errors.empty()) throw BindingError(Join(errors));
 }
 

@@ -220,12 +220,14 @@ private:
     {
         Binding* binding = nullptr;
         DiContainer* owner = nullptr;
-        std::string error; // competing bindings
+        bool competing = false; // owner holds several: CompetingText names them
     };
 
     Binding& Add(const TypeKey& key, std::string id, BindingKind kind, const std::source_location& at,
                  bool emptyReference = false);
     Lookup Find(const TypeKey& key, std::string_view id);
+    // The problem of a lookup that met several bindings of `key` and `id` here.
+    std::string CompetingText(const TypeKey& key, std::string_view id) const;
     // The object a binding stands for; null for a destroyed or unset component. Makes a single.
     void* AddressOf(Binding& binding);
     void* ResolveAddress(const TypeKey& key, std::string_view id, bool required);

@@ -59,14 +59,55 @@ struct Slot
     Answer answer;
 };
 thread_local std::vector<Slot> tById;
+
+// What RegisterInjectable<T> said of each component type, by its type id, for all threads: the type
+// it was said of, then its entry (null: nothing to inject). Written once per type and read without
+// a lock; a slot whose type is not the component's dynamic type is left to the answers above.
+struct Known
+{
+    std::atomic<const std::type_info*> type{nullptr};
+    std::atomic<const InjectableType*> entry{nullptr};
+};
+constexpr std::uint32_t kKnown = 4096; // far more component types than a game has
+Known known[kKnown];
+
+void Know(const std::type_info& type, std::uint32_t id, const InjectableType* entry)
+{
+    if (id >= kKnown) return;
+    known[id].type.store(nullptr, std::memory_order_release);
+    known[id].entry.store(entry, std::memory_order_release);
+    known[id].type.store(&type, std::memory_order_release);
+}
+
+InjectableType& Keep(const std::type_info& type, InjectableType entry)
+{
+    InjectableType& kept = Table()[std::type_index(type)];
+    kept = entry;
+    const unsigned now = generation.load(std::memory_order_relaxed);
+    if (now < kLogged) registered[now].store(&type, std::memory_order_relaxed);
+    generation.fetch_add(1, std::memory_order_release);
+    return kept;
+}
 } // namespace
 
 void InjectableRegistry::Add(const std::type_info& type, InjectableType entry)
 {
-    Table()[std::type_index(type)] = entry;
-    const unsigned now = generation.load(std::memory_order_relaxed);
-    if (now < kLogged) registered[now].store(&type, std::memory_order_relaxed);
-    generation.fetch_add(1, std::memory_order_release);
+    InjectableType& kept = Keep(type, entry);
+    // A type said to have nothing to inject has this entry now (a rare call: registrations of
+    // component types come through RegisterInjectable).
+    for (Known& k : known)
+        if (k.type.load(std::memory_order_acquire) == &type) k.entry.store(&kept, std::memory_order_release);
+}
+
+void InjectableRegistry::Add(const std::type_info& type, std::uint32_t componentTypeId, InjectableType entry)
+{
+    Know(type, componentTypeId, &Keep(type, entry));
+}
+
+void InjectableRegistry::AddNothing(const std::type_info& type, std::uint32_t componentTypeId)
+{
+    auto it = Table().find(std::type_index(type));
+    Know(type, componentTypeId, it != Table().end() ? &it->second : nullptr);
 }
 
 unsigned InjectableRegistry::Generation()
@@ -88,9 +129,11 @@ const InjectableType* InjectableRegistry::Find(const std::type_info& type)
 
 const InjectableType* InjectableRegistry::Find(const Component& component)
 {
-    const unsigned now = generation.load(std::memory_order_acquire);
     const std::type_info& type = typeid(component);
-    const std::uint32_t id = component.typeInfo().id;
+    const std::uint32_t id = component.typeId();
+    if (id < kKnown && known[id].type.load(std::memory_order_acquire) == &type) [[likely]]
+        return known[id].entry.load(std::memory_order_acquire);
+    const unsigned now = generation.load(std::memory_order_acquire);
     if (id >= tById.size()) [[unlikely]]
         tById.resize(id + 1);
     Slot& slot = tById[id];

@@ -67,4 +67,53 @@ TEST(InjectableRegistry, RemembersAnswersUntilARegistrationChangesThem)
     world.Quit();
 }
 
+// Nothing to inject, said at its registration.
+class Plain : public Component
+{
+};
+
+class Base : public Component
+{
+public:
+    void Inject() {}
+};
+
+class Derived : public Base
+{
+public:
+    Service* service = nullptr;
+    template <class I> void InjectFields(I& in) { in.Optional("service", service); }
+};
+
+// A component is answered for by its dynamic type, whatever type it was attached as, and a type
+// registered as having nothing to inject takes an entry added for it later.
+TEST(InjectableRegistry, AnswersForTheDynamicTypeAndTakesLaterEntries)
+{
+    World world;
+    RegisterInjectable<Plain>();
+    RegisterInjectable<Base>();
+    RegisterInjectable<Derived>();
+    GameObject* object = world.CreateObject("o");
+    Plain* plain = object->AddComponent<Plain>();
+    Component* asBase = object->AttachComponent(std::make_unique<Derived>(), TypeInfoOf<Base>(), false);
+    ASSERT_NE(asBase, nullptr);
+    Base* base = object->AddComponent<Base>();
+
+    EXPECT_EQ(InjectableRegistry::Find(*plain), nullptr);
+    const InjectableType* derivedEntry = InjectableRegistry::Find(*asBase);
+    ASSERT_NE(derivedEntry, nullptr);
+    EXPECT_NE(derivedEntry->fields, nullptr) << "the entry of Derived, not of the type it was attached as";
+    EXPECT_EQ(derivedEntry, InjectableRegistry::Find(typeid(Derived)));
+    const InjectableType* baseEntry = InjectableRegistry::Find(*base);
+    ASSERT_NE(baseEntry, nullptr);
+    EXPECT_EQ(baseEntry->fields, nullptr);
+    EXPECT_EQ(InjectableRegistry::Find(*asBase), derivedEntry) << "asked again";
+
+    InjectableRegistry::Add(typeid(Plain), {nullptr, [](Component&) {}});
+    const InjectableType* plainEntry = InjectableRegistry::Find(*plain);
+    ASSERT_NE(plainEntry, nullptr) << "an entry added after it was said to have none";
+    EXPECT_EQ(plainEntry, InjectableRegistry::Find(typeid(Plain)));
+    world.Quit();
+}
+
 } // namespace RegistryTest

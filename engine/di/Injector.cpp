@@ -26,7 +26,7 @@ void* Injector::Resolve(const FieldView& spec)
         return nullptr;
     };
     DiContainer::Lookup found = container_->Find(*spec.bound, spec.id);
-    if (!found.error.empty()) return fail(found.error);
+    if (found.competing) return fail(found.owner->CompetingText(*spec.bound, spec.id));
     if (!found.binding)
     {
         if (spec.required)

@@ -22,36 +22,6 @@ struct LiveList
     std::uint64_t stamp = 0;
 };
 
-// Most components inject nothing: each type's registration is looked up once (again after a
-// registration) and kept by component type id, with the dynamic type it answers for as the
-// registry keeps it, so a bind passes over the others in a few loads.
-class KnownInjectables
-{
-public:
-    const InjectableType* Find(const Component& c)
-    {
-        if (const unsigned now = InjectableRegistry::Generation(); now != generation_)
-        {
-            slots_.assign(slots_.size(), Slot{});
-            generation_ = now;
-        }
-        const std::uint32_t id = c.typeInfo().id;
-        if (id >= slots_.size()) slots_.resize(std::max<std::size_t>(id + 1, slots_.size() * 2));
-        Slot& slot = slots_[id];
-        if (slot.type != &typeid(c)) slot = {&typeid(c), InjectableRegistry::Find(c)};
-        return slot.entry;
-    }
-
-private:
-    struct Slot
-    {
-        const std::type_info* type = nullptr;
-        const InjectableType* entry = nullptr;
-    };
-    std::vector<Slot> slots_;
-    unsigned generation_ = 0;
-};
-
 struct ContextState
 {
     explicit ContextState(World& world) : root(world, nullptr, "the root context") {}
@@ -61,7 +31,6 @@ struct ContextState
     bool lateContextReported = false;
     std::string error;
     LiveList liveScratch;
-    KnownInjectables known;
 };
 
 std::string Where(const std::vector<Component*>& contexts)
@@ -114,12 +83,12 @@ template <class F> void WalkAfter(GameObject* object, Component*& after, F& f)
 // stay as listed; once an installer or an injection made or moved something, the rest is walked
 // live from where the list stood.
 void InjectScene(World& world, const Scene& scene, DiContainer& container,
-                 const std::vector<Component*>& skip, const LiveList& live, KnownInjectables& known,
-                 std::vector<std::string>& errors)
+                 const std::vector<Component*>& skip, const LiveList& live, std::vector<std::string>& errors)
 {
     auto inject = [&](Component* c)
     {
-        if (const InjectableType* type = known.Find(*c))
+        // Most components inject nothing: their type id answers that.
+        if (const InjectableType* type = InjectableRegistry::Find(*c))
             if (std::find(skip.begin(), skip.end(), c) == skip.end())
                 container.TryInjectAs(*c, *type, errors);
     };
@@ -188,7 +157,7 @@ bool BuildProjectContext(World& world, std::string& error)
             container = contexts[0]->container();
         installers = contexts[0]->LiveInstallers();
     }
-    if (errors.empty()) InjectScene(world, persistent, *container, installers, live, state.known, errors);
+    if (errors.empty()) InjectScene(world, persistent, *container, installers, live, errors);
     if (!errors.empty())
     {
         state.error = fmt::format("project context: {}", Join(errors));
@@ -231,7 +200,7 @@ bool BindScene(World& world, Scene& scene, std::string& error)
         installers = contexts[0]->LiveInstallers();
     }
     // Injecting after a failed install would only repeat its consequences as missing bindings.
-    if (errors.empty()) InjectScene(world, scene, *container, installers, live, state.known, errors);
+    if (errors.empty()) InjectScene(world, scene, *container, installers, live, errors);
     if (live.components.capacity() > state.liveScratch.components.capacity())
         state.liveScratch = std::move(live);
     if (!errors.empty())
