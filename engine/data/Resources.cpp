@@ -463,6 +463,8 @@ Asset* Resources::LoadFile(std::string_view contentPath, ContentProblems& proble
     // as it stands is its own normal form and needs no check. Otherwise a plain path is its own
     // normal form too, and a new one is read without building one.
     const std::size_t hash = AssetPathIndex::Hash(contentPath);
+    // A new asset's file is looked up in the pack next: its slot is fetched meanwhile.
+    if (pack_) pack_->Prefetch(hash);
     if (Asset* kept = byPath_.Find(contentPath, hash)) return kept;
     if (Detail::PlainContentPath(contentPath)) return Read(std::string(contentPath), hash, problems);
     if (!CheckedRelative(contentPath, normal, message))
