@@ -502,10 +502,20 @@ Asset* Resources::Read(std::string contentPath, std::size_t hash, ContentProblem
         std::size_t& depth;
         ~Depth() { --depth; }
     } depth{++readDepth_};
-    if (kind == kTextFile ? !ReadNormalText(contentPath, text, error, hash)
+    // A packed text file is viewed where it lies (the asset keeps a share of the pack).
+    std::optional<std::string_view> packedText;
+    if (kind == kTextFile ? !ReadNormal(
+                                contentPath,
+                                [&text](std::size_t size)
+                                {
+                                    text.resize(size);
+                                    return text.data();
+                                },
+                                [&packedText](std::string_view bytes) { packedText = bytes; }, error, hash)
                           : !ReadNormalText(contentPath, buffer, error, hash))
         return fail(fmt::format("asset '{}' not found", contentPath));
-    const std::string_view content = kind == kTextFile ? std::string_view(text) : buffer.view();
+    const std::string_view content =
+        kind == kTextFile ? (packedText ? *packedText : std::string_view(text)) : buffer.view();
     if (kind == kAssetFile) Json::Detail::JsonTextParser::Prefetch(content, 4096);
     if (kind == kAssetFile && Detail::AssetTextReadingState().enabled)
     {
@@ -558,7 +568,8 @@ Asset* Resources::Read(std::string contentPath, std::size_t hash, ContentProblem
     if (straight)
         made = type->create();
     else if (kind == kTextFile)
-        made = std::make_unique<TextAsset>(std::move(text));
+        made = packedText ? std::make_unique<TextAsset>(*packedText, pack_)
+                          : std::make_unique<TextAsset>(std::move(text));
     else if (templateText)
         made = TemplateAsset::FromText(std::string(content));
     else if (kind == kTemplateFile)
