@@ -27,6 +27,22 @@ std::uint64_t LittleEndian(const char* p, int bytes)
     return value;
 }
 
+// An index record at `at` (whose record and path lie inside the file), and where the next starts.
+struct Record
+{
+    std::uint64_t offset;
+    std::uint64_t length;
+    std::string_view path;
+};
+Record RecordAt(const char* bytes, std::size_t& at)
+{
+    const auto pathLength = static_cast<std::size_t>(LittleEndian(bytes + at + 16, 4));
+    const Record record{LittleEndian(bytes + at, 8), LittleEndian(bytes + at + 8, 8),
+                        std::string_view(bytes + at + kRecordSize, pathLength)};
+    at += kRecordSize + pathLength;
+    return record;
+}
+
 // A path from the file as it can be shown in an error line: control bytes as \xNN.
 std::string Printable(std::string_view path)
 {
@@ -145,11 +161,7 @@ bool ContentPack::Index(std::string& error)
     at = kHeaderSize;
     for (std::uint64_t i = 0; i < count; ++i)
     {
-        const std::uint64_t offset = LittleEndian(bytes + at, 8);
-        const std::uint64_t length = LittleEndian(bytes + at + 8, 8);
-        const auto pathLength = static_cast<std::size_t>(LittleEndian(bytes + at + 16, 4));
-        const std::string_view path(bytes + at + kRecordSize, pathLength);
-        at += kRecordSize + pathLength;
+        const auto [offset, length, path] = RecordAt(bytes, at);
         if (!Detail::PlainContentPath(path))
         {
             error = fmt::format("has entry {} with the path '{}', which is not a plain content path", i,
@@ -173,11 +185,7 @@ bool ContentPack::Index(std::string& error)
     at = kHeaderSize;
     for (std::uint64_t i = 0; i < count; ++i)
     {
-        const std::uint64_t offset = LittleEndian(bytes + at, 8);
-        const std::uint64_t length = LittleEndian(bytes + at + 8, 8);
-        const auto pathLength = static_cast<std::uint32_t>(LittleEndian(bytes + at + 16, 4));
-        const std::string_view path(bytes + at + kRecordSize, pathLength);
-        at += kRecordSize + pathLength;
+        const auto [offset, length, path] = RecordAt(bytes, at);
         const std::size_t hash = AssetPathIndex::Hash(path);
         std::size_t slot = hash & (slotCount - 1);
         for (; slots_[slot].path; slot = (slot + 1) & (slotCount - 1))
@@ -187,8 +195,8 @@ bool ContentPack::Index(std::string& error)
                                     entryOfSlot[slot], i);
                 return false;
             }
-        slots_[slot] = {static_cast<std::uint32_t>(hash >> 32), pathLength, path.data(), bytes + offset,
-                        static_cast<std::size_t>(length)};
+        slots_[slot] = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(path.size()),
+                        path.data(), bytes + offset, static_cast<std::size_t>(length)};
         entryOfSlot[slot] = i;
     }
     count_ = count;
