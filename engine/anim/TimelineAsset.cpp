@@ -82,7 +82,8 @@ bool ReadString(JsonTextParser& in, std::string& field)
     std::string_view text;
     std::string scratch; // only for a string with escapes
     if (in.Peek() != '"' || !in.StringView(text, scratch)) return false;
-    field.assign(text);
+    // Built at its size and moved in: the field is a fresh one, and assigning would grow it.
+    field = std::string(text);
     return true;
 }
 

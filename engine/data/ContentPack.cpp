@@ -27,6 +27,22 @@ std::uint64_t LittleEndian(const char* p, int bytes)
     return value;
 }
 
+// An index record at `at` (whose record and path lie inside the file), and where the next starts.
+struct Record
+{
+    std::uint64_t offset;
+    std::uint64_t length;
+    std::string_view path;
+};
+Record RecordAt(const char* bytes, std::size_t& at)
+{
+    const auto pathLength = static_cast<std::size_t>(LittleEndian(bytes + at + 16, 4));
+    const Record record{LittleEndian(bytes + at, 8), LittleEndian(bytes + at + 8, 8),
+                        std::string_view(bytes + at + kRecordSize, pathLength)};
+    at += kRecordSize + pathLength;
+    return record;
+}
+
 // A path from the file as it can be shown in an error line: control bytes as \xNN.
 std::string Printable(std::string_view path)
 {
@@ -141,15 +157,11 @@ bool ContentPack::Index(std::string& error)
         at += kRecordSize + pathLength;
     }
     const std::size_t indexEnd = at;
-    entries_.reserve(count);
+    // Every entry checked before any is entered, so the first bad one is named whatever follows.
     at = kHeaderSize;
     for (std::uint64_t i = 0; i < count; ++i)
     {
-        const std::uint64_t offset = LittleEndian(bytes + at, 8);
-        const std::uint64_t length = LittleEndian(bytes + at + 8, 8);
-        const auto pathLength = static_cast<std::size_t>(LittleEndian(bytes + at + 16, 4));
-        const std::string_view path(bytes + at + kRecordSize, pathLength);
-        at += kRecordSize + pathLength;
+        const auto [offset, length, path] = RecordAt(bytes, at);
         if (!Detail::PlainContentPath(path))
         {
             error = fmt::format("has entry {} with the path '{}', which is not a plain content path", i,
@@ -164,29 +176,30 @@ bool ContentPack::Index(std::string& error)
                                 i, Printable(path), length, offset, indexEnd, size_);
             return false;
         }
-        entries_.push_back(
-            {path, {bytes + offset, static_cast<std::size_t>(length)}, AssetPathIndex::Hash(path)});
     }
     std::size_t slotCount = 16;
-    while (slotCount < 2 * entries_.size())
+    while (slotCount < 2 * count)
         slotCount *= 2;
-    slots_.assign(slotCount, 0);
-    for (std::size_t i = 0; i < entries_.size(); ++i)
+    slots_.assign(slotCount, Slot{});
+    std::vector<std::uint64_t> entryOfSlot(slotCount); // for the error that names a path twice
+    at = kHeaderSize;
+    for (std::uint64_t i = 0; i < count; ++i)
     {
-        const Entry& entry = entries_[i];
-        std::size_t slot = entry.hash & (slotCount - 1);
-        for (; slots_[slot] != 0; slot = (slot + 1) & (slotCount - 1))
-        {
-            const Entry& other = entries_[slots_[slot] - 1];
-            if (other.hash == entry.hash && other.path == entry.path)
+        const auto [offset, length, path] = RecordAt(bytes, at);
+        const std::size_t hash = AssetPathIndex::Hash(path);
+        std::size_t slot = hash & (slotCount - 1);
+        for (; slots_[slot].path; slot = (slot + 1) & (slotCount - 1))
+            if (std::string_view(slots_[slot].path, slots_[slot].pathLength) == path)
             {
-                error = fmt::format("has the path '{}' twice (entries {} and {})", Printable(entry.path),
-                                    slots_[slot] - 1, i);
+                error = fmt::format("has the path '{}' twice (entries {} and {})", Printable(path),
+                                    entryOfSlot[slot], i);
                 return false;
             }
-        }
-        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+        slots_[slot] = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(path.size()),
+                        path.data(), bytes + offset, static_cast<std::size_t>(length)};
+        entryOfSlot[slot] = i;
     }
+    count_ = count;
     return true;
 }
 
@@ -199,10 +212,15 @@ std::optional<std::string_view> ContentPack::Find(std::string_view normalPath, s
 {
     if (slots_.empty()) return std::nullopt;
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask)
+    const auto hashBits = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t i = hash & mask; slots_[i].path; i = (i + 1) & mask)
     {
-        const Entry& entry = entries_[slots_[slot] - 1];
-        if (entry.hash == hash && entry.path == normalPath) return entry.bytes;
+        const Slot& slot = slots_[i];
+        if (slot.hashBits != hashBits || slot.pathLength != normalPath.size()) continue;
+        // Almost surely the file: its bytes are fetched while its path is compared.
+        __builtin_prefetch(slot.bytes);
+        if (std::memcmp(slot.path, normalPath.data(), normalPath.size()) == 0)
+            return std::string_view(slot.bytes, slot.size);
     }
     return std::nullopt;
 }

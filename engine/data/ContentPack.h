@@ -33,7 +33,13 @@ public:
     // or none. `hash`: the path's AssetPathIndex::Hash, where the caller has it already.
     std::optional<std::string_view> Find(std::string_view normalPath) const;
     std::optional<std::string_view> Find(std::string_view normalPath, std::size_t hash) const;
-    std::size_t size() const { return entries_.size(); }
+    // Asks for the memory a Find of a path with this hash looks at first, so that it arrives
+    // while the caller does other work (the pack's index is mostly out of the cache by then).
+    void Prefetch(std::size_t hash) const
+    {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
+    std::size_t size() const { return count_; }
     const std::filesystem::path& file() const { return file_; }
 
     ContentPack(const ContentPack&) = delete;
@@ -44,18 +50,22 @@ private:
     // Indexes bytes_ (size_ long); false with the problem in `error`.
     bool Index(std::string& error);
 
-    struct Entry
+    // An entry kept in its slot, so a lookup reads one slot and then only the bytes it compares
+    // and serves (all into bytes_).
+    struct Slot
     {
-        std::string_view path; // into bytes_
-        std::string_view bytes;
-        std::size_t hash;
+        std::uint32_t hashBits = 0; // the hash's upper half
+        std::uint32_t pathLength = 0;
+        const char* path = nullptr; // null: free
+        const char* bytes = nullptr;
+        std::size_t size = 0;
     };
     std::filesystem::path file_;
     std::unique_ptr<char[]> bytes_;
     std::size_t size_ = 0;
-    std::vector<Entry> entries_;
-    // Open-addressed by hash, a power of two long and at most half full: entry index + 1, 0 free.
-    std::vector<std::uint32_t> slots_;
+    std::size_t count_ = 0;
+    // Open-addressed by hash, a power of two long and at most half full.
+    std::vector<Slot> slots_;
 };
 
 } // namespace Engine

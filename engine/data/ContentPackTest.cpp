@@ -170,6 +170,12 @@ TEST(ContentPackTest, BadPacksAreRefusedWithTheirProblem)
          "has entry 1 with the path 'a\\x00b', which is not a plain content path"},
         {"duplicate path", withPath("Scenes/A.scene"),
          "has the path 'Scenes/A.scene' twice (entries 0 and 1)"},
+        // Every entry is checked before paths are matched: a bad one after a repeat is named.
+        {"duplicate path before a bad one",
+         [](std::string& b) {
+             b = PackBytes{{{"Scenes/A.scene", "scene"}, {"Scenes/A.scene", "x"}, {"../x", "y"}}}.Bytes();
+         },
+         "has entry 2 with the path '../x', which is not a plain content path"},
     };
     for (const Case& c : cases)
     {

@@ -463,6 +463,8 @@ Asset* Resources::LoadFile(std::string_view contentPath, ContentProblems& proble
     // as it stands is its own normal form and needs no check. Otherwise a plain path is its own
     // normal form too, and a new one is read without building one.
     const std::size_t hash = AssetPathIndex::Hash(contentPath);
+    // A new asset's file is looked up in the pack next: its slot is fetched meanwhile.
+    if (pack_) pack_->Prefetch(hash);
     if (Asset* kept = byPath_.Find(contentPath, hash)) return kept;
     if (Detail::PlainContentPath(contentPath)) return Read(std::string(contentPath), hash, problems);
     if (!CheckedRelative(contentPath, normal, message))
@@ -500,10 +502,20 @@ Asset* Resources::Read(std::string contentPath, std::size_t hash, ContentProblem
         std::size_t& depth;
         ~Depth() { --depth; }
     } depth{++readDepth_};
-    if (kind == kTextFile ? !ReadNormalText(contentPath, text, error, hash)
+    // A packed text file is viewed where it lies (the asset keeps a share of the pack).
+    std::optional<std::string_view> packedText;
+    if (kind == kTextFile ? !ReadNormal(
+                                contentPath,
+                                [&text](std::size_t size)
+                                {
+                                    text.resize(size);
+                                    return text.data();
+                                },
+                                [&packedText](std::string_view bytes) { packedText = bytes; }, error, hash)
                           : !ReadNormalText(contentPath, buffer, error, hash))
         return fail(fmt::format("asset '{}' not found", contentPath));
-    const std::string_view content = kind == kTextFile ? std::string_view(text) : buffer.view();
+    const std::string_view content =
+        kind == kTextFile ? (packedText ? *packedText : std::string_view(text)) : buffer.view();
     if (kind == kAssetFile) Json::Detail::JsonTextParser::Prefetch(content, 4096);
     if (kind == kAssetFile && Detail::AssetTextReadingState().enabled)
     {
@@ -556,7 +568,8 @@ Asset* Resources::Read(std::string contentPath, std::size_t hash, ContentProblem
     if (straight)
         made = type->create();
     else if (kind == kTextFile)
-        made = std::make_unique<TextAsset>(std::move(text));
+        made = packedText ? std::make_unique<TextAsset>(*packedText, pack_)
+                          : std::make_unique<TextAsset>(std::move(text));
     else if (templateText)
         made = TemplateAsset::FromText(std::string(content));
     else if (kind == kTemplateFile)

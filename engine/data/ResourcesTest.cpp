@@ -482,6 +482,34 @@ TEST_F(ResourcesTest, ThePackedFolderAnswersAsTheFolderDid)
     EXPECT_EQ(fromPack.contentPack()->size(), 12u);
 }
 
+// A packed text file is viewed in the pack, not copied: the asset keeps a share of the pack, so
+// the bytes stay readable through that share past the world that read them.
+TEST_F(ResourcesTest, PackedTextIsViewedInThePackAndOutlivesItsWorld)
+{
+    content.Write("Resources/Notes.txt", "packed notes");
+    TestFolder out;
+    const Testing::PackerRun packed = Testing::RunPacker(content.root(), out / "content.pack");
+    ASSERT_EQ(packed.exitCode, 0) << packed.output;
+    std::shared_ptr<const void> owner;
+    std::string_view view;
+    {
+        World other;
+        Resources& fromPack = other.Service<Resources>();
+        fromPack.SetContentRoot(content.root());
+        std::string error;
+        ASSERT_TRUE(fromPack.OpenContentPack(out / "content.pack", error)) << error;
+        const TextAsset* notes = fromPack.Load<TextAsset>("Notes");
+        ASSERT_NE(notes, nullptr);
+        EXPECT_EQ(notes->owner().get(), static_cast<const void*>(fromPack.contentPack()));
+        EXPECT_EQ(notes->view(), "packed notes");
+        EXPECT_EQ(notes->text(), "packed notes");
+        view = notes->view();
+        owner = notes->owner();
+        other.Quit();
+    }
+    EXPECT_EQ(view, "packed notes");
+}
+
 } // namespace
 
 namespace

@@ -1,11 +1,13 @@
 #pragma once
 // A text resource (.bytes, .txt, .tsv or .json under content/Resources), read whole; the bytes are
-// kept as they are in the file.
+// kept as they are in the file. A packed file's bytes are not copied: the asset views them in the
+// content pack, which it keeps a share of.
 
 #include "engine/data/Asset.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -16,11 +18,29 @@ namespace Engine
 class TextAsset : public Asset
 {
 public:
-    explicit TextAsset(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
-    const std::string& text() const { return *text_; }
-    const std::string& bytes() const { return *text_; }
-    // The same text under shared ownership, for what keeps views into it past the asset's life.
-    const std::shared_ptr<const std::string>& sharedText() const { return text_; }
+    explicit TextAsset(std::string text)
+    {
+        auto owned = std::make_shared<const std::string>(std::move(text));
+        view_ = *owned;
+        text_ = owned;
+        owner_ = std::move(owned);
+    }
+    // Bytes that `owner` keeps alive (a content pack's).
+    TextAsset(std::string_view bytes, std::shared_ptr<const void> owner)
+        : view_(bytes), owner_(std::move(owner))
+    {
+    }
+
+    std::string_view view() const { return view_; }
+    // What keeps view() alive, for what keeps views into the text past the asset's life.
+    const std::shared_ptr<const void>& owner() const { return owner_; }
+    // The same bytes as a string, made from them on first use where they are viewed.
+    const std::string& text() const
+    {
+        if (!text_) text_ = std::make_shared<const std::string>(view_);
+        return *text_;
+    }
+    const std::string& bytes() const { return text(); }
 
     // What a reader works out from the text (a parsed table), one per type T, made on first use
     // and kept with the asset: the text never changes, so every later reader of this asset shares
@@ -36,7 +56,9 @@ public:
     }
 
 private:
-    std::shared_ptr<const std::string> text_;
+    std::string_view view_;
+    std::shared_ptr<const void> owner_;
+    mutable std::shared_ptr<const std::string> text_; // its own, or made by text()
     mutable std::vector<std::pair<std::type_index, std::shared_ptr<void>>> derived_;
 };
 

@@ -84,7 +84,8 @@ struct SplitTable
     };
 
     bool split = false;
-    std::shared_ptr<const std::string> text; // the asset's, shared with the dictionaries
+    std::string_view text;             // the asset's
+    std::shared_ptr<const void> owner; // keeps it, shared with the dictionaries
     bool hasCr = false;
     bool empty = true; // no line at all
     int headerNumber = 0;
@@ -92,12 +93,13 @@ struct SplitTable
     std::vector<std::string> languages;
     std::vector<Column> columns; // by column number; a null dictionary is not built yet
 
-    void Split(std::shared_ptr<const std::string> assetText)
+    void Split(std::string_view assetText, std::shared_ptr<const void> textOwner)
     {
         split = true;
-        text = std::move(assetText);
-        hasCr = HasCr(*text);
-        ForEachLine(*text, hasCr,
+        text = assetText;
+        owner = std::move(textOwner);
+        hasCr = HasCr(text);
+        ForEachLine(text, hasCr,
                     [this](int number, std::string_view header)
                     {
                         empty = false;
@@ -122,7 +124,7 @@ struct SplitTable
         Column& built = columns[column];
         if (built.dictionary) return built;
         // A table's rows are mostly longer than 64 bytes: the dictionary seldom grows.
-        auto dictionary = std::make_shared<LocalizationDictionary::Table>(text, text->size() / 64 + 1);
+        auto dictionary = std::make_shared<LocalizationDictionary::Table>(owner, text.size() / 64 + 1);
         if (!hasCr)
         {
             AddRowsOfLfTable(column, *dictionary, built.skipped);
@@ -130,7 +132,7 @@ struct SplitTable
             return built;
         }
         bool header = true;
-        ForEachLine(*text, hasCr,
+        ForEachLine(text, hasCr,
                     [&](int number, std::string_view line)
                     {
                         if (std::exchange(header, false)) return true;
@@ -168,8 +170,8 @@ struct SplitTable
     void AddRowsOfLfTable(std::size_t column, LocalizationDictionary::Table& dictionary,
                           std::vector<std::pair<int, const char*>>& skipped) const
     {
-        const char* const begin = text->data();
-        const char* const end = begin + text->size();
+        const char* const begin = text.data();
+        const char* const end = begin + text.size();
         const char* lineStart = begin;
         const char* idEnd = nullptr;     // the line's first TAB
         const char* cellStart = nullptr; // past its column-th TAB
@@ -262,8 +264,8 @@ struct SplitTable
 
 } // namespace
 
-LocalizationDictionary::Table::Table(std::shared_ptr<const std::string> text, std::size_t rows)
-    : text_(std::move(text))
+LocalizationDictionary::Table::Table(std::shared_ptr<const void> textOwner, std::size_t rows)
+    : textOwner_(std::move(textOwner))
 {
     entries_.reserve(rows);
     std::size_t slots = 8;
@@ -372,7 +374,7 @@ void LocalizationManager::BuildDictionary()
         return;
     }
     SplitTable& table = asset->Derived<SplitTable>();
-    if (!table.split) table.Split(asset->sharedText());
+    if (!table.split) table.Split(asset->view(), asset->owner());
     if (table.empty)
     {
         Engine::Log::Warning("The localisation table '{0}' is empty", localizationTextAsset.path());

@@ -40,9 +40,9 @@ public:
     class Table
     {
     public:
-        // Room for about `rows` entries (it grows past them), each viewing `text`, which the table
-        // keeps.
-        Table(std::shared_ptr<const std::string> text, std::size_t rows);
+        // Room for about `rows` entries (it grows past them), each viewing the text `textOwner`
+        // keeps, which the table keeps.
+        Table(std::shared_ptr<const void> textOwner, std::size_t rows);
         Table(const Table&) = delete;
         Table& operator=(const Table&) = delete;
         // False, adding nothing, when the id is already there. Both views lie inside the kept text.
@@ -52,7 +52,7 @@ public:
 
     private:
         void Grow();
-        std::shared_ptr<const std::string> text_; // what the entries view
+        std::shared_ptr<const void> textOwner_; // keeps what the entries view
         std::vector<Entry> entries_;
         std::vector<std::uint32_t> slots_; // entry index + 1, 0 for a free slot; a power of two long
     };
