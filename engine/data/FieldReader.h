@@ -616,15 +616,26 @@ struct FloatShapeProbe
     }
 };
 
-template <class T> bool FloatShaped(T& record)
+// Whether a record is float-shaped, and its text without white space; worked out once per type.
+struct FloatShape
 {
-    static const bool shaped = [&record]
+    bool shaped = false;
+    Json::Detail::JsonTextParser::CompactFloatText compact;
+};
+
+template <class T> const FloatShape& FloatShapeOf(T& record)
+{
+    static const FloatShape shape = [&record]
     {
+        FloatShape made;
         FloatShapeProbe probe;
         record.Fields(probe);
-        return probe.floats && probe.count != 0;
+        made.shaped = probe.floats && probe.count != 0;
+        if (made.shaped)
+            made.compact = Json::Detail::JsonTextParser::CompactFloatText::Of(probe.names, probe.count);
+        return made;
     }();
-    return shaped;
+    return shape;
 }
 
 // Reads a float-shaped record whose text has every field in field order, each a float ShortFloat
@@ -664,26 +675,53 @@ private:
     bool started_ = false;
 };
 
+// Writes the values CompactFloats read into the fields, in field order.
+struct CompactFloatWriter
+{
+    const float* values;
+    std::size_t next = 0;
+    template <class F> void operator()(const char*, F& field)
+    {
+        if constexpr (std::is_same_v<F, float>) field = values[next++];
+    }
+};
+
+// ReadFloatShapeText for text with white space: the members one by one.
+template <class T>
+[[gnu::noinline]] bool ReadSpacedFloatShapeText(Json::Detail::JsonTextParser& in, T& record)
+{
+    Json::Detail::JsonTextParser probe = in;
+    bool empty = false;
+    if (!probe.BeginObject(empty) || empty) return false;
+    const T before = record;
+    FloatShapeReader reader(probe);
+    record.Fields(reader);
+    if (!reader.Finish())
+    {
+        record = before;
+        return false;
+    }
+    in = probe;
+    return true;
+}
+
 // The direct step for a float-shaped record: true with the record read as ReadRecordText reads
 // that text; false with `in` and the record as they were, for the general read.
 template <class T> bool ReadFloatShapeText(Json::Detail::JsonTextParser& in, T& record)
 {
     if constexpr (std::is_trivially_copyable_v<T> && !SelfValidating<T>)
     {
-        if (!FloatShaped(record)) return false;
-        Json::Detail::JsonTextParser probe = in;
-        bool empty = false;
-        if (!probe.BeginObject(empty) || empty) return false;
-        const T before = record;
-        FloatShapeReader reader(probe);
-        record.Fields(reader);
-        if (!reader.Finish())
+        const FloatShape& shape = FloatShapeOf(record);
+        if (!shape.shaped) return false;
+        // Text without white space in one step.
+        if (float values[Json::Detail::JsonTextParser::CompactFloatText::kMaxValues];
+            in.CompactFloats(shape.compact, values))
         {
-            record = before;
-            return false;
+            CompactFloatWriter writer{values};
+            record.Fields(writer);
+            return true;
         }
-        in = probe;
-        return true;
+        return ReadSpacedFloatShapeText(in, record);
     }
     else
         return false;
@@ -797,6 +835,19 @@ template <class F> bool ReadScalarText(Json::Detail::JsonTextParser& in, F& fiel
     }
     else
     {
+        // An integer field's commonest form, a short plain integer (an enum's value, a count), in
+        // one step: it reads as Number reads it, an unsigned integer. (Numbers of floating fields
+        // mostly have fractions, which this step would only scan twice.)
+        if constexpr (!std::is_floating_point_v<F>)
+            if (std::uint32_t plain = 0; probe.ShortUnsigned(plain))
+            {
+                using T = typename std::conditional_t<std::is_enum_v<F>, std::underlying_type<F>,
+                                                      std::type_identity<F>>::type;
+                if (plain > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
+                field = static_cast<F>(static_cast<T>(plain));
+                in = probe;
+                return true;
+            }
         TextNumber number;
         if (!probe.Number(number)) return false;
         if constexpr (std::is_floating_point_v<F>)
@@ -852,14 +903,22 @@ bool ReadReferenceText(Json::Detail::JsonTextParser& in, F& field, FieldReadCont
     read = false;
     if constexpr (IsHandle<F>::value)
     {
-        Json::Detail::TextNumber id;
-        if (!probe.Number(id) || id.kind != Json::Detail::TextNumber::Kind::Unsigned ||
-            id.unsignedValue > static_cast<std::uint64_t>(SceneReferences::kMaxId))
-            return false;
+        // Ids are mostly short plain integers, read in one step; other forms as numbers.
+        std::uint64_t id = 0;
+        if (std::uint32_t plain = 0; probe.ShortUnsigned(plain))
+            id = plain;
+        else
+        {
+            Json::Detail::TextNumber number;
+            if (!probe.Number(number) || number.kind != Json::Detail::TextNumber::Kind::Unsigned ||
+                number.unsignedValue > static_cast<std::uint64_t>(SceneReferences::kMaxId))
+                return false;
+            id = number.unsignedValue;
+        }
         in = probe;
         try
         {
-            AssignHandleId(static_cast<std::int64_t>(id.unsignedValue), &field, HandleSpecOf<T>(), ctx);
+            AssignHandleId(static_cast<std::int64_t>(id), &field, HandleSpecOf<T>(), ctx);
         }
         catch (const Json::JsonError&)
         {

@@ -142,6 +142,26 @@ TEST(FieldReader, RecordsReadStraightFromTheTextAsTheDocumentReadsThem)
         {R"({"a": 2,})", false},
         {R"({"a": 2 "s": "t"})", false},
         {R"([1])", false},
+        // Written without white space, as shipped files are.
+        {R"({"a":2,"v":{"x":1,"y":-2.5},"s":"t"})", true},
+        {R"({"v":{"x":0.25,"y":0}})", true},
+        {R"({"v":{"y":2,"x":1}})", true},
+        {R"({"v":{"x":1}})", true},
+        {R"({"v":{"x":1e2,"y":2}})", true},
+        {R"({"v":{"x":1,"y":2,"x":3}})", false},
+        {R"({"v":{"x":1,"y":2,"z":3}})", false},
+        {R"({"v":{"x":"1","y":2}})", false},
+        {R"({"v":{"x":1,"y":2})", false},
+        // Integers at the edges of the short form and of the field's range.
+        {R"({"a":999999999})", true},
+        {R"({"a":2147483647})", true},
+        {R"({"a":2147483648})", false},
+        {R"({"a":4294967296})", false},
+        {R"({"a":0})", true},
+        {R"({"a":-7})", true},
+        {R"({"a":01})", false},
+        {R"({"a":1.5})", false},
+        {R"({"a":1e1})", true},
     };
     for (const Case& c : cases)
     {

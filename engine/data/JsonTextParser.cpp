@@ -176,6 +176,30 @@ const char* JsonTextParser::StringEnd(const char* p, const char* end)
     }
 }
 
+JsonTextParser::CompactFloatText JsonTextParser::CompactFloatText::Of(const char* const* names,
+                                                                      std::size_t count)
+{
+    CompactFloatText text;
+    if constexpr (std::endian::native != std::endian::little) return text;
+    if (count == 0 || count > kMaxValues) return text;
+    const auto set = [](Piece& piece, std::string_view bytes)
+    {
+        if (bytes.size() > 8) return false;
+        for (std::size_t b = 0; b < bytes.size(); ++b)
+        {
+            piece.bytes |= std::uint64_t{static_cast<unsigned char>(bytes[b])} << (8 * b);
+            piece.mask |= std::uint64_t{0xFF} << (8 * b);
+        }
+        piece.size = bytes.size();
+        return true;
+    };
+    for (std::size_t i = 0; i < count; ++i)
+        if (!set(text.between[i], std::string(i == 0 ? "{\"" : ",\"") + names[i] + "\":")) return {};
+    set(text.between[count], "}");
+    text.count = count;
+    return text;
+}
+
 void JsonTextParser::SkipSpaceRun()
 {
     // Called at a byte up to a space. The commonest runs: one space after a colon, and a line end

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -123,6 +124,49 @@ public:
         out = value;
         p_ = p;
         return true;
+    }
+    // The text between the values of a record of floats as a writer without white space writes
+    // it: before each value its opening bracket or comma, its name and colon (`{"x":`, `,"y":`),
+    // and after the last the closing bracket; each piece up to eight bytes, held as one word.
+    struct CompactFloatText
+    {
+        static constexpr std::size_t kMaxValues = 4;
+        struct Piece
+        {
+            std::uint64_t bytes = 0; // little-endian, the bytes past its size zero
+            std::uint64_t mask = 0;  // 0xFF for each byte of it
+            std::size_t size = 0;
+        };
+        std::size_t count = 0; // 0: the names do not fit the pieces, no text is in this form
+        Piece between[kMaxValues + 1];
+        // For the values named `names` in order (at most kMaxValues, each up to six bytes; else
+        // none is in this form).
+        static CompactFloatText Of(const char* const* names, std::size_t count);
+    };
+    // A record of floats in that form, each value one ShortFloat takes, read into `out` in one
+    // step: the form shipped files have. False (nothing taken but white space) for any other text,
+    // which the steps above read.
+    bool CompactFloats(const CompactFloatText& text, float* out)
+    {
+        SkipSpace();
+        if (text.count == 0 || depth_ >= kMaxDepth) return false; // as BeginObject refuses it
+        const char* const start = p_;
+        for (std::size_t i = 0;; ++i)
+        {
+            // The piece compared with the next eight bytes (or those left).
+            const CompactFloatText::Piece& piece = text.between[i];
+            std::uint64_t word = 0;
+            if (end_ - p_ >= 8)
+                std::memcpy(&word, p_, 8);
+            else
+                std::memcpy(&word, p_, static_cast<std::size_t>(end_ - p_));
+            if ((word & piece.mask) != piece.bytes) break; // past the end the word is zero, no piece's byte
+            p_ += piece.size;
+            if (i == text.count) return true;
+            if (!ShortFloat(out[i])) break;
+        }
+        p_ = start;
+        return false;
     }
     // true or false.
     bool Boolean(bool& out);

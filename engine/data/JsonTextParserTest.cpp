@@ -345,6 +345,77 @@ TEST(JsonTextParser, SkipSpanFindsTheValueAtEveryPlaceInABlock)
         }
 }
 
+// A record of floats written without white space is read in one step; any other text is left
+// where it was (but for white space before it) for the member-by-member steps.
+TEST(JsonTextParser, CompactFloatsTakeOnlyTheWhiteSpaceFreeForm)
+{
+    const char* const names[] = {"x", "y"};
+    const JsonTextParser::CompactFloatText xy = JsonTextParser::CompactFloatText::Of(names, 2);
+    struct Case
+    {
+        std::string text;
+        bool taken;
+        float x, y;
+        char next; // what follows once it is taken (0: the text's end)
+    };
+    const Case cases[] = {
+        {R"({"x":1,"y":2})", true, 1, 2, 0},
+        {R"({"x":-0.5,"y":16777215}, 3)", true, -0.5f, 16777215, ','},
+        {R"(  {"x":0,"y":0.25}])", true, 0, 0.25f, ']'},
+        {R"({"x":1,"y":2)", false, 0, 0, 0},
+        {R"({"x":1,"y":2 })", false, 0, 0, 0},
+        {R"({"x": 1,"y":2})", true, 1, 2, 0}, // the space is ShortFloat's to step over
+        {R"({"x":1, "y":2})", false, 0, 0, 0},
+        {R"({ "x":1,"y":2})", false, 0, 0, 0},
+        {R"({"y":2,"x":1})", false, 0, 0, 0},
+        {R"({"x":1})", false, 0, 0, 0},
+        {R"({"x":1,"y":2,"z":3})", false, 0, 0, 0},
+        {R"({"x":1e2,"y":2})", false, 0, 0, 0},
+        {R"({"x":"1","y":2})", false, 0, 0, 0},
+        {R"({"xx":1,"y":2})", false, 0, 0, 0},
+        {R"({"x":1,"y":)", false, 0, 0, 0},
+        {R"({"x)", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        JsonTextParser in(c.text);
+        float values[2] = {};
+        ASSERT_EQ(in.CompactFloats(xy, values), c.taken);
+        if (c.taken)
+        {
+            EXPECT_EQ(values[0], c.x);
+            EXPECT_EQ(values[1], c.y);
+            EXPECT_EQ(in.Peek(), c.next);
+        }
+        // Where it does not take the text, the cursor is at the value's first byte.
+        if (!c.taken && !c.text.empty())
+        {
+            EXPECT_EQ(in.Peek(), c.text[c.text.find_first_not_of(' ')]);
+        }
+    }
+
+    // Names that do not fit the one-word pieces put no text in this form.
+    const char* const longNames[] = {"longname", "y"};
+    JsonTextParser in(R"({"longname":1,"y":2})");
+    float values[2] = {};
+    EXPECT_FALSE(in.CompactFloats(JsonTextParser::CompactFloatText::Of(longNames, 2), values));
+
+    // Refused at the nesting depth where opening the object is refused.
+    for (int depth : {254, 255, 256, 257})
+    {
+        SCOPED_TRACE(depth);
+        const std::string text = std::string(static_cast<std::size_t>(depth), '[') + R"({"x":1,"y":2})";
+        JsonTextParser compact(text);
+        bool empty = false;
+        for (int i = 0; i < depth; ++i)
+            if (!compact.BeginArray(empty)) break;
+        JsonTextParser opened = compact;
+        EXPECT_EQ(compact.CompactFloats(xy, values), opened.BeginObject(empty));
+    }
+}
+
 // Every file the game reads as JSON, and every fuzzing seed (malformed ones included).
 TEST(JsonTextParser, ReadsEveryContentFileAndFuzzInputAsTheGeneralParserDoes)
 {

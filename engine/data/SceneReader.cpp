@@ -704,7 +704,7 @@ private:
 
     // The component's type found and an instance made; false where the document reader reports it
     // (or, for a constructor that throws, lets it pass as it always did).
-    bool Make(PreparedComponent& made, std::string_view typeName)
+    [[gnu::always_inline]] bool Make(PreparedComponent& made, std::string_view typeName)
     {
         made.type = options_.components->Find(typeName);
         if (!made.type) return false;
