@@ -37,8 +37,7 @@ template <class T> std::vector<T*> LiveComponentsIn(const Scene& scene)
     ForEachLiveComponent(scene,
                          [&](Component* c)
                          {
-                             if (std::ptrdiff_t at = query.OffsetIn(c, c->typeId());
-                                 at != TypeQuery::kNotA)
+                             if (std::ptrdiff_t at = query.OffsetIn(c, c->typeId()); at != TypeQuery::kNotA)
                                  out.push_back(AdjustTo<T>(c, at));
                          });
     return out;

@@ -52,8 +52,7 @@ template <class T> std::vector<T*> ListLive(World& world, const Scene& scene, Li
                          [&](Component* c)
                          {
                              live.components.push_back(c);
-                             if (std::ptrdiff_t at = query.OffsetIn(c, c->typeId());
-                                 at != TypeQuery::kNotA)
+                             if (std::ptrdiff_t at = query.OffsetIn(c, c->typeId()); at != TypeQuery::kNotA)
                                  found.push_back(AdjustTo<T>(c, at));
                          });
     live.stamp = world.TreeStamp();
