@@ -14,7 +14,9 @@
 #include "engine/platform/LocalStore.h"
 #include "engine/platform/MemoryLocalStore.h"
 #include "engine/testing/WorldRectByLevels.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/audio/MusicManager.h"
 #include "game/content/ContentManager.h"
 #include "game/core/GameSceneManager.h"
@@ -26,6 +28,7 @@
 #include "game/progression/PlayerAccount.h"
 #include "game/progression/PlayerSaveData.h"
 #include "game/progression/ProgressionManager.h"
+#include "game/screens/ButtonHaptic.h"
 #include "game/screens/ChapterTitle.h"
 #include "game/screens/ChoiceButton.h"
 #include "game/screens/ChoiceUI.h"
@@ -456,6 +459,31 @@ TEST_P(InstalledPartTest, CorrectPicksWinThePart)
          {Engine::LogKind::Warning, Engine::LogKind::Error, Engine::LogKind::Exception})
         for (const std::string& line : log.Texts(kind))
             ADD_FAILURE() << line;
+
+    // The settings buttons' icons sit beside their labels, not over their first letters.
+    auto* haptic = world.FindFirstActive<GameUI::ButtonHaptic>();
+    ASSERT_NE(haptic, nullptr);
+    Engine::GameObject* settings = haptic->gameObject().parent();
+    ASSERT_NE(settings, nullptr);
+    int pairs = 0;
+    for (std::size_t b = 0; b < settings->childCount(); ++b)
+    {
+        Engine::GameObject* button = settings->child(b);
+        for (std::size_t i = 0; i < button->childCount(); ++i)
+            for (std::size_t t = 0; t < button->childCount(); ++t)
+            {
+                Engine::GameObject* icon = button->child(i);
+                Engine::GameObject* label = button->child(t);
+                if (!icon->GetComponent<Engine::Image>() || !label->GetComponent<Engine::Text>()) continue;
+                ++pairs;
+                const Engine::Rect a = icon->GetComponent<Engine::RectTransform>()->worldRect();
+                const Engine::Rect c = label->GetComponent<Engine::RectTransform>()->worldRect();
+                const bool apart = a.x + a.width <= c.x || c.x + c.width <= a.x || a.y + a.height <= c.y ||
+                                   c.y + c.height <= a.y;
+                EXPECT_TRUE(apart) << button->name() << ": " << icon->name() << " over " << label->name();
+            }
+    }
+    EXPECT_EQ(pairs, 2) << "the haptics switch's two icons beside its label";
 }
 
 INSTANTIATE_TEST_SUITE_P(Act1AndPart14, InstalledPartTest, ::testing::Values(0, 1, 2, 3, 4, 5, 13),
