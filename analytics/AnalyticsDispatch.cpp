@@ -51,11 +51,13 @@ Firebase::Analytics::Parameter ToFirebase(const std::string& name, const Sdk::Va
             else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::int32_t> ||
                                std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::uint32_t> ||
                                std::is_same_v<T, std::uint8_t>)
-                return Parameter(name, static_cast<std::int64_t>(v));
+                into.Set(name, static_cast<std::int64_t>(v));
             else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
-                return Parameter(name, static_cast<double>(v));
+                into.Set(name, static_cast<double>(v));
+            else if constexpr (std::is_same_v<T, std::string>)
+                into.Set(name, std::string_view(v)); // its text form is itself
             else
-                return Parameter(name, ValueText(value));
+                into.Set(name, std::string_view(ValueText(value)));
         },
         value);
 }
