@@ -51,13 +51,11 @@ void SetFirebase(Firebase::Analytics::Parameter& into, const std::string& name, 
             else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::int32_t> ||
                                std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::uint32_t> ||
                                std::is_same_v<T, std::uint8_t>)
-                into.Set(name, static_cast<std::int64_t>(v));
+                return Parameter(name, static_cast<std::int64_t>(v));
             else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
-                into.Set(name, static_cast<double>(v));
-            else if constexpr (std::is_same_v<T, std::string>)
-                into.Set(name, std::string_view(v)); // its text form is itself
+                return Parameter(name, static_cast<double>(v));
             else
-                into.Set(name, std::string_view(ValueText(value)));
+                return Parameter(name, ValueText(value));
         },
         value);
 }

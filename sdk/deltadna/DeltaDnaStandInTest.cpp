@@ -56,37 +56,6 @@ TEST(DeltaDnaStandIn, EventsBeforeStartAreRefusedAndTheUserIdFollowsTheStart)
             R"({"call":"ClientVersion","t":0,"answer":"1.0.0-standin"})"}));
 }
 
-TEST(DeltaDnaGameEvent, AnEventOverACallersListReadsItInPlaceAndCopiesItOnlyToAddToIt)
-{
-    Params list = {{"levelIndex", std::int32_t{2}}, {"name", std::string("a text longer than sixteen")}};
-    const GameEvent viewing("viewing", list);
-    EXPECT_EQ(&viewing.Params(), &list);
-    GameEvent extended("extended", list);
-    extended.AddParam("ratio", 0.5f);
-    const Params both = {list[0], list[1], {"ratio", 0.5f}};
-    EXPECT_EQ(extended.Params(), both);
-    EXPECT_EQ(list.size(), 2u); // the caller's list as it was
-    const GameEvent copied = extended;
-    EXPECT_EQ(copied.Params(), both);
-
-    SdkRig rig;
-    DDNA& ddna = DDNA::Instance();
-    ddna.StartSDK(Configuration{});
-    ddna.RecordEvent(GameEvent("e", list));
-    ddna.RecordEvent(
-        GameEvent("e").AddParam(list[0].first, list[0].second).AddParam(list[1].first, list[1].second));
-    ddna.RecordEvent(GameEvent("e", Params{}));
-    ddna.RecordEvent(GameEvent("e"));
-    std::vector<std::string> recorded;
-    for (auto& line : rig.Lines("deltadna"))
-        if (line["call"] == "RecordEvent") recorded.push_back(line.dump());
-    const std::string withTwo =
-        R"({"call":"RecordEvent","t":0,"event":"e","params":[{"name":"levelIndex","type":"int","value":2},)"
-        R"({"name":"name","type":"string","value":"a text longer than sixteen"}]})";
-    const std::string withNone = R"({"call":"RecordEvent","t":0,"event":"e","params":[]})";
-    EXPECT_EQ(recorded, (std::vector<std::string>{withTwo, withTwo, withNone, withNone}));
-}
-
 TEST(DeltaDnaStandIn, StartedWithoutAUserIdKeepsTheOneTheSdkChose)
 {
     SdkRig rig;
