@@ -38,12 +38,12 @@ const AnalyticsParameters* Entries(const ParametersPtr& parameters)
     return parameters && !parameters->empty() ? parameters.get() : nullptr;
 }
 
-// Integers that fit a 64-bit integer parameter, floating-point values, and text for the rest.
-Firebase::Analytics::Parameter ToFirebase(const std::string& name, const Sdk::Value& value)
+// Integers that fit a 64-bit integer parameter, floating-point values, and text for the rest;
+// written into `into`, whatever it held.
+void SetFirebase(Firebase::Analytics::Parameter& into, const std::string& name, const Sdk::Value& value)
 {
-    using Firebase::Analytics::Parameter;
-    return std::visit(
-        [&](const auto& v) -> Parameter
+    std::visit(
+        [&](const auto& v)
         {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, Sdk::Null>)
@@ -147,10 +147,9 @@ bool AnalyticsManager::TrySendDDNAAnalyticEvent(const std::string& name,
     bool ok = false;
     try
     {
-        DeltaDNA::GameEvent event(name);
-        if (parameters)
-            for (const auto& [key, value] : *parameters)
-                event.AddParam(key, value);
+        // The event reads the caller's dictionary where it is: it is recorded before this returns.
+        const DeltaDNA::GameEvent event =
+            parameters ? DeltaDNA::GameEvent(name, parameters->entries()) : DeltaDNA::GameEvent(name);
         DeltaDNA::DDNA::Instance().RecordEvent(event).Run();
         ok = true;
     }
@@ -210,11 +209,17 @@ bool AnalyticsManager::SendFirebaseNow(const std::string& name, const AnalyticsP
             Firebase::Analytics::FirebaseAnalytics::LogEvent(name);
         else
         {
-            // The list's room is kept for the next event; a send does not re-enter this one.
+            // The list and its entries' texts are kept for the next event, which writes over them;
+            // a send does not re-enter this one.
             thread_local std::vector<Firebase::Analytics::Parameter> list;
-            list.clear();
+            std::size_t used = 0;
             for (const auto& [key, value] : *parameters)
-                list.push_back(ToFirebase(key, value));
+            {
+                if (used == list.size()) list.emplace_back(std::string(), std::int64_t{0});
+                SetFirebase(list[used], key, value);
+                ++used;
+            }
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(used), list.end());
             Firebase::Analytics::FirebaseAnalytics::LogEvent(name, list);
         }
         s.firebaseCheckDependencies = false;

@@ -73,6 +73,73 @@ TEST(AnalyticsDispatch, EachServiceTakesTheParametersByItsOwnTypeMapping)
     EXPECT_EQ(rig.Sent("facebook", "typed")[0]["valueToSum"], 0);
 }
 
+// Event after event with lists of other lengths and types at the same places: each service gets
+// exactly that event's parameters, nothing left from a longer or failed one before it.
+TEST(AnalyticsDispatch, EachEventCarriesOnlyItsOwnParametersWhateverWentBefore)
+{
+    struct Case
+    {
+        const char* name;
+        AnalyticsParameters parameters;
+        bool sent;
+        Json firebase; // its params, or null for none
+        Json deltadna;
+    };
+    const std::string longName = "a parameter name longer than any short text";
+    const std::string longText = "a text value longer than any short text";
+    Case cases[] = {
+        {"first",
+         {{longName, longText}, {"n", std::int32_t{3}}, {"x", 0.5f}, {"t", std::string("short")}},
+         true,
+         Json::parse(R"([{"name":")" + longName + R"(","type":"string","value":")" + longText +
+                     R"("},{"name":"n","type":"long","value":3},{"name":"x","type":"double","value":0.5},)"
+                     R"({"name":"t","type":"string","value":"short"}])"),
+         Json::parse(R"([{"name":")" + longName + R"(","type":"string","value":")" + longText +
+                     R"("},{"name":"n","type":"int","value":3},{"name":"x","type":"float","value":0.5},)"
+                     R"({"name":"t","type":"string","value":"short"}])")},
+        {"swapped",
+         {{"n", std::string("now a text")}, {longName, std::int32_t{7}}},
+         true,
+         Json::parse(R"([{"name":"n","type":"string","value":"now a text"},{"name":")" + longName +
+                     R"(","type":"long","value":7}])"),
+         Json::parse(R"([{"name":"n","type":"string","value":"now a text"},{"name":")" + longName +
+                     R"(","type":"int","value":7}])")},
+        {"failing",
+         {{"ok", std::int32_t{1}}, {"missing", Sdk::Null{}}, {"more", 2.0}},
+         false,
+         nullptr,
+         Json::parse(R"([{"name":"ok","type":"int","value":1},{"name":"missing","type":"null","value":null},)"
+                     R"({"name":"more","type":"double","value":2}])")},
+        {"empty", {}, true, nullptr, Json::array()},
+        {"after",
+         {{"z", 2.25f}},
+         true,
+         Json::parse(R"([{"name":"z","type":"double","value":2.25}])"),
+         Json::parse(R"([{"name":"z","type":"float","value":2.25}])")},
+    };
+    Started rig;
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto parameters = std::make_shared<AnalyticsParameters>(std::move(c.parameters));
+        EXPECT_EQ(AnalyticsManager::SendAnalyticEvent(c.name, parameters, AnalyticsServices::All), c.sent);
+        const auto firebase = rig.Sent("firebase", c.name);
+        if (c.sent)
+        {
+            ASSERT_EQ(firebase.size(), 1u);
+            EXPECT_EQ(firebase[0].contains("params") ? firebase[0]["params"] : Json(), c.firebase);
+        }
+        else
+            EXPECT_TRUE(firebase.empty());
+        for (const char* service : {"deltadna", "facebook"})
+        {
+            const auto sent = rig.Sent(service, c.name);
+            ASSERT_EQ(sent.size(), 1u) << service;
+            EXPECT_EQ(sent[0]["params"], c.deltadna) << service;
+        }
+    }
+}
+
 struct MaskCase
 {
     const char* what;

@@ -4,6 +4,8 @@
 #include "engine/platform/GzipStream.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 #include <zlib.h>
 
 namespace Engine
@@ -50,6 +52,41 @@ TEST(Digest, KnownVectors)
     RandomBytes(a);
     RandomBytes(b);
     EXPECT_NE(a, b);
+}
+
+// Whole-buffer digests share one context per thread: each must start clean whatever came
+// before it, a digest of the other kind, a longer input or an empty one.
+TEST(Digest, EachWholeBufferDigestStartsAnewInTheSharedContext)
+{
+    struct Case
+    {
+        bool sha256;
+        std::string text;
+        const char* hex;
+    };
+    const std::string million(1000000, 'a');
+    const std::vector<Case> cases = {
+        {true, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {false, "abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {true, million, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+        {true, "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {false, "message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {false, "", "d41d8cd98f00b204e9800998ecf8427e"},
+        {true, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+        {
+            const Bytes bytes(c.text.begin(), c.text.end());
+            EXPECT_EQ(c.sha256 ? ToHex(Sha256(c.text)) : ToHex(Md5(c.text)), c.hex) << c.text.size();
+            EXPECT_EQ(c.sha256 ? ToHex(Sha256(bytes)) : ToHex(Md5(bytes)), c.hex) << c.text.size();
+        }
+}
+
+TEST(Digest, HexIsTwoLowerCaseDigitsPerByteInOrder)
+{
+    EXPECT_EQ(ToHex(Bytes{}), "");
+    EXPECT_EQ(ToHex(Bytes{0x00, 0xff, 0x0f, 0xf0, 0x9a}), "00ff0ff09a");
 }
 
 TEST(AesStream, MatchesTheStandardVector)

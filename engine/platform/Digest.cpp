@@ -52,12 +52,26 @@ const EVP_MD* Md5Md()
     return md ? md : EVP_md5();
 }
 
+// A whole-buffer digest starts anew in this thread's context rather than in one made and freed
+// for it (what EVP_Digest does): content checks hash bundle after bundle.
+struct ThreadContext
+{
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    ThreadContext() = default;
+    ThreadContext(const ThreadContext&) = delete;
+    ThreadContext& operator=(const ThreadContext&) = delete;
+    ~ThreadContext() { EVP_MD_CTX_free(ctx); }
+};
+
 template <std::size_t N>
 std::array<std::uint8_t, N> Digest(const EVP_MD* md, const void* data, std::size_t size)
 {
+    thread_local ThreadContext context;
     std::array<std::uint8_t, N> out{};
     unsigned int length = 0;
-    if (!EVP_Digest(data, size, out.data(), &length, md, nullptr) || length != N)
+    if (!context.ctx || !EVP_DigestInit_ex(context.ctx, md, nullptr) ||
+        !EVP_DigestUpdate(context.ctx, data, size) || !EVP_DigestFinal_ex(context.ctx, out.data(), &length) ||
+        length != N)
         throw CryptoError(OpenSslError("digest failed"));
     return out;
 }
@@ -94,12 +108,12 @@ void RandomBytes(std::span<std::uint8_t> into)
 std::string ToHex(std::span<const std::uint8_t> bytes)
 {
     static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
+    std::string text(bytes.size() * 2, '\0');
+    char* at = text.data();
     for (std::uint8_t b : bytes)
     {
-        text.push_back(digits[b >> 4]);
-        text.push_back(digits[b & 15]);
+        *at++ = digits[b >> 4];
+        *at++ = digits[b & 15];
     }
     return text;
 }

@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace Firebase::Analytics
@@ -24,6 +25,27 @@ public:
     }
     Parameter(std::string name, std::string value) : name_(std::move(name)), value_(std::move(value)) {}
     Parameter(std::string name, const char* value) : name_(std::move(name)), value_(std::string(value)) {}
+
+    // Becomes what a parameter made from `name` and `value` would be, in this one's room: a list
+    // refilled for event after event allocates only when a text outgrows what it held before.
+    void Set(std::string_view name, std::int64_t value)
+    {
+        name_.assign(name);
+        value_ = value;
+    }
+    void Set(std::string_view name, double value)
+    {
+        name_.assign(name);
+        value_ = value;
+    }
+    void Set(std::string_view name, std::string_view value)
+    {
+        name_.assign(name);
+        if (std::string* text = std::get_if<std::string>(&value_))
+            text->assign(value);
+        else
+            value_.emplace<std::string>(value);
+    }
 
     const std::string& Name() const { return name_; }
     const Value& GetValue() const { return value_; }
