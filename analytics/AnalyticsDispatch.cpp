@@ -51,11 +51,13 @@ void SetFirebase(Firebase::Analytics::Parameter& into, const std::string& name, 
             else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::int32_t> ||
                                std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::uint32_t> ||
                                std::is_same_v<T, std::uint8_t>)
-                return Parameter(name, static_cast<std::int64_t>(v));
+                into.Set(name, static_cast<std::int64_t>(v));
             else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
-                return Parameter(name, static_cast<double>(v));
+                into.Set(name, static_cast<double>(v));
+            else if constexpr (std::is_same_v<T, std::string>)
+                into.Set(name, std::string_view(v)); // its text form is itself
             else
-                return Parameter(name, ValueText(value));
+                into.Set(name, std::string_view(ValueText(value)));
         },
         value);
 }
@@ -147,9 +149,10 @@ bool AnalyticsManager::TrySendDDNAAnalyticEvent(const std::string& name,
     bool ok = false;
     try
     {
-        // The event reads the caller's dictionary where it is: it is recorded before this returns.
-        const DeltaDNA::GameEvent event =
-            parameters ? DeltaDNA::GameEvent(name, parameters->entries()) : DeltaDNA::GameEvent(name);
+        DeltaDNA::GameEvent event(name);
+        if (parameters)
+            for (const auto& [key, value] : *parameters)
+                event.AddParam(key, value);
         DeltaDNA::DDNA::Instance().RecordEvent(event).Run();
         ok = true;
     }
