@@ -134,6 +134,42 @@ TEST(ComponentRegistry, FindsEveryNameAfterTheTableGrowsAroundARefusedName)
     EXPECT_EQ(registry.Find(".Type0 "), nullptr);
 }
 
+// Names of one length that differ in a single byte anywhere, the middle bytes included (which the
+// hash does not see), found each as itself and a byte changed anywhere found as nothing.
+TEST(ComponentRegistry, NamesDifferingInOneByteAnywhereAreToldApart)
+{
+    for (const std::size_t length : {1, 7, 8, 9, 16, 17, 20, 24, 25, 31, 32, 33, 40})
+    {
+        SCOPED_TRACE(length);
+        ComponentRegistry registry;
+        const std::string base(length, 'a');
+        registry.Register<RegistryTest::Named>(base, 0);
+        std::vector<std::string> variants;
+        for (std::size_t at = 0; at < length; at += 2) // every other place: 'b' there
+        {
+            variants.push_back(base);
+            variants.back()[at] = 'b';
+            registry.Register<RegistryTest::Named>(variants.back(), static_cast<int>(at) + 1);
+        }
+        ASSERT_TRUE(registry.errors().empty());
+        EXPECT_EQ(registry.Find(base)->order, 0);
+        for (std::size_t i = 0; i < variants.size(); ++i)
+        {
+            const ComponentRegistration* found = registry.Find(variants[i]);
+            ASSERT_NE(found, nullptr) << variants[i];
+            EXPECT_EQ(found->order, static_cast<int>(2 * i) + 1) << variants[i];
+        }
+        for (std::size_t at = 0; at < length; ++at)
+        {
+            std::string absent = base;
+            absent[at] = 'c';
+            EXPECT_EQ(registry.Find(absent), nullptr) << absent;
+        }
+        EXPECT_EQ(registry.Find(base + "a"), nullptr);
+        EXPECT_EQ(registry.Find(std::string_view(base).substr(1)), nullptr);
+    }
+}
+
 TEST(ActionList, MemberFunctionsGiveTheirArgumentKind)
 {
     ActionTable table;

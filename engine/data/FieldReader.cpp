@@ -222,10 +222,9 @@ void AssignHandleId(std::int64_t id, void* field, const HandleSpec& spec, FieldR
         spec.assignExact(field, target.component);
         return;
     }
-    if (!spec.acceptsComponent(target.component))
+    if (!spec.assignComponent(field, target.component))
         ctx.path.Fail(
             fmt::format("id {} is {}, expected {}", id, ctx.references->Describe(target), spec.typeName()));
-    spec.assign(field, target.component);
 }
 
 Asset* ReadAssetPath(const ordered_json& in, std::string& path, bool (*fits)(Asset*),

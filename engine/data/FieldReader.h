@@ -121,7 +121,9 @@ template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type
 struct HandleSpec
 {
     bool acceptsObject;
-    bool (*acceptsComponent)(Component*);
+    // Assigns a component that is a T (one cast through the hierarchy answers both); false, the
+    // field left alone, for one that is not.
+    bool (*assignComponent)(void* field, Component* target);
     std::string (*typeName)();
     SceneReferences::Assign assign;
     // A component of exactly this type (its registration's type) is assigned without a cast
@@ -133,6 +135,14 @@ struct HandleSpec
 template <class T> void AssignHandle(void* field, HandleTarget* target)
 {
     *static_cast<Handle<T>*>(field) = Handle<T>(dynamic_cast<T*>(target));
+}
+
+template <class T> bool AssignComponentHandle(void* field, Component* target)
+{
+    T* cast = dynamic_cast<T*>(target);
+    if (!cast) return false;
+    *static_cast<Handle<T>*>(field) = Handle<T>(cast);
+    return true;
 }
 
 template <class T>
@@ -160,7 +170,7 @@ Asset* LoadAssetPath(const std::string& path, bool (*fits)(Asset*), std::string 
 template <class T> const HandleSpec& HandleSpecOf()
 {
     static const HandleSpec spec{std::is_base_of_v<T, GameObject>,
-                                 [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
+                                 &AssignComponentHandle<T>,
                                  &TypeName<T>,
                                  &AssignHandle<T>,
                                  ReachedFromComponent<T> ? &typeid(T) : nullptr,

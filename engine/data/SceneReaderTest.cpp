@@ -314,6 +314,64 @@ TEST_F(SceneReaderTest, ComponentReferenceOfWrongTypeNamesBoth)
     EXPECT_EQ(problems.list()[0].message, "id 2 is component SceneTest.Everything, expected SceneTest.Probe");
 }
 
+// A reference to a base type takes a component of that type or of one derived from it, in a list
+// and in a record as in a plain field, whichever reader reads the file; another type is refused
+// and names both.
+TEST_F(SceneReaderTest, ComponentReferencesTakeTheirTypeAndDerivedOnes)
+{
+    struct Case
+    {
+        const char* type;
+        const char* problem; // empty: the references are taken
+    };
+    const Case cases[] = {
+        {"SceneTest.Probe", ""},
+        {"SceneTest.EarlyProbe", ""},
+        {"SceneTest.Loader", ""},
+        {"SceneTest.Numbers", "id 3 is component SceneTest.Numbers, expected SceneTest.Probe"},
+    };
+    for (const Case& c : cases)
+        for (const bool document : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.type) + (document ? " (document)" : " (text)"));
+            // The referring component comes first, so the text reader reads it once every id is known.
+            const std::string text = std::string(R"({"objects": [{"id": 1, "name": "A", "components": [
+                {"id": 2, "type": "SceneTest.Everything", "fields": {
+                    "probe": 3, "probes": [3, 0], "options": [{"probe": 3}]}},
+                {"id": 3, "type": ")") +
+                                     c.type + R"("}]}]})";
+            SceneReadOptions options;
+            options.resources = &content.resources();
+            problems = ContentProblems();
+            std::unique_ptr<PreparedScene> scene =
+                document ? SceneReader::ReadDocument(nlohmann::ordered_json::parse(text), "Scenes/Test.scene",
+                                                     options, problems)
+                         : SceneReader::ReadText(text, "Scenes/Test.scene", options);
+            if (*c.problem)
+            {
+                EXPECT_FALSE(scene);
+                if (document)
+                {
+                    ASSERT_EQ(problems.size(), 3u) << problems.Text();
+                    for (const ContentProblem& p : problems.list())
+                        EXPECT_EQ(p.message, c.problem);
+                }
+                continue;
+            }
+            ASSERT_TRUE(scene) << problems.Text();
+            const auto& components = scene->objects()[0].components;
+            ASSERT_EQ(components.size(), 2u);
+            const auto* e = static_cast<const Everything*>(components[0].instance.get());
+            const Component* target = components[1].instance.get();
+            EXPECT_EQ(e->probe.Get(), target);
+            ASSERT_EQ(e->probes.size(), 2u);
+            EXPECT_EQ(e->probes[0].Get(), target);
+            EXPECT_FALSE(e->probes[1]);
+            ASSERT_EQ(e->options.size(), 1u);
+            EXPECT_EQ(e->options[0].probe.Get(), target);
+        }
+}
+
 TEST_F(SceneReaderTest, EveryProblemOfAFileIsReported)
 {
     auto scene = Read(R"({"objects": [{"name": "A", "colour": 1, "components": [

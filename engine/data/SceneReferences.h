@@ -42,7 +42,8 @@ public:
     void SetDescriber(Describer describe) { describe_ = std::move(describe); }
     std::string Describe(const ReferenceTarget& target) const;
 
-    // False when the id is taken; `previous` then describes its holder.
+    // False when the id is taken (`previous` then describes its holder), or is no id of a file
+    // (outside 1 to kMaxId).
     bool Add(std::int64_t id, ReferenceTarget target, std::string* previous = nullptr);
     // Room for `count` ids without growing (a reader's guess from the file's size).
     void Reserve(std::size_t count);
@@ -59,22 +60,24 @@ public:
     void DropFixupsFrom(std::size_t size) { fixups_.resize(size); }
 
 private:
-    // Ids in an open-addressed table (a power of two of slots, at most half full): a file has
-    // thousands of them, added once and looked up by every reference, so one flat block serves
-    // better than a node per id.
+    // Ids in an open-addressed table (a power of two of slots, at most half full), each with the
+    // place of its target in targets_: a file has hundreds to thousands of ids, added once and looked
+    // up by every reference, so one flat block serves better than a node per id. The slots are
+    // small (eight to a cache line) and the targets lie side by side in the order they came, so a
+    // new table is little memory to clear, and a read that is cold in the cache touches few lines.
     struct Slot
     {
-        std::int64_t id = kEmpty;
-        ReferenceTarget target;
+        std::uint32_t id = kEmpty;
+        std::uint32_t target = 0;
     };
-    static constexpr std::int64_t kEmpty = 0; // no id: a table of empty slots is zeroed memory
-    std::size_t SlotOf(std::int64_t id) const;
+    static constexpr std::uint32_t kEmpty = 0; // no id: a table of empty slots is zeroed memory
+    std::size_t SlotOf(std::uint32_t id) const;
     void Grow();
     void Rehash(std::size_t size);
 
     Describer describe_;
     std::vector<Slot> slots_;
-    std::size_t count_ = 0;
+    std::vector<ReferenceTarget> targets_;
     std::vector<Fixup> fixups_;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/data/SceneReferences.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -67,6 +69,62 @@ TEST(SceneReferences, ReservedRoomHoldsTheSameIds)
             EXPECT_EQ(references.Find(static_cast<std::int64_t>(i * 7 + 2)), nullptr);
         }
         EXPECT_FALSE(references.Add(1, ReferenceTarget{true, 1, nullptr, nullptr}));
+    }
+}
+
+// Only ids a file can hold are kept, and an id is found only as itself: not by one that shares its
+// low 32 bits, nor by a negative one.
+TEST(SceneReferences, IdsOutsideTheFilesRangeAreNeitherKeptNorFound)
+{
+    SceneReferences references;
+    for (const std::int64_t id : {std::int64_t{1}, std::int64_t{5}, SceneReferences::kMaxId})
+        ASSERT_TRUE(
+            references.Add(id, ReferenceTarget{true, static_cast<std::size_t>(id % 7), nullptr, nullptr}))
+            << id;
+    const std::int64_t refused[] = {0,
+                                    -1,
+                                    -5,
+                                    SceneReferences::kMaxId + 1,
+                                    (std::int64_t{1} << 32) + 5,
+                                    (std::int64_t{1} << 32) + 1,
+                                    -(std::int64_t{1} << 32) + 5,
+                                    INT64_MIN,
+                                    INT64_MAX};
+    for (const std::int64_t id : refused)
+    {
+        EXPECT_EQ(references.Find(id), nullptr) << id;
+        EXPECT_FALSE(references.Add(id, ReferenceTarget{true, 6, nullptr, nullptr})) << id;
+        EXPECT_EQ(references.Find(id), nullptr) << id;
+    }
+    for (const std::int64_t id : {std::int64_t{1}, std::int64_t{5}, SceneReferences::kMaxId})
+    {
+        const ReferenceTarget* found = references.Find(id);
+        ASSERT_NE(found, nullptr) << id;
+        EXPECT_EQ(found->objectIndex, static_cast<std::size_t>(id % 7));
+    }
+}
+
+// Each id keeps its own target, whatever kind it is, as more are added around it.
+TEST(SceneReferences, EachIdKeepsItsOwnTarget)
+{
+    SceneReferences references;
+    references.Reserve(4);
+    std::vector<ReferenceTarget> added;
+    for (std::size_t i = 0; i < 300; ++i)
+    {
+        ReferenceTarget t{i % 3 == 0, i * 2, nullptr, nullptr};
+        t.component =
+            i % 3 == 0 ? nullptr : reinterpret_cast<Engine::Component*>(std::uintptr_t{16} * (i + 1));
+        ASSERT_TRUE(references.Add(static_cast<std::int64_t>(300 - i), t));
+        added.push_back(t);
+    }
+    for (std::size_t i = 0; i < added.size(); ++i)
+    {
+        const ReferenceTarget* found = references.Find(static_cast<std::int64_t>(300 - i));
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(found->isObject, added[i].isObject);
+        EXPECT_EQ(found->objectIndex, added[i].objectIndex);
+        EXPECT_EQ(found->component, added[i].component);
     }
 }
 
