@@ -297,11 +297,15 @@ void World::OnComponentCreated(Component* c)
 void World::SyncIndex(GameObject* object)
 {
     const bool live = object->activeInHierarchy_ && !object->IsDestroyMarked();
+    // Mostly called again for what the index already holds (a subtree built, then activated):
+    // those are passed over without a call.
     for (auto& c : object->components_)
     {
         if (live && !c->IsDead())
-            index_.Insert(c.get());
-        else
+        {
+            if (!c->indexed_) index_.Insert(c.get());
+        }
+        else if (c->indexed_)
             index_.Remove(c.get());
     }
 }
@@ -398,6 +402,11 @@ void World::RunActivationBatch(std::span<GameObject* const> roots)
     objects.clear();
     for (GameObject* root : roots)
         if (!root->IsDestroyMarked() && root->activeSelf()) CollectActive(root, objects);
+    RunListedActivation(objects);
+}
+
+void World::RunListedActivation(std::vector<GameObject*>& objects)
+{
     // One already active in the hierarchy (a scene just built and bound) has its components listed.
     for (GameObject* o : objects)
         if (!o->activeInHierarchy_)
@@ -476,8 +485,15 @@ GameObject* World::BuildDetached(const std::function<GameObject*(World&, GameObj
 void World::ActivateBuilt(GameObject* root)
 {
     if (building_ || !root || root->IsDestroyMarked()) return;
-    RecomputeActive(root, root->parent_ ? root->parent_->activeInHierarchy_ : true);
-    if (root->activeInHierarchy_) RunActivation(root);
+    // The walk that settles the subtree's active state lists what the activation visits, so the
+    // subtree is walked once.
+    std::vector<GameObject*> objects = std::move(activationScratch_);
+    objects.clear();
+    RecomputeActive(root, root->parent_ ? root->parent_->activeInHierarchy_ : true, objects);
+    if (root->activeInHierarchy_)
+        RunListedActivation(objects);
+    else if (objects.capacity() > activationScratch_.capacity())
+        activationScratch_ = std::move(objects);
 }
 
 void World::RunDeactivation(GameObject* root)
@@ -503,6 +519,22 @@ void World::RecomputeActive(GameObject* object, bool parentActive)
     SyncIndex(object);
     for (auto& c : object->children_)
         RecomputeActive(c.get(), object->activeInHierarchy_);
+}
+
+void World::RecomputeActive(GameObject* object, bool parentActive, std::vector<GameObject*>& active)
+{
+    object->activeInHierarchy_ = parentActive && object->activeSelf_ && !object->IsDestroyMarked();
+    SyncIndex(object);
+    if (!object->activeInHierarchy_)
+    {
+        // Nothing under an inactive object is active: the rest of the walk only settles flags.
+        for (auto& c : object->children_)
+            RecomputeActive(c.get(), false);
+        return;
+    }
+    active.push_back(object);
+    for (auto& c : object->children_)
+        RecomputeActive(c.get(), true, active);
 }
 
 void World::IndexBuiltScene(Scene& scene)

@@ -271,6 +271,12 @@ private:
     void FlushDestroys();
     void QueueStart(Component* c);
     void RecomputeActive(GameObject* object, bool parentActive);
+    // RecomputeActive that also lists, depth-first, the objects it finds active in the hierarchy:
+    // the list RunActivationBatch would collect for the subtree, taken in the same walk.
+    void RecomputeActive(GameObject* object, bool parentActive, std::vector<GameObject*>& active);
+    // The wakes then enables of RunActivationBatch over objects already listed; hands the list back
+    // to the scratch it came from.
+    void RunListedActivation(std::vector<GameObject*>& objects);
     // RecomputeActive for a scene just built, which holds nothing indexed yet: its components join
     // the index in one pass, each appended to its type's list when the tree's sibling order allows.
     void IndexBuiltScene(Scene& scene);

@@ -192,6 +192,72 @@ TEST_F(LifecycleTest, BuildDetachedWakesNothingUntilActivateBuilt)
                                 "0 idle OnDisable child", "0 idle built under inactive"}));
 }
 
+// ActivateBuilt works out the subtree's activity and what it wakes in one walk: what changed
+// between the build and the activation (an object deactivated or destroyed, one added) must show
+// both in the callbacks and in the lookups, and nothing under an inactive object may wake.
+TEST(ActivateBuiltTest, WakesAndListsWhatIsActiveWhenItRunsWhateverChangedSinceTheBuild)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(World&, GameObject* root)> between;
+        Rows woken; // in wake order, which the enables follow
+    };
+    auto child = [](GameObject* o, std::string_view name) { return o->FindChild(name); };
+    const std::vector<Case> cases = {
+        {"nothing", [](World&, GameObject*) {}, {"root", "a", "a1", "c"}},
+        {"a deactivated", [&](World&, GameObject* r) { child(r, "a")->SetActive(false); }, {"root", "c"}},
+        {"c destroyed", [&](World& w, GameObject* r) { w.Destroy(child(r, "c")); }, {"root", "a", "a1"}},
+        {"b1 destroyed",
+         [&](World& w, GameObject* r) { w.Destroy(child(child(r, "b"), "b1")); },
+         {"root", "a", "a1", "c"}},
+        {"root deactivated", [](World&, GameObject* r) { r->SetActive(false); }, {}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        World world;
+        FrameTrace trace{world};
+        GameObject* parent = world.CreateObject("parent");
+        // root: a (a1), b inactive (b1), c; every object with a probe named after it.
+        auto build = [&](World& w, GameObject* under)
+        {
+            auto make = [&](std::string_view name, GameObject* in)
+            {
+                GameObject* o = w.CreateObject(std::string(name), in);
+                o->AddComponent<TraceProbe>(trace, std::string(name));
+                return o;
+            };
+            GameObject* root = make("root", under);
+            make("a1", make("a", root));
+            GameObject* b = make("b", root);
+            b->SetActive(false);
+            make("b1", b);
+            make("c", root);
+            return root;
+        };
+        GameObject* root = world.BuildDetached(build, parent);
+        GameObject* b = child(root, "b");
+        GameObject* b1 = child(b, "b1");
+        k.between(world, root);
+        world.ActivateBuilt(root);
+
+        Rows expected;
+        for (const std::string& id : k.woken)
+            expected.push_back("0 idle Awake " + id);
+        for (const std::string& id : k.woken)
+            expected.push_back("0 idle OnEnable " + id);
+        EXPECT_EQ(trace.rows, expected);
+        Rows found;
+        for (TraceProbe* probe : world.FindAllActive<TraceProbe>())
+            found.push_back(probe->id);
+        EXPECT_EQ(found, k.woken);
+        EXPECT_FALSE(b->activeInHierarchy());
+        EXPECT_FALSE(b1->activeInHierarchy());
+        world.Quit();
+    }
+}
+
 TEST_F(LifecycleTest, BuildDetachedThatThrowsDestroysWhatItMadeWithNoCallback)
 {
     GameObject* made = nullptr;
