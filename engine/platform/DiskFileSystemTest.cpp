@@ -116,11 +116,17 @@ TEST(DiskFileSystem, OpenReadIfFileAnswersAsFileExistsThenOpenRead)
         EXPECT_EQ(fs.FileExists(c.path), c.text != nullptr) << c.name;
         std::unique_ptr<InputStream> in = fs.OpenReadIfFile(c.path);
         ASSERT_EQ(in != nullptr, c.text != nullptr) << c.name;
-        if (in) EXPECT_EQ(Text(in->ReadToEnd()), c.text) << c.name;
+        if (in)
+        {
+            EXPECT_EQ(Text(in->ReadToEnd()), c.text) << c.name;
+        }
     }
     // A file that is there but cannot be opened is an error, as OpenRead has it (root reads anyway).
     std::filesystem::permissions(dir / "plain", std::filesystem::perms::none);
-    if (::geteuid() != 0) EXPECT_THROW(fs.OpenReadIfFile(dir / "plain"), FileSystemError);
+    if (::geteuid() != 0)
+    {
+        EXPECT_THROW(fs.OpenReadIfFile(dir / "plain"), FileSystemError);
+    }
 }
 
 TEST(DiskFileSystem, AWriteNotClosedLeavesTheOldFile)
