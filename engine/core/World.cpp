@@ -489,7 +489,7 @@ void World::ActivateBuilt(GameObject* root)
     // subtree is walked once.
     std::vector<GameObject*> objects = std::move(activationScratch_);
     objects.clear();
-    RecomputeActive(root, root->parent_ ? root->parent_->activeInHierarchy_ : true, objects);
+    RecomputeActive(root, root->parent_ ? root->parent_->activeInHierarchy_ : true, &objects);
     if (root->activeInHierarchy_)
         RunListedActivation(objects);
     else if (objects.capacity() > activationScratch_.capacity())
@@ -513,28 +513,17 @@ void World::RunDeactivation(GameObject* root)
         }
 }
 
-void World::RecomputeActive(GameObject* object, bool parentActive)
+void World::RecomputeActive(GameObject* object, bool parentActive, std::vector<GameObject*>* active)
 {
     object->activeInHierarchy_ = parentActive && object->activeSelf_ && !object->IsDestroyMarked();
     SyncIndex(object);
-    for (auto& c : object->children_)
-        RecomputeActive(c.get(), object->activeInHierarchy_);
-}
-
-void World::RecomputeActive(GameObject* object, bool parentActive, std::vector<GameObject*>& active)
-{
-    object->activeInHierarchy_ = parentActive && object->activeSelf_ && !object->IsDestroyMarked();
-    SyncIndex(object);
+    // Nothing under an inactive object is active: below one the walk only settles flags.
     if (!object->activeInHierarchy_)
-    {
-        // Nothing under an inactive object is active: the rest of the walk only settles flags.
-        for (auto& c : object->children_)
-            RecomputeActive(c.get(), false);
-        return;
-    }
-    active.push_back(object);
+        active = nullptr;
+    else if (active)
+        active->push_back(object);
     for (auto& c : object->children_)
-        RecomputeActive(c.get(), true, active);
+        RecomputeActive(c.get(), object->activeInHierarchy_, active);
 }
 
 void World::IndexBuiltScene(Scene& scene)

@@ -270,10 +270,10 @@ private:
     void TearDownScene(Scene& scene);
     void FlushDestroys();
     void QueueStart(Component* c);
-    void RecomputeActive(GameObject* object, bool parentActive);
-    // RecomputeActive that also lists, depth-first, the objects it finds active in the hierarchy:
-    // the list RunActivationBatch would collect for the subtree, taken in the same walk.
-    void RecomputeActive(GameObject* object, bool parentActive, std::vector<GameObject*>& active);
+    // Settles the subtree's active state and index; with `active`, also lists, depth-first, the
+    // objects it finds active in the hierarchy: the list RunActivationBatch would collect for the
+    // subtree, taken in the same walk.
+    void RecomputeActive(GameObject* object, bool parentActive, std::vector<GameObject*>* active = nullptr);
     // The wakes then enables of RunActivationBatch over objects already listed; hands the list back
     // to the scratch it came from.
     void RunListedActivation(std::vector<GameObject*>& objects);
