@@ -138,6 +138,11 @@ void Log::Write(LogKind kind, std::string_view text)
     if (Console(kind, text)) Pass(LogLine{kind, std::string(text)});
 }
 
+std::string Log::FormatFailed(std::string_view format, const fmt::format_error& e)
+{
+    return std::string(format) + " [format error: " + e.what() + "]";
+}
+
 void Log::WriteFormatted(LogKind kind, std::string_view format, fmt::format_args args)
 {
     fmt::memory_buffer text;
@@ -147,7 +152,7 @@ void Log::WriteFormatted(LogKind kind, std::string_view format, fmt::format_args
     }
     catch (const fmt::format_error& e)
     {
-        Write(kind, std::string(format) + " [format error: " + e.what() + "]");
+        Write(kind, FormatFailed(format, e));
         return;
     }
     Write(kind, std::string_view(text.data(), text.size()));

@@ -77,7 +77,7 @@ public:
             }
             catch (const fmt::format_error& e)
             {
-                return std::string(format) + " [format error: " + e.what() + "]";
+                return FormatFailed(format, e);
             }
         }
     }
@@ -107,6 +107,8 @@ private:
         else
             WriteFormatted(kind, format, fmt::make_format_args(args...));
     }
+    // The raw text and a note, for a format string that fails.
+    static std::string FormatFailed(std::string_view format, const fmt::format_error& e);
     // Formats into a buffer on the stack, so a line nobody records is never a heap string.
     static void WriteFormatted(LogKind kind, std::string_view format, fmt::format_args args);
     // The console, then whether anyone else takes the line.
